@@ -1,0 +1,10 @@
+# Applied to every target, JUCE included, so instrumented and plain code never mix.
+if(KELVORA_SANITIZE STREQUAL "address")
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+elseif(KELVORA_SANITIZE STREQUAL "thread")
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+elseif(NOT KELVORA_SANITIZE STREQUAL "")
+    message(FATAL_ERROR "KELVORA_SANITIZE must be empty, 'address' or 'thread'")
+endif()

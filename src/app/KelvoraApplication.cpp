@@ -1,0 +1,45 @@
+#include "app/KelvoraApplication.h"
+#include "app/DemoContent.h"
+#include "platform/Folders.h"
+
+#include <csignal>
+
+namespace
+{
+    // Set from the signal handler, read by the message thread's timer: the only
+    // async-signal-safe way to turn SIGTERM into an orderly quit.
+    volatile std::sig_atomic_t terminationRequested = 0;
+
+    extern "C" void requestTermination (int) { terminationRequested = 1; }
+}
+
+void KelvoraApplication::initialise (const juce::String&)
+{
+    std::signal (SIGTERM, requestTermination);
+    std::signal (SIGINT, requestTermination);
+    startTimer (100);
+
+    DemoContent::installMissing (DemoContent::bundledFolder().getChildFile ("shared"), juce::File (Folders::sharedDataFolder()));
+
+    mainWindow = std::make_unique<MainWindow> (getApplicationName());
+}
+
+void KelvoraApplication::shutdown()
+{
+    stopTimer();
+    mainWindow = nullptr;
+}
+
+void KelvoraApplication::systemRequestedQuit()
+{
+    quit();
+}
+
+void KelvoraApplication::timerCallback()
+{
+    if (terminationRequested != 0)
+    {
+        terminationRequested = 0;
+        systemRequestedQuit();
+    }
+}

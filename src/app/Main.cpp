@@ -1,0 +1,3 @@
+#include "app/KelvoraApplication.h"
+
+START_JUCE_APPLICATION (KelvoraApplication)

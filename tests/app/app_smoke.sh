@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Starts the real app with every folder in a temporary directory, waits for its
+# window, ends it the given way (close or term) and checks a clean exit.
+#   app_smoke.sh <Kelvora binary> <xwindow helper> close|term
+set -u
+
+app=$1 xwindow=$2 how=$3
+
+if [ -z "${DISPLAY:-}" ]; then
+    echo "no DISPLAY: skipped"
+    exit 77
+fi
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export HOME="$tmp/home" KELVORA_DOCUMENTS_DIR="$tmp/docs" KELVORA_APPDATA_DIR="$tmp/appdata" KELVORA_SHARED_DIR="$tmp/shared"
+mkdir -p "$HOME"
+
+"$xwindow" prepare
+"$app" >"$tmp/out.log" 2>&1 &
+pid=$!
+
+if ! "$xwindow" wait Kelvora 30; then
+    kill -9 "$pid" 2>/dev/null; cat "$tmp/out.log"; exit 1
+fi
+
+case "$how" in
+    close) "$xwindow" close Kelvora 5 ;;
+    term)  kill -TERM "$pid" ;;
+esac
+
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then
+    echo "app did not quit"; kill -9 "$pid"; cat "$tmp/out.log"; exit 1
+fi
+
+wait "$pid"; status=$?
+cat "$tmp/out.log"
+
+if [ "$status" -ne 0 ]; then echo "exit status $status"; exit 1; fi
+if [ ! -f "$tmp/shared/Application Support/Kelvora/Audio/Woodblock.wav" ] && [ -d "$(dirname "$app")/content/shared/Audio" ]; then
+    echo "demo content was not installed"; exit 1
+fi
+exit 0

@@ -1,0 +1,114 @@
+// Small X11 helper for the app's end-to-end tests:
+//   xwindow wait  <name> [seconds]   waits until a window whose title contains <name> is mapped
+//   xwindow close <name> [seconds]   waits for it, then asks it to close as a window manager would
+//   xwindow prepare                  creates the window-manager atoms a bare X server lacks
+//
+// JUCE only listens for WM_DELETE_WINDOW when that atom exists at its start;
+// a desktop's window manager creates it, a bare Xvfb does not.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace
+{
+    Window findWindow (Display* display, Window window, const char* name)
+    {
+        XTextProperty title {};
+
+        // JUCE sets the title as UTF8_STRING, which XFetchName does not return.
+        if (XGetWMName (display, window, &title) && title.value != nullptr)
+        {
+            std::string text ((const char*) title.value, title.nitems);
+            XFree (title.value);
+            bool matches = text.find (name) != std::string::npos;
+
+            XWindowAttributes attributes;
+            if (matches && XGetWindowAttributes (display, window, &attributes) && attributes.map_state == IsViewable)
+                return window;
+        }
+
+        Window root, parent, *children = nullptr;
+        unsigned int count = 0;
+
+        if (! XQueryTree (display, window, &root, &parent, &children, &count))
+            return 0;
+
+        Window found = 0;
+        for (unsigned int i = 0; i < count && found == 0; ++i)
+            found = findWindow (display, children[i], name);
+
+        if (children != nullptr)
+            XFree (children);
+
+        return found;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    if (argc == 2 && std::string (argv[1]) == "prepare")
+    {
+        Display* display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return 2;
+
+        for (auto atom : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING" })
+            XInternAtom (display, atom, False);
+
+        XCloseDisplay (display);
+        return 0;
+    }
+
+    if (argc < 3)
+    {
+        std::fprintf (stderr, "usage: xwindow wait|close <name> [seconds]\n");
+        return 2;
+    }
+
+    const std::string command = argv[1];
+    const char* name = argv[2];
+    const double seconds = argc > 3 ? std::atof (argv[3]) : 30.0;
+
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+    {
+        std::fprintf (stderr, "xwindow: no display\n");
+        return 2;
+    }
+
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
+    Window window = 0;
+
+    while ((window = findWindow (display, DefaultRootWindow (display), name)) == 0)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            std::fprintf (stderr, "xwindow: no window named '%s'\n", name);
+            XCloseDisplay (display);
+            return 1;
+        }
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    }
+
+    if (command == "close")
+    {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent (display, window, False, NoEventMask, &event);
+        XFlush (display);
+    }
+
+    XCloseDisplay (display);
+    return 0;
+}
