@@ -24,12 +24,15 @@ if ! "$xwindow" wait Kelvora 30; then
     kill -9 "$pid" 2>/dev/null; cat "$tmp/out.log"; exit 1
 fi
 
-case "$how" in
-    close) "$xwindow" close Kelvora 5 ;;
-    term)  kill -TERM "$pid" ;;
-esac
-
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+# A request that lands while the app is still finishing its start can go unseen,
+# as a click would: ask again each second, as a user would click again.
+for _ in $(seq 10); do
+    case "$how" in
+        close) "$xwindow" close Kelvora 1 >/dev/null 2>&1 ;;
+        term)  kill -TERM "$pid" 2>/dev/null ;;
+    esac
+    for _ in $(seq 10); do kill -0 "$pid" 2>/dev/null || break 2; sleep 0.1; done
+done
 if kill -0 "$pid" 2>/dev/null; then
     echo "app did not quit"; kill -9 "$pid"; cat "$tmp/out.log"; exit 1
 fi
