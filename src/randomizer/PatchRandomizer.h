@@ -244,7 +244,6 @@ private:
     void drawGroups();
     void drawButtons (OscillatorMode mode);
     void drawComboBoxes (OscillatorMode mode);
-    int slidersGeneralDraw (int paramIndex, const std::vector<float>& valueList, bool& drawn);
     int sliderSpecialCase (int paramIndex, int general, const std::vector<float>& valueList, OscillatorMode mode);
     int reverbPosition (const std::vector<float>& valueList, int general);
     int levelDeckPosition (int paramIndex, Deck& deck, int randomHigh, int general);
