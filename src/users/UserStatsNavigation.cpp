@@ -4,9 +4,12 @@
 
 namespace
 {
-    bool isMilestoneRow (const juce::XmlElement* position)
+    // The sidebar's milestone markers and old "levelTopMargin" leftovers sit between
+    // levels; they hold no lessons, so stepping and totals pass over them.
+    bool isTransientRow (const juce::XmlElement* position)
     {
-        return position != nullptr && position->getTagName().equalsIgnoreCase ("milestone");
+        return position != nullptr
+            && (position->getTagName().equalsIgnoreCase ("milestone") || position->getTagName().equalsIgnoreCase ("levelTopMargin"));
     }
 
     juce::XmlElement* childNamed (const juce::XmlElement* parent, const juce::String& name)
@@ -25,7 +28,7 @@ namespace
 
         if (section != nullptr)
             for (auto* position : section->getChildIterator())
-                if (! isMilestoneRow (position))
+                if (! isTransientRow (position))
                     last = position;
 
         return last;
@@ -45,9 +48,8 @@ bool UserStats::belongsToCurrentPack (const juce::XmlElement& lesson) const
 
 juce::XmlElement* UserStats::nextLevelAfter (const juce::XmlElement* level) const
 {
-    // The sidebar's milestone rows sit between levels while it shows them: step over them.
     for (auto* next = level != nullptr ? level->getNextElement() : nullptr; next != nullptr; next = next->getNextElement())
-        if (! isMilestoneRow (next))
+        if (! isTransientRow (next))
             return next;
 
     return nullptr;
@@ -370,7 +372,7 @@ void UserStats::updateScoreTotals()
 
     for (auto* position : currentSectionElement->getChildIterator())
     {
-        if (isMilestoneRow (position))
+        if (isTransientRow (position))
             continue;
 
         int score = 0, passed = 0;
