@@ -75,6 +75,16 @@ namespace StoreFiles
         return nullptr;
     }
 
+    juce::XmlElement* findNamed (const juce::XmlElement* parent, const juce::String& name)
+    {
+        if (parent != nullptr)
+            for (auto* child : parent->getChildIterator())
+                if (child->getStringAttribute ("name") == name)
+                    return child;
+
+        return nullptr;
+    }
+
     bool isSafeAttributeName (const juce::String& name)
     {
         // JUCE writes any valid XML name but its parser reads back only ASCII

@@ -53,6 +53,9 @@ namespace StoreFiles
         asserts on a case difference). */
     juce::XmlElement* findChild (const juce::XmlElement* parent, juce::StringRef tag);
 
+    /** The first child whose "name" attribute equals `name` exactly. */
+    juce::XmlElement* findNamed (const juce::XmlElement* parent, const juce::String& name);
+
     /** A name that can be written as an attribute and read back by JUCE's parser. */
     bool isSafeAttributeName (const juce::String& name);
 

@@ -50,16 +50,6 @@ namespace
         { "31. How Hard You Hit The Key",    "Group 30", "05 Group", "On Your Own 31", "06 On Your Own", "Quiz 37", "04 Quiz", 3 },
     };
 
-    juce::XmlElement* childNamed (const juce::XmlElement* parent, const juce::String& name)
-    {
-        if (parent != nullptr)
-            for (auto* child : parent->getChildIterator())
-                if (child->getStringAttribute ("name") == name)
-                    return child;
-
-        return nullptr;
-    }
-
     void forEachNamed (juce::XmlElement* level, const juce::String& name, const std::function<void (juce::XmlElement&)>& change)
     {
         if (level != nullptr)
@@ -220,7 +210,7 @@ UserStats::UpgradeResult UserStats::updateUserFile (bool newUser)
 
     auto* master = StoreFiles::findChild (&root, "master");
     auto* section = StoreFiles::findChild (master, "section");
-    auto level = [&] (const juce::String& name) { return childNamed (section, name); };
+    auto level = [&] (const juce::String& name) { return StoreFiles::findNamed (section, name); };
 
     auto recount = [&]
     {
@@ -254,7 +244,7 @@ UserStats::UpgradeResult UserStats::updateUserFile (bool newUser)
                 {
                     auto lessonName = "On Your Own " + juce::String (StoreFiles::leadingNumber (name));
 
-                    if (auto* target = level (name); target != nullptr && childNamed (target, lessonName) == nullptr)
+                    if (auto* target = level (name); target != nullptr && StoreFiles::findNamed (target, lessonName) == nullptr)
                         target->addChildElement (makeLesson (lessonName, "0" + juce::String (place) + " On Your Own", "task"));
                 }
 
@@ -287,7 +277,7 @@ UserStats::UpgradeResult UserStats::updateUserFile (bool newUser)
                     setPath (target, move.group, move.groupPath);
                     setPath (target, move.onYourOwn, move.onYourOwnPath);
 
-                    if (childNamed (target, move.quiz) == nullptr)
+                    if (StoreFiles::findNamed (target, move.quiz) == nullptr)
                         insertAt (target, makeLesson (move.quiz, move.quizPath, "quiz"), move.quizPosition);
                 }
 
@@ -296,7 +286,7 @@ UserStats::UpgradeResult UserStats::updateUserFile (bool newUser)
             }
 
             case 8:
-                if (auto* target = level ("33. Final Challenges"); target != nullptr && childNamed (target, "On Your Own 33") == nullptr)
+                if (auto* target = level ("33. Final Challenges"); target != nullptr && StoreFiles::findNamed (target, "On Your Own 33") == nullptr)
                 {
                     auto* lesson = makeLesson ("On Your Own 33", "05 On Your Own", "task");
                     lesson->setAttribute ("score", "0");
@@ -320,13 +310,13 @@ UserStats::UpgradeResult UserStats::updateUserFile (bool newUser)
             case 11:
                 root.setAttribute ("currentSection", corePack);
 
-                if (auto* shouting = childNamed (master, "THE ORLIMAR"))
+                if (auto* shouting = StoreFiles::findNamed (master, "THE ORLIMAR"))
                     shouting->setAttribute ("name", corePack);
                 break;
 
             case 12:
             {
-                auto* core = childNamed (master, corePack);
+                auto* core = StoreFiles::findNamed (master, corePack);
 
                 if (core == nullptr)
                     continue;   // not recorded: tried again at the next load
@@ -344,7 +334,7 @@ UserStats::UpgradeResult UserStats::updateUserFile (bool newUser)
                 break;
 
             case 14:
-                if (auto* core = childNamed (master, corePack))
+                if (auto* core = StoreFiles::findNamed (master, corePack))
                     for (int n = 3; n <= 31; ++n)
                         forEachNamed (core->getChildElement (n), "Group " + juce::String (n), [] (juce::XmlElement& lesson)
                         {
@@ -360,7 +350,7 @@ UserStats::UpgradeResult UserStats::updateUserFile (bool newUser)
                 deleteNamed (target, "Ring Mod and Waveforms");
                 deleteNamed (target, "Quiz 32");
 
-                if (target != nullptr && childNamed (target, "Oscillator Mutations") == nullptr)
+                if (target != nullptr && StoreFiles::findNamed (target, "Oscillator Mutations") == nullptr)
                     insertAt (target, oscillatorMutations(), 3);
 
                 recount();
@@ -375,7 +365,7 @@ UserStats::UpgradeResult UserStats::updateUserFile (bool newUser)
             case 17:
             {
                 auto* from = level (level18);
-                auto* moving = childNamed (from, "Oscillator Mutations");
+                auto* moving = StoreFiles::findNamed (from, "Oscillator Mutations");
 
                 if (moving == nullptr)
                     continue;   // not recorded
@@ -383,7 +373,7 @@ UserStats::UpgradeResult UserStats::updateUserFile (bool newUser)
                 from->removeChildElement (moving, true);
 
                 // Moved, never doubled: level 26 may have it from step 15 already.
-                if (auto* target = level (level26); target != nullptr && childNamed (target, "Oscillator Mutations") == nullptr)
+                if (auto* target = level (level26); target != nullptr && StoreFiles::findNamed (target, "Oscillator Mutations") == nullptr)
                     insertAt (target, oscillatorMutations(), 3);
 
                 record (step);

@@ -206,6 +206,9 @@ private:
     void unlinkMarkers();
     bool isMarker (const juce::XmlElement* element) const;
     juce::XmlElement* nextLevelAfter (const juce::XmlElement* level) const;
+
+    /** The lesson after the current one and its level: later in this level, else the next level's first. */
+    std::pair<juce::XmlElement*, juce::XmlElement*> followingLesson() const;
     int positionOf (const juce::XmlElement* level) const;
     void makeCurrent (juce::XmlElement* level, juce::XmlElement* lesson);
 

@@ -12,16 +12,6 @@ namespace
             && (position->getTagName().equalsIgnoreCase ("milestone") || position->getTagName().equalsIgnoreCase ("levelTopMargin"));
     }
 
-    juce::XmlElement* childNamed (const juce::XmlElement* parent, const juce::String& name)
-    {
-        if (parent != nullptr)
-            for (auto* child : parent->getChildIterator())
-                if (child->getStringAttribute ("name") == name)
-                    return child;
-
-        return nullptr;
-    }
-
     juce::XmlElement* lastPosition (const juce::XmlElement* section)
     {
         juce::XmlElement* last = nullptr;
@@ -53,6 +43,15 @@ juce::XmlElement* UserStats::nextLevelAfter (const juce::XmlElement* level) cons
             return next;
 
     return nullptr;
+}
+
+std::pair<juce::XmlElement*, juce::XmlElement*> UserStats::followingLesson() const
+{
+    if (auto* next = findNextLesson())
+        return { currentLevelElement, next };
+
+    auto* level = nextLevelAfter (currentLevelElement);
+    return { level, level != nullptr ? level->getFirstChildElement() : nullptr };
 }
 
 int UserStats::positionOf (const juce::XmlElement* level) const
@@ -106,7 +105,7 @@ void UserStats::selectCurrentSection()
     if (masterElement == nullptr || userXml == nullptr)
         return;
 
-    currentSectionElement = childNamed (masterElement, userXml->getStringAttribute ("currentSection"));
+    currentSectionElement = StoreFiles::findNamed (masterElement, userXml->getStringAttribute ("currentSection"));
 
     if (currentSectionElement == nullptr)
         currentSectionElement = masterElement->getFirstChildElement();
@@ -126,7 +125,7 @@ bool UserStats::findCurrentLesson()
         // Remake titles are unique across the pack; the level follows the sort order.
         for (auto* position : currentSectionElement->getChildIterator())
         {
-            if (auto* lesson = childNamed (position, lessonName))
+            if (auto* lesson = StoreFiles::findNamed (position, lessonName))
             {
                 currentLevelElement = position;
                 currentLessonElement = lesson;
@@ -137,8 +136,8 @@ bool UserStats::findCurrentLesson()
     }
     else
     {
-        currentLevelElement = childNamed (currentSectionElement, levelName);
-        currentLessonElement = childNamed (currentLevelElement, lessonName);
+        currentLevelElement = StoreFiles::findNamed (currentSectionElement, levelName);
+        currentLessonElement = StoreFiles::findNamed (currentLevelElement, lessonName);
     }
 
     bool found = currentLevelElement != nullptr && currentLessonElement != nullptr;
@@ -302,14 +301,7 @@ void UserStats::goToNextLesson()
     if (userXml == nullptr || isLastLesson (userXml->getStringAttribute ("currentLesson")))
         return;
 
-    auto* level = currentLevelElement;
-    auto* lesson = findNextLesson();
-
-    if (lesson == nullptr)
-    {
-        level = nextLevelAfter (currentLevelElement);
-        lesson = level != nullptr ? level->getFirstChildElement() : nullptr;
-    }
+    auto [level, lesson] = followingLesson();
 
     // Neither this level nor a later one offers a lesson: stay where we are.
     if (lesson == nullptr)
@@ -335,14 +327,7 @@ juce::String UserStats::finishLesson()
     markLessonFinished();
     computeMilestone();
 
-    auto* level = currentLevelElement;
-    auto* next = findNextLesson();
-
-    if (next == nullptr)
-    {
-        level = nextLevelAfter (currentLevelElement);
-        next = level != nullptr ? level->getFirstChildElement() : nullptr;
-    }
+    auto [level, next] = followingLesson();
 
     if (next == nullptr)
     {
@@ -466,7 +451,7 @@ void UserStats::computeMilestone()
 
 juce::XmlElement* UserStats::findCoreLevel (const juce::XmlElement* root, const juce::String& levelName)
 {
-    return childNamed (StoreFiles::findChild (StoreFiles::findChild (root, "master"), "section"), levelName);
+    return StoreFiles::findNamed (StoreFiles::findChild (StoreFiles::findChild (root, "master"), "section"), levelName);
 }
 
 void UserStats::assignLevelIds (juce::XmlElement* section, const juce::String& pack)

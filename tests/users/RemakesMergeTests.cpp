@@ -44,15 +44,7 @@ namespace
             return levels.joinIntoString (" ");
         }
 
-        juce::XmlElement* lesson (const juce::String& name) const
-        {
-            for (auto* level : currentSectionElement->getChildIterator())
-                for (auto* each : level->getChildIterator())
-                    if (each->getStringAttribute ("name") == name)
-                        return each;
-
-            return nullptr;
-        }
+        juce::XmlElement* lesson (const juce::String& name) const { return findLesson (currentSectionElement, name); }
 
         IsolatedStores stores;
         juce::File file;

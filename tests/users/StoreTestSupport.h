@@ -155,4 +155,25 @@ namespace StoreTest
         ASSERT_EQ (store.readUserFile(), UserStats::ReadStatus::ok);
         store.resetPointers();
     }
+
+    /** The first lesson of that name in any level of the section. */
+    inline juce::XmlElement* findLesson (const juce::XmlElement* section, const juce::String& name)
+    {
+        for (auto* level : section->getChildIterator())
+            if (auto* lesson = StoreFiles::findNamed (level, name))
+                return lesson;
+
+        return nullptr;
+    }
+
+    /** A copy of "learner.syn" loaded into a store: a learner in the middle of level 11. */
+    class LearnerFile : public ::testing::Test
+    {
+    protected:
+        void SetUp() override { loadUser (store, file); }
+
+        IsolatedStores stores;
+        juce::File file { copyFixture ("learner.syn", stores.file ("Users/Zoe.syn")) };
+        UserStats store;
+    };
 }

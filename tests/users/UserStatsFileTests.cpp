@@ -17,28 +17,18 @@ namespace
     }
 }
 
-TEST (UserFile, LoadThenSaveWritesTheFileBackByteForByte)
+TEST_F (LearnerFile, LoadThenSaveWritesTheFileBackByteForByte)
 {
-    IsolatedStores stores;
-    auto file = copyFixture ("learner.syn", stores.file ("Users/Zoe.syn"));
-
-    UserStats store;
-    loadUser (store, file);
     ASSERT_TRUE (store.save());
 
     EXPECT_EQ (bytesOf (file), bytesOf (fixture ("learner.syn")));
     EXPECT_EQ (store.userName, juce::String (juce::CharPointer_UTF8 ("Zo\xc3\xab & \"Co\"")));
 }
 
-TEST (UserFile, SaveTakesTheSidebarMarkersAndLeftoversOutOnlyWhenMarkersAreIn)
+TEST_F (LearnerFile, SaveTakesTheSidebarMarkersAndLeftoversOutOnlyWhenMarkersAreIn)
 {
-    IsolatedStores stores;
-    auto file = copyFixture ("learner.syn", stores.file ("Zoe.syn"));
     auto original = bytesOf (fixture ("learner.syn"));
     ASSERT_TRUE (original.contains (levelTopMarginLine));
-
-    UserStats store;
-    loadUser (store, file);
 
     store.insertMilestoneMarkers();
     juce::StringArray rows;
@@ -145,12 +135,8 @@ TEST (UserFile, AMissingFileIsReportedAndLeavesNoTree)
     EXPECT_FALSE (store.save());
 }
 
-TEST (UserFile, AFailedSaveIsReportedAndKeepsThePreviousFile)
+TEST_F (LearnerFile, AFailedSaveIsReportedAndKeepsThePreviousFile)
 {
-    IsolatedStores stores;
-    auto file = copyFixture ("learner.syn", stores.file ("Users/Zoe.syn"));
-    UserStats store;
-    loadUser (store, file);
     store.userXml->setAttribute ("keyWidth", 40);
 
     // Where the file should go is a folder, or its folder is a plain file.
@@ -278,12 +264,8 @@ TEST (UserFile, OptionalChildrenAnswerTheirDefaults)
     EXPECT_FALSE (bare->shouldSidebarBeVisible());
 }
 
-TEST (UserFile, ClearProgressRemovesOnlyTheCurrentLessonsSavedState)
+TEST_F (LearnerFile, ClearProgressRemovesOnlyTheCurrentLessonsSavedState)
 {
-    IsolatedStores stores;
-    auto file = copyFixture ("learner.syn", stores.file ("Zoe.syn"));
-    UserStats store;
-    loadUser (store, file);
     ASSERT_TRUE (store.findCurrentLesson());
     currentLessonElement->createNewChildElement ("progress");
     currentLessonElement->createNewChildElement ("note");
@@ -298,13 +280,8 @@ TEST (UserFile, ClearProgressRemovesOnlyTheCurrentLessonsSavedState)
     EXPECT_EQ (currentLessonElement->getFirstChildElement()->getTagName(), "note");
 }
 
-TEST (UserFile, WindowAndSidebarSettingsAreSavedAtOnce)
+TEST_F (LearnerFile, WindowAndSidebarSettingsAreSavedAtOnce)
 {
-    IsolatedStores stores;
-    auto file = copyFixture ("learner.syn", stores.file ("Zoe.syn"));
-    UserStats store;
-    loadUser (store, file);
-
     EXPECT_TRUE (store.setScreenSize (1631, 1000));
     EXPECT_TRUE (store.setSidebarVisible (false));
 

@@ -27,15 +27,7 @@ namespace
             ASSERT_TRUE (store.setCurrentLevelAndLesson (level, lesson)) << level << " / " << lesson;
         }
 
-        juce::XmlElement* lesson (const juce::String& name) const
-        {
-            for (auto* level : currentSectionElement->getChildIterator())
-                for (auto* each : level->getChildIterator())
-                    if (each->getStringAttribute ("name") == name)
-                        return each;
-
-            return nullptr;
-        }
+        juce::XmlElement* lesson (const juce::String& name) const { return findLesson (currentSectionElement, name); }
 
         juce::String unlocked() const
         {
@@ -208,13 +200,8 @@ TEST_F (PackFixture, LastLessonIsTheLastOneOfThisPack)
     EXPECT_TRUE (store.isLastLesson ("Pulse"));
 }
 
-TEST (Navigation, MarkersAndLeftoversBetweenLevelsArePassedOver)
+TEST_F (LearnerFile, MarkersAndLeftoversBetweenLevelsArePassedOver)
 {
-    IsolatedStores stores;
-    auto file = copyFixture ("learner.syn", stores.file ("Zoe.syn"));
-    UserStats store;
-    loadUser (store, file);
-
     // "10. Bottom End", a "levelTopMargin" leftover, "11. Repeating Movement", "22. …"
     ASSERT_TRUE (store.setCurrentLevelAndLesson ("10. Bottom End", "Octaves"));
     ASSERT_NE (StoreFiles::findChild (currentSectionElement, "levelTopMargin"), nullptr);
