@@ -90,6 +90,9 @@ AppStats::OpenResult AppStats::openUsersMaster()
 
 bool AppStats::loadUsersMaster()
 {
+    if (usersMasterPath.isEmpty())
+        usersMasterPath = getUsersMasterFile (getMajorVersion(), false);
+
     juce::File file (usersMasterPath);
     auto read = StoreFiles::readOwnXml (file);
 
