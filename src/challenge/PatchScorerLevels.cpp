@@ -40,11 +40,12 @@ namespace
         }
     }
 
-    // The smaller of two quantities over the larger; 0 when both are nothing.
+    // The smaller of two quantities over the larger. Two patches that both use next to
+    // nothing agree: 1, so that a sliver of weight left on such a section cannot zero it.
     float quantityRatio (float qH, float qV)
     {
         if (qH < 0.0001 && qV < 0.0001)
-            return 0.0f;
+            return 1.0f;
 
         const float r = qH >= qV ? qV / qH : 1.0f / (qV / qH);
         return std::isfinite (r) ? r : 0.0f;
@@ -289,14 +290,17 @@ void PatchScorer::correctSectionAmounts (int c)
 
                 const bool finesDiffer = whole (H[P::osc1Fine]) != whole (H[P::osc2Fine]);
 
-                // An oscillator the learner mixed out cannot be judged on its own.
-                if (c == osc1Sec && finesDiffer && V[P::oscMix] > 0.99 && verdictOf (P::osc2Wave) == correct)
+                // An oscillator the learner mixed out, where the hidden patch plays it,
+                // cannot be judged on its own.
+                if (c == osc1Sec && finesDiffer && V[P::oscMix] > 0.99 && ! (H[P::oscMix] > 0.99)
+                     && verdictOf (P::osc2Wave) == correct)
                 {
                     score = share;
                     continue;
                 }
 
-                if (c == osc2Sec && finesDiffer && V[P::oscMix] < 0.01 && verdictOf (P::osc1Wave) == correct)
+                if (c == osc2Sec && finesDiffer && V[P::oscMix] < 0.01 && ! (H[P::oscMix] < 0.01)
+                     && verdictOf (P::osc1Wave) == correct)
                 {
                     score = share;
                     continue;

@@ -219,7 +219,11 @@ float PatchScorer::memberWeight (int x, int section, float h, float v) const
 
 float PatchScorer::distanceScore (int x, int section, float w, float h, float v) const
 {
-    if (! neutralExempt[(size_t) x] && near (v, referenceValue (x, section), 0.001)
+    // A control left at its neutral value earns nothing where the hidden patch uses it
+    // (a hidden value within the same tolerance of neutral is not "used").
+    const float neutral = referenceValue (x, section);
+
+    if (! neutralExempt[(size_t) x] && near (v, neutral, 0.001) && ! near (h, neutral, 0.001)
          && neutralMeansNothing[(size_t) x] && ! isPrimaryControl (x))
         return 0.0f;
 
@@ -725,6 +729,10 @@ void PatchScorer::scoreSections()
                 continue;
 
             if (x == P::lfoWave ? flag == 0 : flag != 1)
+                continue;
+
+            // With ring modulation the second oscillator's pitch belongs to "ringSec" alone.
+            if (section == osc2Sec && x == P::osc2Semi && isOn (hiddenValues[P::ring]))
                 continue;
 
             // Where the LFO may sweep the pulse width, a correct oscillator 1 wave adds nothing.
