@@ -133,6 +133,13 @@ PatchScorer::PatchScorer (const ScoringContext* contextToUse)
         levelWeights[level].assign ((size_t) levelSizes[level], 0.0f);
 }
 
+bool PatchScorer::isResetFileMissing (const juce::String& resetFilePath)
+{
+    // juce::File asserts on relative paths; such a path cannot name the file anyway.
+    return resetFilePath.isEmpty() || ! juce::File::isAbsolutePath (resetFilePath)
+             || ! juce::File (resetFilePath).existsAsFile();
+}
+
 const ScoringContext& PatchScorer::env() const noexcept
 {
     return context != nullptr ? *context : panelAsBuilt();

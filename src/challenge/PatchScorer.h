@@ -26,6 +26,11 @@ public:
         panel's detent lists as built, tempo 120 and no audio device. */
     explicit PatchScorer (const ScoringContext* context = nullptr);
 
+    /** True when the reset patch file the patch manager will need is missing (empty path,
+        a path that is not absolute, or no file there). The challenge screen warns the learner
+        once, right after it builds its scorer; scoring itself never reads the file. */
+    static bool isResetFileMissing (const juce::String& resetFilePath);
+
     //==============================================================================
     enum Verdict { correct = 1, wrong = 2, subtle = 3 };
 

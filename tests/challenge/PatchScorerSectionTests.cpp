@@ -1,4 +1,5 @@
 #include "ScorerFixture.h"
+#include "support/TemporaryFolder.h"
 
 using PS = PatchScorer;
 
@@ -34,6 +35,20 @@ TEST (PatchScorerModel, FreshScorerHasZeroWeightsAndNoScoresUntilPrepared)
     EXPECT_EQ (scorer.levelWeights[PS::categoryLevel], (std::vector<float> { 4, 4, 6, 4, 4, 4, 1 }));
     EXPECT_EQ (scorer.levelScores[PS::sectionLevel], std::vector<float> (24, PS::notScored));
     EXPECT_EQ (scorer.levelShares[PS::overallLevel], std::vector<float> (1, 0.0f));
+}
+
+TEST (PatchScorerModel, ResetFileCheckOnlyPassesForAnExistingFile)
+{
+    TemporaryFolder folder;
+    const auto reset = folder.file ("Challenges/Reset");
+
+    EXPECT_TRUE (PatchScorer::isResetFileMissing (""));
+    EXPECT_TRUE (PatchScorer::isResetFileMissing ("Challenges/Reset"));   // relative
+    EXPECT_TRUE (PatchScorer::isResetFileMissing (reset.getFullPathName()));
+    EXPECT_TRUE (PatchScorer::isResetFileMissing (folder.get().getFullPathName()));   // a folder
+
+    ASSERT_TRUE (reset.create().wasOk());
+    EXPECT_FALSE (PatchScorer::isResetFileMissing (reset.getFullPathName()));
 }
 
 using PatchScorerSections = ScorerFixture;
