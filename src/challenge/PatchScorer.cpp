@@ -34,25 +34,25 @@ const std::array<float, PatchScorer::numParams> PatchScorer::distanceDivisors = 
     std::array<float, numParams> d;
     d.fill (1.0f);
 
-    const std::pair<float, std::initializer_list<int>> groups[] {
-        { 0.14f,  { P::osc2Semi } },
-        { 0.35f,  { P::lfoRate, P::delayTime } },
-        { 0.45f,  { P::cutoff } },
-        { 0.5f,   { P::reverbMix } },
-        { 0.6f,   { P::fm, P::aFilEnv, P::dFilEnv, P::sFilEnv, P::rFilEnv, P::aAmpEnv,
-                    P::dAmpEnv, P::sAmpEnv, P::aModEnv, P::dModEnv } },
-        { 0.666f, { P::delaySpread } },
-        { 0.7f,   { P::rAmpEnv } },
-        { 0.75f,  { P::osc1Fine, P::osc2Fine } },
-        { 0.8f,   { P::unisonDetune } },
-        { 0.9f,   { P::porta, P::chorusRate, P::chorusMix, P::reverbSize } },
-        { 1.3f,   { P::phaserFeed } },
-        { 1.9f,   { P::phaserMix } },
-    };
-
-    for (const auto& [divisor, params] : groups)
+    auto set = [&d] (float divisor, std::initializer_list<int> params)
+    {
         for (int i : params)
             d[(size_t) i] = divisor;
+    };
+
+    set (0.14f,  { P::osc2Semi });
+    set (0.35f,  { P::lfoRate, P::delayTime });
+    set (0.45f,  { P::cutoff });
+    set (0.5f,   { P::reverbMix });
+    set (0.6f,   { P::fm, P::aFilEnv, P::dFilEnv, P::sFilEnv, P::rFilEnv, P::aAmpEnv,
+                   P::dAmpEnv, P::sAmpEnv, P::aModEnv, P::dModEnv });
+    set (0.666f, { P::delaySpread });
+    set (0.7f,   { P::rAmpEnv });
+    set (0.75f,  { P::osc1Fine, P::osc2Fine });
+    set (0.8f,   { P::unisonDetune });
+    set (0.9f,   { P::porta, P::chorusRate, P::chorusMix, P::reverbSize });
+    set (1.3f,   { P::phaserFeed });
+    set (1.9f,   { P::phaserMix });
 
     return d;
 }();
