@@ -128,7 +128,10 @@ void SynthOscillator::parameterChanged (const ParamChange& change, bool ramp) no
 
         case 11: case 13:
         {
-            if ((change.index == 11) == (role == sub))
+            // The balance is oscillators 1 and 2's; the sub has its own level.
+            const auto forThisRole = change.index == 11 ? role != sub : role == sub;
+
+            if (! forThisRole)
                 break;
 
             auto gain = std::isfinite (change.target) ? change.target : 0.0f;

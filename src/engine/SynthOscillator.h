@@ -71,6 +71,7 @@ public:
     float getCrossfade() const noexcept         { return crossfade; }
     bool hasCrossfade() const noexcept          { return crossfadeOn; }
     float getMixGain() const noexcept           { return mixGain; }
+    bool isMixGainRamping() const noexcept      { return mixGainRamp.isRamping(); }
     float getPulseOffset() const noexcept       { return pulseOffset; }
     float getLastRawSample() const noexcept     { return lastRawSample; }
     bool isGliding() const noexcept             { return gliding; }

@@ -883,17 +883,19 @@ void SynthVoice::renderOscillators (int n) noexcept
 
             slotBuffer[i] = 0.0f;
 
-            if (osc1On && (osc1InMix || syncOn || ringOn))
+            // An oscillator leaving the mix still plays while its level ramps down,
+            // so taking it out does not cut it off mid-wave.
+            if (osc1On && (osc1InMix || syncOn || ringOn || o1.isMixGainRamping()))
                 o1.renderSample (slotBuffer, i);
             else
                 o1.advancePhase();
 
-            if (osc2On && (osc2InMix || fmOn || modEnvelopeOnFm))
+            if (osc2On && (osc2InMix || fmOn || modEnvelopeOnFm || o2.isMixGainRamping()))
                 o2.renderSample (slotBuffer, i);
             else
                 o2.advancePhase();
 
-            if (subOn)
+            if (subOn || sub.isMixGainRamping())
                 sub.renderSample (slotBuffer, i);
             else
                 sub.advancePhase();

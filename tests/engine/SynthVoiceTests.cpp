@@ -390,3 +390,29 @@ TEST (SynthVoice, KeyTrackingIsUnityAtMiddleC)
         EXPECT_NEAR (rig.voice.getFilter (0).getG(), std::pow (0.5f, 4.75f) * std::pow (2.0f, (note - 60) / 12.0f), 1e-6f) << note;
     }
 }
+
+TEST (SynthVoice, LevelsTakenOutOfTheMixFadeInsteadOfStopping)
+{
+    struct Row { const char* what; int index; float from; float to; float osc1On; };
+    const Row rows[] = {
+        { "sub to -82 dB",           13, 0.0f, -82.0f, 0.0f },   // the sub alone
+        { "balance to oscillator 2", 11, 0.0f, 1.0f,   1.0f },   // oscillator 1 leaves, 2 comes in
+    };
+
+    for (const auto& row : rows)
+    {
+        VoiceRig rig;
+        rig.set (0, row.osc1On);
+        rig.set (row.index, row.from);
+        rig.set (4, 4.0f);        // triangle sub
+        rig.set (3, 4.0f);        // triangle oscillator 2
+        rig.noteOn (57);
+
+        const auto before = AudioMeasure::rms (rig.render (8192));
+        rig.set (row.index, row.to, true);
+        const auto during = rig.render (200);
+
+        // A level ramping over 1000 samples has lost at most a fifth in its first 200.
+        EXPECT_GT (AudioMeasure::rms (during.data(), 100), before * 0.75) << row.what;
+    }
+}
