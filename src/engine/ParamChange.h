@@ -50,6 +50,31 @@ struct ParamChange
     /** Ends a running ramp where it is. */
     void stopRamp() noexcept            { rampSamplesLeft = 0; }
 
+    /** Heads for a new target: with ramp, from `present` over `rampLength` samples;
+        without, at once. Returns the value to hold now. */
+    float retarget (float newTarget, float present, bool ramp) noexcept
+    {
+        target = newTarget;
+
+        if (ramp)
+        {
+            startRamp (present);
+            return present;
+        }
+
+        stopRamp();
+        current = target;
+        return target;
+    }
+
+    /** A component takes a change into its own copy of the record, with the target it
+        will actually use (the change's target limited or converted for it). */
+    float take (const ParamChange& change, float newTarget, float present, bool ramp) noexcept
+    {
+        *this = change;
+        return retarget (newTarget, present, ramp);
+    }
+
     /** A control value (the panel's units, see SynthParams) in engine units: semitones,
         gains, Hz, seconds. `tempo` (beats per minute) is read by the tempo-synced LFO
         rate and delay time only. Indices outside the table give the value unchanged. */

@@ -9,7 +9,6 @@
 SynthEnvelope::SynthEnvelope (int envelopeKind, int index, SynthOwner* synthOwner)
     : kind (envelopeKind), voiceIndex (index), owner (synthOwner)
 {
-    sustainRamp.index = 29;
 }
 
 double SynthEnvelope::samplesFor (double ms) const noexcept
@@ -126,18 +125,10 @@ void SynthEnvelope::parameterChanged (const ParamChange& change, bool ramp) noex
             break;
 
         case 29:
-            if (ramp)
-            {
-                sustainRamp = change;
-                sustainRamp.target = juce::jlimit (0.0f, 1.0f, change.target);
-                sustainRamp.startRamp ((float) sustainLevel);
-            }
-            else
-            {
-                sustainRamp.stopRamp();
-                sustainLevel = juce::jlimit (0.0, 1.0, (double) change.target);
+            sustainLevel = sustainRamp.take (change, juce::jlimit (0.0f, 1.0f, change.target), (float) sustainLevel, ramp);
+
+            if (! ramp)
                 updateSustain();
-            }
             break;
 
         case 25: case 30:

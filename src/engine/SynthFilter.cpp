@@ -10,8 +10,6 @@ SynthFilter::SynthFilter (int index, SynthOwner* synthOwner,
     : voiceIndex (index), owner (synthOwner),
       envelopeBuffer (envelope), monoLfoBuffer (monoLfo), ownLfoBuffer (ownLfo)
 {
-    cutoffRamp.index = 20;
-    envelopeAmountRamp.index = 26;
 }
 
 void SynthFilter::setSampleRate (double sampleRate) noexcept
@@ -69,7 +67,7 @@ void SynthFilter::updateNeedsModulation() noexcept
     needsModulation = (envelopeModulationOn && envelopeAmount > 0.0f)
                       || monoLfoOnCutoff || ownLfoOnCutoff
                       || cutoffRamp.isRamping() || envelopeAmountRamp.isRamping()
-                      || modWheelSamplesLeft > 0
+                      || modWheelRamp.isRamping()
                       || extraEnvelopeAmount != 0.0f;
 }
 
@@ -127,17 +125,14 @@ void SynthFilter::parameterChanged (const ParamChange& change, bool ramp) noexce
         {
             const auto target = juce::jlimit (0.0f, maximumCutoff, std::isfinite (change.target) ? change.target : 0.0f);
 
+            cutoff = cutoffRamp.take (change, target, cutoff, ramp);
+
             if (ramp)
             {
-                cutoffRamp = change;
-                cutoffRamp.target = target;
-                cutoffRamp.startRamp (cutoff);
                 updateNeedsModulation();
             }
             else
             {
-                cutoffRamp.stopRamp();
-                cutoff = target;
                 updateDepth();
                 holdEnvelopeTerm();
                 updateCutoff();
@@ -155,16 +150,10 @@ void SynthFilter::parameterChanged (const ParamChange& change, bool ramp) noexce
         {
             const auto target = juce::jlimit (0.0f, 1.0f, std::isfinite (change.target) ? change.target : 0.0f);
 
-            if (ramp)
+            envelopeAmount = envelopeAmountRamp.take (change, target, envelopeAmount, ramp);
+
+            if (! ramp)
             {
-                envelopeAmountRamp = change;
-                envelopeAmountRamp.target = target;
-                envelopeAmountRamp.startRamp (envelopeAmount);
-            }
-            else
-            {
-                envelopeAmountRamp.stopRamp();
-                envelopeAmount = target;
                 updateDepth();
 
                 if (envelopeAmount == 0.0f)
@@ -213,18 +202,10 @@ void SynthFilter::setModWheelTerm (float value, bool ramp) noexcept
     if (! std::isfinite (value))
         value = 0.0f;
 
-    if (ramp)
-    {
-        modWheelTarget = value;
-        modWheelStep = (value - modWheelTerm) * 0.001f;
-        modWheelSamplesLeft = ParamChange::rampLength;
-    }
-    else
-    {
-        modWheelSamplesLeft = 0;
-        modWheelTerm = modWheelTarget = value;
+    modWheelTerm = modWheelRamp.retarget (value, modWheelTerm, ramp);
+
+    if (! ramp)
         updateCutoff();
-    }
 
     updateNeedsModulation();
 }
@@ -234,18 +215,10 @@ void SynthFilter::setResonanceModulation (float value, bool ramp) noexcept
     if (! std::isfinite (value))
         value = 0.0f;
 
-    if (ramp)
-    {
-        resonanceTarget = value;
-        resonanceStep = (value - resonanceModulation) * 0.001f;
-        resonanceSamplesLeft = ParamChange::rampLength;
-    }
-    else
-    {
-        resonanceSamplesLeft = 0;
-        resonanceModulation = resonanceTarget = value;
+    resonanceModulation = resonanceRamp.retarget (value, resonanceModulation, ramp);
+
+    if (! ramp)
         updateResonance();
-    }
 }
 
 void SynthFilter::resetStates() noexcept
@@ -287,9 +260,31 @@ void SynthFilter::setKeyFactor (float factor, float displayOffset) noexcept
     updateCutoff();
 }
 
+namespace
+{
+    // Two passes of the state-variable filter with the soft limit on band-pass; returns
+    // the output of the filter's type (before the x 10 make-up).
+    inline float runTwice (float input, float& lp, float& hp, float& bp, float g, float k, float damping, int type) noexcept
+    {
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            bp = bp - bp * bp * bp * k;
+            lp = lp + g * bp;
+            hp = -damping * bp + (input - lp);
+            bp = g * hp + bp;
+        }
+
+        return type == 3 ? hp : (type == 4 ? bp : lp);
+    }
+}
+
 void SynthFilter::process (float* left, float* right, int n) noexcept
 {
     bool gRecomputed = false;
+
+    // The states stay in registers over the chunk: they form the filter's critical path.
+    float lp0 = lowPass[0], hp0 = highPass[0], bp0 = bandPass[0];
+    float lp1 = lowPass[1], hp1 = highPass[1], bp1 = bandPass[1];
 
     for (int i = 0; i < n; ++i)
     {
@@ -316,18 +311,18 @@ void SynthFilter::process (float* left, float* right, int n) noexcept
             holdEnvelopeTerm();
         }
 
-        if (modWheelSamplesLeft > 0)
+        if (modWheelRamp.isRamping())
         {
-            modWheelTerm = (--modWheelSamplesLeft == 0) ? modWheelTarget : modWheelTerm + modWheelStep;
+            modWheelTerm = modWheelRamp.stepRamp();
             notifyVisualizer();
 
-            if (modWheelSamplesLeft == 0)
+            if (! modWheelRamp.isRamping())
                 checkPending = true;
         }
 
-        if (resonanceSamplesLeft > 0)
+        if (resonanceRamp.isRamping())
         {
-            resonanceModulation = (--resonanceSamplesLeft == 0) ? resonanceTarget : resonanceModulation + resonanceStep;
+            resonanceModulation = resonanceRamp.stepRamp();
             updateResonance();
         }
 
@@ -352,27 +347,17 @@ void SynthFilter::process (float* left, float* right, int n) noexcept
             updateNeedsModulation();
         }
 
-        for (int c = 0; c < channels; ++c)
-        {
-            auto* samples = c == 0 ? left : right;
-            const auto input = drive * samples[i] * 0.1f;
-            auto lp = lowPass[c], hp = highPass[c], bp = bandPass[c];
+        const auto gNow = g, kNow = k, dampingNow = damping, driveNow = drive;
+        const auto typeNow = type;
 
-            for (int pass = 0; pass < 2; ++pass)
-            {
-                bp = bp - bp * bp * bp * k;
-                lp = lp + g * bp;
-                hp = -damping * bp + (input - lp);
-                bp = g * hp + bp;
-            }
+        left[i] = runTwice (driveNow * left[i] * 0.1f, lp0, hp0, bp0, gNow, kNow, dampingNow, typeNow) * 10.0f;
 
-            lowPass[c] = lp;
-            highPass[c] = hp;
-            bandPass[c] = bp;
-
-            samples[i] = (type == 3 ? hp : (type == 4 ? bp : lp)) * 10.0f;
-        }
+        if (channels == 2)
+            right[i] = runTwice (driveNow * right[i] * 0.1f, lp1, hp1, bp1, gNow, kNow, dampingNow, typeNow) * 10.0f;
     }
+
+    lowPass[0] = lp0; highPass[0] = hp0; bandPass[0] = bp0;
+    lowPass[1] = lp1; highPass[1] = hp1; bandPass[1] = bp1;
 
     if (gRecomputed)
         notifyVisualizer();

@@ -102,8 +102,5 @@ private:
     bool monoLfoOnCutoff = false, ownLfoOnCutoff = false, keyTrackingOn = false;
     bool needsModulation = false, checkPending = false;
 
-    ParamChange cutoffRamp, envelopeAmountRamp;
-    float modWheelTarget = 0.0f, modWheelStep = 0.0f;
-    float resonanceTarget = 0.0f, resonanceStep = 0.0f;
-    int modWheelSamplesLeft = 0, resonanceSamplesLeft = 0;
+    ParamChange cutoffRamp, envelopeAmountRamp, modWheelRamp, resonanceRamp;
 };

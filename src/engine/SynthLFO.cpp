@@ -1,4 +1,5 @@
 #include "engine/SynthLFO.h"
+#include "engine/EngineRandom.h"
 #include "engine/SynthOwner.h"
 
 #include <cmath>
@@ -6,7 +7,6 @@
 namespace
 {
     constexpr double tableSize = LfoWavetables::tableSize;
-    constexpr float twoToThe30 = 1073741824.0f;
 
     double validSampleRate (double sampleRate) noexcept
     {
@@ -17,7 +17,6 @@ namespace
 SynthLFO::SynthLFO (const LfoWavetables& lfoTables, int index, SynthOwner* synthOwner)
     : tables (lfoTables), table (lfoTables.table (0)), ownerIndex (index), owner (synthOwner)
 {
-    amountRamp.index = 40;
 }
 
 void SynthLFO::setSampleRate (double newRate) noexcept
@@ -44,17 +43,10 @@ void SynthLFO::parameterChanged (const ParamChange& change, bool ramp) noexcept
         }
 
         case 40:
-            if (ramp)
-            {
-                amountRamp = change;
-                amountRamp.startRamp (amountBase);
-            }
-            else
-            {
-                amountRamp.stopRamp();
-                amountBase = std::isfinite (change.target) ? change.target : 0.0f;
+            amountBase = amountRamp.take (change, std::isfinite (change.target) ? change.target : 0.0f, amountBase, ramp);
+
+            if (! ramp)
                 updateAmount();
-            }
             break;
 
         case 41:
@@ -87,17 +79,10 @@ void SynthLFO::setRateModulation (bool ramp, float term) noexcept
     if (! std::isfinite (term))
         return;
 
-    if (ramp)
-    {
-        modWheelTarget = term;
-        modWheelStep = (term - modWheelTerm) * 0.001f;
-        modWheelSamplesLeft = ParamChange::rampLength;
-        return;
-    }
+    modWheelTerm = modWheelRamp.retarget (term, modWheelTerm, ramp);
 
-    modWheelSamplesLeft = 0;
-    modWheelTerm = modWheelTarget = term;
-    step = modulatedStep();
+    if (! ramp)
+        step = modulatedStep();
 }
 
 void SynthLFO::setAmountModulation (bool ramp, float term) noexcept
@@ -105,24 +90,16 @@ void SynthLFO::setAmountModulation (bool ramp, float term) noexcept
     if (! std::isfinite (term))
         return;
 
-    if (ramp)
-    {
-        modWheelTarget = term;
-        modWheelStep = (term - modWheelTerm) * 0.001f;
-        modWheelSamplesLeft = ParamChange::rampLength;
-        return;
-    }
+    modWheelTerm = modWheelRamp.retarget (term, modWheelTerm, ramp);
 
-    modWheelSamplesLeft = 0;
-    modWheelTerm = modWheelTarget = term;
-    updateAmount();
+    if (! ramp)
+        updateAmount();
 }
 
 void SynthLFO::drawNewStep() noexcept
 {
     newStep = true;
-    const auto r = random.nextInt() & 0x7fffffff;
-    newRawValue = ((float) r - twoToThe30) / twoToThe30;
+    newRawValue = randomBipolar (random);
     newValue = newRawValue * amount;
     glideSamplesLeft = sampleAndHoldGlide;
 }
@@ -194,9 +171,9 @@ void SynthLFO::beginSample (int i, int n) noexcept
         updateAmount();
     }
 
-    if (modWheelSamplesLeft > 0)
+    if (modWheelRamp.isRamping())
     {
-        modWheelTerm = (--modWheelSamplesLeft == 0) ? modWheelTarget : modWheelTerm + modWheelStep;
+        modWheelTerm = modWheelRamp.stepRamp();
 
         if (modWheelDestination == 4)
             updateAmount();

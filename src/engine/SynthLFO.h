@@ -85,9 +85,8 @@ private:
 
     float amountBase = 0.0f, amount = 0.0f;
     int modWheelDestination = 0;
-    float modWheelTerm = 0.0f, modWheelTarget = 0.0f, modWheelStep = 0.0f;
-    int modWheelSamplesLeft = 0;
-    ParamChange amountRamp;
+    float modWheelTerm = 0.0f;
+    ParamChange amountRamp, modWheelRamp;
 
     float heldValue = 0.0f, newValue = 0.0f, newRawValue = 0.0f, lastOutput = 0.0f;
     int glideSamplesLeft = 0;

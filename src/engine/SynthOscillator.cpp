@@ -23,8 +23,6 @@ SynthOscillator::SynthOscillator (const OscillatorWavetables& wavetables, int os
       tableA (wavetables.sawDown()), tableB (wavetables.sawUp())
 {
     phase = 256.0f * (float) slot;
-    pulseWidthRamp.index = role == oscillator1 ? 9 : 10;
-    mixGainRamp.index = role == sub ? 13 : 11;
 
     if (role == sub)
         coarse = -12;
@@ -111,18 +109,10 @@ void SynthOscillator::parameterChanged (const ParamChange& change, bool ramp) no
             // Outside 0.12 to 0.5 the shifted saw would be read past its band.
             const auto width = juce::jlimit (0.12f, 0.5f, std::isfinite (change.target) ? change.target : 0.5f);
 
-            if (ramp)
-            {
-                pulseWidthRamp = change;
-                pulseWidthRamp.target = width;
-                pulseWidthRamp.startRamp (pulseWidth);
-            }
-            else
-            {
-                pulseWidthRamp.stopRamp();
-                pulseWidth = width;
+            pulseWidth = pulseWidthRamp.take (change, width, pulseWidth, ramp);
+
+            if (! ramp)
                 pulseBase = pulseOffset = tableSize * pulseWidth;
-            }
             break;
         }
 
@@ -139,17 +129,7 @@ void SynthOscillator::parameterChanged (const ParamChange& change, bool ramp) no
             if (change.index == 11)
                 gain = role == oscillator1 ? 1.0f - gain : gain;
 
-            if (ramp)
-            {
-                mixGainRamp = change;
-                mixGainRamp.target = gain;
-                mixGainRamp.startRamp (mixGain);
-            }
-            else
-            {
-                mixGainRamp.stopRamp();
-                mixGain = gain;
-            }
+            mixGain = mixGainRamp.take (change, gain, mixGain, ramp);
             break;
         }
 

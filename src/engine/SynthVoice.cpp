@@ -1,4 +1,5 @@
 #include "engine/SynthVoice.h"
+#include "engine/EngineRandom.h"
 #include "engine/SynthOwner.h"
 
 #include <cmath>
@@ -6,7 +7,6 @@
 namespace
 {
     constexpr float centreGain = 0.70710677f;
-    constexpr float twoToThe30 = 1073741824.0f;
 
     std::array<SynthOscillator, 3> makeSlot (const OscillatorWavetables& tables, int slot,
                                              const float* modEnvelope, const float* monoLfo, const float* ownLfo)
@@ -47,8 +47,6 @@ SynthVoice::SynthVoice (double sampleRate, int voiceIndex,
         slot[SynthOscillator::oscillator2].setPartner (&slot[SynthOscillator::oscillator1]);
     }
 
-    noiseGainRamp.index = 14;
-    spreadRamp.index = 55;
     updateUnisonSpread();
     setCurrentPlaybackSampleRate (sampleRate);
 }
@@ -522,23 +520,9 @@ void SynthVoice::applyVoiceRule (const ParamChange& c, bool ramp)
             break;
 
         case 14:
-        {
-            const auto present = noiseGainRamp.current;
-            noiseGainRamp = c;
-
-            if (ramp)
-            {
-                noiseGainRamp.startRamp (present);
-            }
-            else
-            {
-                noiseGainRamp.current = c.target;
-                noiseGainRamp.stopRamp();
-            }
-
-            noiseOn = c.target >= 0.001f;
+            // No on/off switch: even the lowest level (0.75 x -82 dB) is rendered.
+            noiseGainRamp.take (c, c.target, noiseGainRamp.current, ramp);
             break;
-        }
 
         case 15:
             toRole (SynthOscillator::oscillator1);
@@ -794,17 +778,10 @@ void SynthVoice::applyVoiceRule (const ParamChange& c, bool ramp)
             break;
 
         case 55:
-            if (ramp)
-            {
-                spreadRamp = c;
-                spreadRamp.startRamp (unisonSpread);
-            }
-            else
-            {
-                spreadRamp.stopRamp();
-                unisonSpread = c.target;
+            unisonSpread = spreadRamp.take (c, c.target, unisonSpread, ramp);
+
+            if (! ramp)
                 updateUnisonSpread();
-            }
             break;
 
         default:
@@ -913,12 +890,6 @@ void SynthVoice::renderOscillators (int n) noexcept
     }
 }
 
-float SynthVoice::nextNoiseValue() noexcept
-{
-    const auto r = noiseRandom.nextInt() & 0x7fffffff;
-    return ((float) r - twoToThe30) / twoToThe30;
-}
-
 void SynthVoice::renderNoise (int n) noexcept
 {
     if (noiseGainRamp.current == 0.0f && ! noiseGainRamp.isRamping())
@@ -930,7 +901,7 @@ void SynthVoice::renderNoise (int n) noexcept
 
         for (int source = 0; source < noiseChannels; ++source)
         {
-            const auto v = nextNoiseValue() * gain;
+            const auto v = randomBipolar (noiseRandom) * gain;
 
             if (! noiseStereo)
             {

@@ -130,7 +130,6 @@ private:
     void renderNoise (int n) noexcept;
     void applyAmpStage (int n) noexcept;
     void addToMix (float* mixLeft, float* mixRight, int n, bool ownLfoPan) noexcept;
-    float nextNoiseValue() noexcept;
 
     const int index;
     SynthOwner* const owner;
@@ -147,7 +146,7 @@ private:
     SynthLFO ownLfo;
 
     // Noise.
-    bool noiseRamping = false, noiseStereo = false;
+    bool noiseStereo = false;
     int noiseChannels = 1;
     float noiseGains[4] { 0.70710677f, 0.70710677f, 0.70710677f, 0.70710677f };
     ParamChange noiseGainRamp;
@@ -184,7 +183,7 @@ private:
     bool deferredAllowTailOff = false, deferredKeep = false;
 
     // Flags set by the parameter dispatch.
-    bool osc1On = true, osc2On = true, osc1InMix = true, osc2InMix = false, subOn = false, noiseOn = false;
+    bool osc1On = true, osc2On = true, osc1InMix = true, osc2InMix = false, subOn = false;
     bool phaseReset = true, syncOn = false, fmOn = false, modEnvelopeOnFm = false, ringOn = false;
     bool portamentoOn = false, keyTrackingOn = false, velocityRouted = false, velocityToVolume = false;
     bool lfoRouted = false, lfoRetrigger = false, lfoVolumeMono = false, lfoVolumeOwn = false;

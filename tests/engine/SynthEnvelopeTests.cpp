@@ -244,7 +244,7 @@ TEST (SynthEnvelope, ReportsToTheVisualizerOnlyWhenItIsActive)
         if (active)
         {
             EXPECT_EQ (owner.lastStage[0], SynthEnvelope::release);
-            EXPECT_NEAR (owner.lastProgress[0], 0.63f, 0.001f);   // 64 of 100 release samples done
+            EXPECT_NEAR (owner.lastProgress[0], 0.63f, 0.001f);   // 37 of the 101 release counts left
         }
 
         render (e, 256);

@@ -151,6 +151,7 @@ TEST (SynthOscillator, HighNotesKeepAliasingFarBelowTheFundamental)
         { SynthOscillator::triangle, 75.0f, 44100.0 },
         { SynthOscillator::saw,      75.0f, 48000.0 },
         { SynthOscillator::saw,      75.0f, 96000.0 },
+        { SynthOscillator::sine,     75.0f, 44100.0 },   // the measurement's own floor
     };
 
     for (const auto& row : rows)
