@@ -416,3 +416,28 @@ TEST (SynthVoice, LevelsTakenOutOfTheMixFadeInsteadOfStopping)
         EXPECT_GT (AudioMeasure::rms (during.data(), 100), before * 0.75) << row.what;
     }
 }
+
+TEST (SynthVoice, SwitchingOscillatorTwoOffEndsItsFrequencyModulation)
+{
+    VoiceRig rig;
+    rig.set (3, 5.0f);         // sine modulator
+    rig.set (6, 7.0f);         // a fifth up: 659 Hz
+    rig.set (12, 1000.0f);
+    rig.noteOn (69);
+
+    const auto sideband = 440.0 + 440.0 * std::pow (2.0, 7.0 / 12.0);   // not a harmonic of 440
+    auto sidebandShare = [&] (const std::vector<float>& x)
+    {
+        const auto spectrum = AudioMeasure::spectrum (x, 44100.0);
+        return spectrum.powerNear (sideband, 4) / spectrum.powerNear (440.0, 4);
+    };
+
+    EXPECT_GT (sidebandShare (rig.render (1 << 16)), 0.01) << "FM is on";
+
+    // Off, oscillator 2 only keeps its phase: none of its last sample may stay behind in the FM.
+    rig.set (1, 0.0f);
+    rig.render (4410);
+    const auto plain = rig.render (1 << 16);
+    EXPECT_LT (sidebandShare (plain), 1e-6);
+    EXPECT_NEAR (pitchOf (plain), 440.0, 0.5);
+}
