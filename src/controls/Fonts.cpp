@@ -2,6 +2,9 @@
 #include "resources/EmbeddedFonts.h"
 #include "users/TranslationUtility.h"
 
+#include <array>
+#include <memory>
+
 namespace
 {
     enum class Outcome
@@ -36,46 +39,55 @@ namespace
         return juce::Font (EmbeddedFonts::createTypeface (face));
     }
 
-    template <Outcome outcome>
-    const juce::Font& cachedFont()
+    juce::Font build (Outcome outcome)
     {
-        // One-time, thread-safe construction; the fonts live until the process exits.
-        static const juce::Font font = []
+        switch (outcome)
         {
-            switch (outcome)
-            {
-                case Outcome::medium:            return embeddedFont (EmbeddedFonts::Face::medium);
-                case Outcome::bold:              return embeddedFont (EmbeddedFonts::Face::bold);
-                case Outcome::light:             return embeddedFont (EmbeddedFonts::Face::light);
-                case Outcome::roman:             return embeddedFont (EmbeddedFonts::Face::roman);
-                case Outcome::simplifiedChinese: return embeddedFont (EmbeddedFonts::Face::simplifiedChinese);
-                case Outcome::japanese:          return embeddedFont (EmbeddedFonts::Face::japanese);
-                case Outcome::systemPlain:       return systemFont (false);
-                case Outcome::systemBold:        return systemFont (true);
-            }
+            case Outcome::medium:            return embeddedFont (EmbeddedFonts::Face::medium);
+            case Outcome::bold:              return embeddedFont (EmbeddedFonts::Face::bold);
+            case Outcome::light:             return embeddedFont (EmbeddedFonts::Face::light);
+            case Outcome::roman:             return embeddedFont (EmbeddedFonts::Face::roman);
+            case Outcome::simplifiedChinese: return embeddedFont (EmbeddedFonts::Face::simplifiedChinese);
+            case Outcome::japanese:          return embeddedFont (EmbeddedFonts::Face::japanese);
+            case Outcome::systemPlain:       return systemFont (false);
+            case Outcome::systemBold:        return systemFont (true);
+        }
 
-            return juce::Font();
-        }();
-
-        return font;
+        return {};
     }
+
+    /** The eight shared fonts, each built on first use. Released with the framework at
+        shutdown rather than by static destruction, after which the framework's own
+        bookkeeping of glyph outlines is gone. */
+    class FontCache : private juce::DeletedAtShutdown
+    {
+    public:
+        ~FontCache() override  { clearSingletonInstance(); }
+
+        const juce::Font& get (Outcome outcome)
+        {
+            const juce::ScopedLock lock (creation);
+            auto& font = fonts[(size_t) outcome];
+
+            if (font == nullptr)
+                font = std::make_unique<juce::Font> (build (outcome));
+
+            return *font;
+        }
+
+        JUCE_DECLARE_SINGLETON (FontCache, false)
+
+    private:
+        juce::CriticalSection creation;
+        std::array<std::unique_ptr<juce::Font>, 8> fonts;
+    };
+
+    JUCE_IMPLEMENT_SINGLETON (FontCache)
 }
 
 const juce::Font& getLanguageTypeface (const juce::String& language, const juce::String& style, bool embedded)
 {
-    switch (choose (language, style, embedded))
-    {
-        case Outcome::medium:            return cachedFont<Outcome::medium>();
-        case Outcome::bold:              return cachedFont<Outcome::bold>();
-        case Outcome::light:             return cachedFont<Outcome::light>();
-        case Outcome::roman:             return cachedFont<Outcome::roman>();
-        case Outcome::simplifiedChinese: return cachedFont<Outcome::simplifiedChinese>();
-        case Outcome::japanese:          return cachedFont<Outcome::japanese>();
-        case Outcome::systemPlain:       return cachedFont<Outcome::systemPlain>();
-        case Outcome::systemBold:        return cachedFont<Outcome::systemBold>();
-    }
-
-    return cachedFont<Outcome::medium>();
+    return FontCache::getInstance()->get (choose (language, style, embedded));
 }
 
 const juce::Font& getStyleTypeface (const juce::String& style, bool embedded)
