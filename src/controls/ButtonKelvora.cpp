@@ -130,7 +130,9 @@ void ButtonKelvora::buttonStateChanged()
 
     if (getState() == juce::Button::buttonDown)
     {
-        if (! mouseIsDown)
+        // A click released before the pressed look was painted is flashed down once
+        // more by the framework; a toggle must not flip back on that flash.
+        if (! mouseIsDown && ! (toggleMode && releasingMouse))
             press();
 
         mouseIsDown = true;
@@ -142,6 +144,12 @@ void ButtonKelvora::buttonStateChanged()
         if (! toggleMode)
             setActiveState (0);
     }
+}
+
+void ButtonKelvora::mouseUp (const juce::MouseEvent& event)
+{
+    const juce::ScopedValueSetter<bool> releasing (releasingMouse, true);
+    juce::DrawableButton::mouseUp (event);
 }
 
 //==============================================================================

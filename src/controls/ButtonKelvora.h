@@ -113,6 +113,7 @@ public:
     //==============================================================================
     void paint (juce::Graphics&) override;
     void resized() override {}
+    void mouseUp (const juce::MouseEvent&) override;
 
 protected:
     void buttonStateChanged() override;
@@ -130,6 +131,7 @@ private:
 
     int state = 0;
     bool mouseIsDown = false;
+    bool releasingMouse = false;
     bool repaintPending = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ButtonKelvora)
