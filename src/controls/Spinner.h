@@ -28,6 +28,9 @@ public:
 
     bool isRunning() const noexcept { return running; }
 
+    /** Time counted by the current or last run, in whole ticks of intervalMs. */
+    int getElapsedMs() const noexcept { return elapsedMs; }
+
     static constexpr int intervalMs = 17;
 
     void paint (juce::Graphics&) override;
