@@ -59,6 +59,7 @@ void HintComponent::placeAtWithArrow (const juce::String& arrowSide, float x, fl
 
 void HintComponent::startDisplayTimer()
 {
+    displayStartedAt = juce::Time::getMillisecondCounter();
     startTimer (fadeTimer, displayMs);
 }
 
@@ -66,6 +67,16 @@ void HintComponent::timerCallback (int timerId)
 {
     if (timerId != fadeTimer)
         return;
+
+    // The framework's timers may fire early (their thread counts from its own last
+    // wake-up): keep the bubble up for its whole display time.
+    const auto shownMs = (int) (juce::Time::getMillisecondCounter() - displayStartedAt);
+
+    if (shownMs < displayMs)
+    {
+        startTimer (fadeTimer, displayMs - shownMs);
+        return;
+    }
 
     stopTimer (fadeTimer);
     animator.fadeOut (this, fadeMs);

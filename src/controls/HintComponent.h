@@ -45,6 +45,7 @@ private:
     void setMarginsForArrow();
 
     juce::ComponentAnimator animator;
+    juce::uint32 displayStartedAt = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HintComponent)
 };

@@ -98,20 +98,32 @@ TEST (HintComponent, FadesOutItsDisplayTimeAfterBeingMarkedShown)
     EXPECT_FALSE (isHintFinished (bubble));
 
     const auto childrenBefore = stage.panel.getNumChildComponents();
+    const auto markedAt = juce::Time::getMillisecondCounter();
     markHintShown (bubble, false);
 
-    Mouse::settle (400);
-    EXPECT_TRUE (bubble.isVisible());
+    // Not before its display time; the fade is a picture of the bubble that dims
+    // away over 250 ms in its place, then goes.
+    bool sawFadingPicture = false;
+    waitFor ([&]
+    {
+        sawFadingPicture = sawFadingPicture || stage.panel.getNumChildComponents() > childrenBefore;
+        return ! bubble.isVisible();
+    });
 
-    const auto waited = waitFor ([&] { return ! bubble.isVisible(); });
-    EXPECT_GE (waited + 400, 500u);
+    const auto shownFor = juce::Time::getMillisecondCounter() - markedAt;
+    EXPECT_GE (shownFor, 500u);
+    EXPECT_LT (shownFor, 2500u);
     EXPECT_FALSE (bubble.isVisible());
     EXPECT_TRUE (isHintFinished (bubble));
     EXPECT_FALSE (isHintShownOrSeen (bubble));
 
-    // The fade is a picture of the bubble that dims away over 250 ms, then goes.
-    EXPECT_EQ (stage.panel.getNumChildComponents(), childrenBefore + 1);
-    waitFor ([&] { return stage.panel.getNumChildComponents() == childrenBefore; });
+    waitFor ([&]
+    {
+        sawFadingPicture = sawFadingPicture || stage.panel.getNumChildComponents() > childrenBefore;
+        return sawFadingPicture && stage.panel.getNumChildComponents() == childrenBefore;
+    });
+
+    EXPECT_TRUE (sawFadingPicture);
     EXPECT_EQ (stage.panel.getNumChildComponents(), childrenBefore);
 }
 
