@@ -12,7 +12,9 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+pid=""
+# Never leave an instance behind: the app allows one instance per machine.
+trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
 export HOME="$tmp/home" KELVORA_DOCUMENTS_DIR="$tmp/docs" KELVORA_APPDATA_DIR="$tmp/appdata" KELVORA_SHARED_DIR="$tmp/shared"
 mkdir -p "$HOME"
 
@@ -21,20 +23,24 @@ mkdir -p "$HOME"
 pid=$!
 
 if ! "$xwindow" wait Kelvora 30; then
-    kill -9 "$pid" 2>/dev/null; cat "$tmp/out.log"; exit 1
+    kill -0 "$pid" 2>/dev/null || echo "the app exited without a window (is another Kelvora running? $(pgrep -a Kelvora))"
+    cat "$tmp/out.log"; exit 1
 fi
 
-case "$how" in
-    close) "$xwindow" close Kelvora 5 ;;
-    term)  kill -TERM "$pid" ;;
-esac
-
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+# A request that lands while the app is still finishing its start can go unseen,
+# as a click would: ask again each second, as a user would click again.
+for _ in $(seq 30); do
+    case "$how" in
+        close) "$xwindow" close Kelvora 1 >/dev/null 2>&1 ;;
+        term)  kill -TERM "$pid" 2>/dev/null ;;
+    esac
+    for _ in $(seq 10); do kill -0 "$pid" 2>/dev/null || break 2; sleep 0.1; done
+done
 if kill -0 "$pid" 2>/dev/null; then
-    echo "app did not quit"; kill -9 "$pid"; cat "$tmp/out.log"; exit 1
+    echo "app did not quit"; cat "$tmp/out.log"; exit 1
 fi
 
-wait "$pid"; status=$?
+wait "$pid"; status=$?; pid=""
 cat "$tmp/out.log"
 
 if [ "$status" -ne 0 ]; then echo "exit status $status"; exit 1; fi
