@@ -3,6 +3,7 @@
 #include "controls/Mouse.h"
 #include "controls/PixelProbes.h"
 #include "controls/Screenshots.h"
+#include "users/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -158,4 +159,79 @@ TEST (HintComponent, DrawsABubbleWithItsPointerOnTheNamedSide)
     }
 
     Screenshots::save (Screenshots::row (shots), "hints");
+}
+
+//==============================================================================
+namespace
+{
+    /** A learner's progress file, without any hint records, loaded as the current user for one test. */
+    struct CurrentLearner
+    {
+        CurrentLearner()
+        {
+            auto xml = juce::parseXML (file);
+            xml->deleteAllChildElementsWithTagName ("hints");
+            xml->writeTo (file);
+
+            StoreTest::loadUser (store, file);
+            currentUserStats = &store;
+        }
+
+        ~CurrentLearner()  { currentUserStats = nullptr; }
+
+        std::unique_ptr<juce::XmlElement> fileOnDisk() const  { return juce::parseXML (file); }
+
+        StoreTest::IsolatedStores stores;
+        juce::File file = StoreTest::copyFixture ("learner.syn", stores.file ("Ann.syn"));
+        UserStats store;
+    };
+}
+
+TEST (HintComponent, EachHintIsRecordedOnceInTheLearnersFile)
+{
+    CurrentLearner learner;
+    HintComponent bubble ("playHint", "Press Play", "down", 20);
+
+    EXPECT_FALSE (isHintShownOrSeen (bubble));
+    bubble.setVisible (true);
+    EXPECT_TRUE (isHintShownOrSeen (bubble));
+    EXPECT_FALSE (isHintFinished (bubble));
+
+    markHintShown (bubble, false);
+
+    auto saved = learner.fileOnDisk();
+    ASSERT_NE (saved, nullptr);
+    auto* hints = saved->getChildByName ("hints");
+    ASSERT_NE (hints, nullptr);
+    EXPECT_EQ (hints->getStringAttribute ("playHint"), "1");
+    EXPECT_EQ (saved->getChildElement (saved->getNumChildElements() - 1), hints);     // appended at the end
+    EXPECT_EQ (hints->getNumAttributes(), 1);
+
+    // A second mark writes nothing, but the bubble's display time starts again.
+    learner.file.deleteFile();
+    markHintShown (bubble, false);
+    EXPECT_FALSE (learner.file.exists());
+
+    waitFor ([&] { return ! bubble.isVisible(); });
+    EXPECT_FALSE (bubble.isVisible());
+    EXPECT_TRUE (isHintShownOrSeen (bubble));       // seen stays true for this learner
+    EXPECT_TRUE (isHintFinished (bubble));
+}
+
+TEST (HintComponent, SuppressedMarksAndClicksRecordNothing)
+{
+    CurrentLearner learner;
+    HintComponent quiet ("quietHint", "Not recorded", "none", 10000);
+    HintComponent clicked ("clickedHint", "Click me away", "none", 10000);
+
+    quiet.setVisible (true);
+    markHintShown (quiet, true);
+    clicked.setVisible (true);
+    Mouse::press (clicked);
+
+    EXPECT_FALSE (clicked.isVisible());
+    EXPECT_FALSE (learner.store.wasHintShown ("quietHint"));
+    EXPECT_FALSE (learner.store.wasHintShown ("clickedHint"));
+    EXPECT_FALSE (isHintFinished (clicked));        // hidden, but never shown as far as the file knows
+    EXPECT_EQ (learner.fileOnDisk()->getChildByName ("hints"), nullptr);
 }
