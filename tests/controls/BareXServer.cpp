@@ -1,16 +1,22 @@
-// Windows opened on a bare X server (Xvfb without a window manager) fail with BadAtom:
-// JUCE looks the window-manager atoms up only if they exist, and only a window
-// manager creates them. Create them while the test program loads, before JUCE
-// opens the display. libX11 is opened at run time so the tests need not link it.
+// What a desktop gives a JUCE program and a bare test display does not, set up while
+// the test program loads, before JUCE opens the display:
+// - the window-manager atoms: JUCE looks them up only if they exist, and only a window
+//   manager creates them; without them, opening a window fails with BadAtom;
+// - a lenient X error handler: JUCE installs one only in a real application, and
+//   without it a window of another program vanishing while JUCE walks the window
+//   tree (other tests share the display) ends the test process.
+// libX11 is opened at run time so the tests need not link it.
 #include <cstdlib>
 #include <initializer_list>
 #include <dlfcn.h>
 
 namespace
 {
-    struct WindowManagerAtoms
+    int ignoreXErrors (void*, void*)  { return 0; }
+
+    struct BareXServer
     {
-        WindowManagerAtoms()
+        BareXServer()
         {
             if (std::getenv ("DISPLAY") == nullptr)
                 return;
@@ -23,6 +29,11 @@ namespace
             using OpenDisplay = void* (*) (const char*);
             using InternAtom = unsigned long (*) (void*, const char*, int);
             using CloseDisplay = int (*) (void*);
+            using ErrorHandler = int (*) (void*, void*);
+            using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+
+            if (auto setHandler = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
+                setHandler (ignoreXErrors);
 
             auto open = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
             auto intern = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
@@ -40,9 +51,9 @@ namespace
                 }
             }
 
-            dlclose (x11);
+            // Kept open: the handler must stay while JUCE uses the library.
         }
     };
 
-    const WindowManagerAtoms atoms;
+    const BareXServer bareXServer;
 }
