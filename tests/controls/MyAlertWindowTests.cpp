@@ -118,14 +118,18 @@ TEST (MyAlertWindow, LowersAnAlwaysOnTopWindowWhileOpenAndRaisesItAfter)
     other.setBounds (50, 50, 300, 200);
     other.setAlwaysOnTop (true);
     other.setVisible (true);
-    other.toFront (true);
-    Mouse::settle (100);
-
-    if (juce::TopLevelWindow::getActiveTopLevelWindow() != &other)
-        GTEST_SKIP() << "this display does not hand keyboard focus to a new window";
+    int checked = 0;
 
     for (bool byButton : { true, false })
     {
+        other.toFront (true);
+        Mouse::settle (100);
+
+        // Other programs' windows on the test display may hold the focus; the check
+        // and the alert's own look-up happen in one turn of the message loop.
+        if (juce::TopLevelWindow::getActiveTopLevelWindow() != &other)
+            continue;
+
         {
             ShownAlert alert (0, "Uh Oh!");
             EXPECT_FALSE (other.isAlwaysOnTop());
@@ -139,9 +143,12 @@ TEST (MyAlertWindow, LowersAnAlwaysOnTopWindowWhileOpenAndRaisesItAfter)
         }
 
         EXPECT_TRUE (other.isAlwaysOnTop()) << byButton;
-        other.toFront (true);
-        Mouse::settle (60);
+        other.setAlwaysOnTop (true);
+        ++checked;
     }
+
+    if (checked == 0)
+        GTEST_SKIP() << "the test display never handed the keyboard focus to the window";
 }
 
 TEST (MyAlertWindow, Screenshots)
