@@ -364,3 +364,28 @@ TEST (ButtonKelvora, ScreenshotOfEachStyle)
     EXPECT_TRUE (PixelProbes::near (shot.getPixelAt (125, 15), juce::Colour (0xff5cc6ed), 20));
     EXPECT_TRUE (PixelProbes::near (shot.getPixelAt (235, 15), juce::Colour (0xfff5b774), 20));
 }
+
+TEST (ButtonKelvora, EmbeddedIconsSwitchWithTheActiveState)
+{
+    const juce::String red ("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect width=\"10\" height=\"10\" fill=\"#ff0000\"/></svg>");
+    const juce::String blue ("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect width=\"10\" height=\"10\" fill=\"#0000ff\"/></svg>");
+
+    auto button = makeButton (4, {}, "favouriteButton");
+    button->setIconData (red.toRawUTF8(), (int) red.getNumBytesAsUTF8(), blue.toRawUTF8(), (int) blue.getNumBytesAsUTF8());
+    button->setIconMargins (20, 20, 0, 0);
+
+    auto centre = [&] { return Screenshots::of (*button).getPixelAt (50, 20); };
+
+    EXPECT_EQ (centre(), juce::Colour (0xffff0000));
+    Mouse::press (*button);
+    EXPECT_EQ (centre(), juce::Colour (0xff0000ff));
+    Mouse::release (*button);
+    EXPECT_EQ (centre(), juce::Colour (0xffff0000));
+
+    // Without an active icon the normal one stays.
+    button->setIconData (red.toRawUTF8(), (int) red.getNumBytesAsUTF8(), nullptr, 0);
+    button->drawableActive = nullptr;
+    button->setActiveState (1);
+    EXPECT_EQ (centre(), juce::Colour (0xffff0000));
+    Mouse::settle();
+}

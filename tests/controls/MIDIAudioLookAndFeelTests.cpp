@@ -236,3 +236,34 @@ TEST (MIDIAudioLookAndFeel, ScreenshotOfTheDeviceSelector)
     devices.closeAudioDevice();
     Mouse::settle (20);
 }
+
+TEST (MIDIAudioLookAndFeel, RoundTickBoxesAndAThumbOnlyScrollbar)
+{
+    MIDIAudioLookAndFeel laf;
+
+    auto tickBox = [&] (bool ticked, bool enabled)
+    {
+        juce::Image image (juce::Image::ARGB, 20, 20, true);
+        juce::Graphics g (image);
+        juce::Component owner;
+        laf.drawTickBox (g, owner, 2.0f, 2.0f, 16.0f, 16.0f, ticked, enabled, false, false);
+        return image.getPixelAt (10, 10);
+    };
+
+    const auto on = tickBox (true, true), off = tickBox (false, true), dimmed = tickBox (true, false);
+    EXPECT_GT (on.getBlue(), on.getRed() + 100);                         // blue when ticked
+    EXPECT_LT (std::abs (off.getBlue() - off.getRed()), 30);             // grey when not
+    EXPECT_NEAR (dimmed.getAlpha(), 128, 3);                             // half opacity when disabled
+
+    juce::Image bar (juce::Image::ARGB, 12, 200, true);
+    {
+        juce::Graphics g (bar);
+        juce::ScrollBar scrollBar (true);
+        laf.drawScrollbar (g, scrollBar, 0, 0, 12, 200, true, 50, 60, false, false);
+    }
+
+    EXPECT_EQ (bar.getPixelAt (6, 30).getAlpha(), 0);                   // no track
+    EXPECT_EQ (bar.getPixelAt (6, 80), juce::Colour (0xff95989b));       // the thumb from 54 to 108
+    EXPECT_EQ (bar.getPixelAt (6, 112).getAlpha(), 0);
+    EXPECT_FALSE (laf.areScrollbarButtonsVisible());
+}
