@@ -1,0 +1,212 @@
+// The computer keys belong to the on-screen keyboard: clicking a control must not take
+// them, and even when some other control holds the focus the note keys still play.
+// Real key events are injected into the test display, so these tests need its focus.
+#include "controls/ControllerComponent.h"
+#include "controls/FixedSlider.h"
+#include "controls/MyButton.h"
+#include "controls/MyComboBox.h"
+#include "controls/SynthLookAndFeel.h"
+#include "controls/PeerInput.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    /** A synth screen in small: the controller strip, a knob, a combo box, a toggle, a
+        focus-taking button and a text field, in one window. */
+    struct Screen : juce::Component
+    {
+        Screen()
+        {
+            knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+            knob.setRange (0.0, 1.0);
+            box.addItemWithState ("LOW PASS", 1);
+            box.addItemWithState ("HIGH PASS", 3);
+            box.setSelectedId (1, juce::dontSendNotification);
+            toggle.setClickingTogglesState (true);
+
+            for (auto* c : std::initializer_list<juce::Component*> { &strip, &knob, &box, &toggle, &plainButton, &field })
+                addAndMakeVisible (c);
+
+            setLookAndFeel (&lookAndFeel);
+            strip.setBounds (0, 100, 680, 70);
+            knob.setBounds (10, 10, 50, 50);
+            box.setBounds (80, 20, 80, 18);
+            toggle.setBounds (180, 20, 20, 20);
+            plainButton.setBounds (220, 20, 80, 24);
+            field.setBounds (320, 20, 120, 24);
+        }
+
+        ~Screen() override  { setLookAndFeel (nullptr); }
+
+        bool noteOn (int note) const  { return state.isNoteOnForChannels (0xffff, note); }
+
+        SynthLookAndFeel lookAndFeel;
+        juce::MidiKeyboardState state;
+        ControllerComponent strip { nullptr, state };
+        FixedSlider knob { "cutoff", { 0.0f, 0.5f, 1.0f } };
+        MyComboBox box { "filterType" };
+        MyButton toggle { "sync" };
+        juce::TextButton plainButton { "Next" };
+        juce::TextEditor field { "presetName" };
+    };
+
+    /** Runs the body with the window focused, again if another test's window took the
+        focus meanwhile; false when the display never let the window keep it. */
+    template <typename Body>
+    bool whileFocused (PeerInput::Window& window, Body&& body)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (! window.takeFocus())
+                continue;
+
+            const auto result = body();
+
+            if (window.component.getPeer()->isFocused())
+            {
+                result();
+                return true;
+            }
+        }
+
+        return false;
+    }
+}
+
+TEST (KeyboardFocus, ClickingSynthControlsLeavesTheKeysWithTheKeyboard)
+{
+    Screen screen;
+    PeerInput::Window window (screen, { 30, 30, 700, 180 });
+
+    const auto held = whileFocused (window, [&]
+    {
+        screen.strip.keyboard.grabKeyboardFocus();
+        const bool focusedFirst = screen.strip.keyboard.hasKeyboardFocus (false);
+
+        PeerInput::click (screen.knob);
+        const bool afterKnob = screen.strip.keyboard.hasKeyboardFocus (false);
+
+        PeerInput::click (screen.box);
+        juce::PopupMenu::dismissAllActiveMenus();
+        Mouse::settle (30);
+        const bool afterBox = screen.strip.keyboard.hasKeyboardFocus (false);
+
+        PeerInput::click (screen.toggle);
+        const bool afterToggle = screen.strip.keyboard.hasKeyboardFocus (false);
+
+        return [=]
+        {
+            ASSERT_TRUE (focusedFirst);
+            EXPECT_TRUE (afterKnob);
+            EXPECT_TRUE (afterBox);
+            EXPECT_TRUE (afterToggle);
+        };
+    });
+
+    if (! held)
+        GTEST_SKIP() << "the test display never let the window keep the keyboard focus";
+
+    EXPECT_TRUE (screen.toggle.getToggleState());
+}
+
+TEST (KeyboardFocus, NoteKeysPlayWhileAnotherControlHoldsTheFocusButNotWhileTyping)
+{
+    Screen screen;
+    PeerInput::Window window (screen, { 30, 30, 700, 180 });
+    PeerInput::Keys keys;
+
+    if (! keys.available())
+        GTEST_SKIP() << "no XTest on this display";
+
+    const auto held = whileFocused (window, [&]
+    {
+        // Octave 5: "a" is note 60.
+        screen.strip.keyPressed (juce::KeyPress ('5', {}, '5'));
+
+        screen.plainButton.grabKeyboardFocus();
+        const bool buttonFocused = screen.plainButton.hasKeyboardFocus (false);
+        keys.set ('a', true);
+        const bool playedWithButtonFocused = screen.noteOn (60);
+        keys.set ('a', false);
+        const bool releasedWithButtonFocused = ! screen.noteOn (60);
+
+        screen.field.grabKeyboardFocus();
+        keys.set ('a', true);
+        const bool playedWhileTyping = screen.noteOn (60);
+        keys.set ('a', false);
+        const auto typed = screen.field.getText();
+
+        screen.strip.keyboard.grabKeyboardFocus();
+        keys.set ('s', true);
+        const bool playedWithKeyboardFocused = screen.noteOn (62);
+        keys.set ('s', false);
+
+        return [=]
+        {
+            ASSERT_TRUE (buttonFocused);
+            EXPECT_TRUE (playedWithButtonFocused);
+            EXPECT_TRUE (releasedWithButtonFocused);
+            EXPECT_FALSE (playedWhileTyping);
+            EXPECT_EQ (typed, "a");
+            EXPECT_TRUE (playedWithKeyboardFocused);
+        };
+    });
+
+    if (! held)
+        GTEST_SKIP() << "the test display never let the window keep the keyboard focus";
+}
+
+TEST (KeyboardFocus, BracketsHeldTogetherKeepTheWheelOffCentreUntilBothAreUp)
+{
+    Screen screen;
+    PeerInput::Window window (screen, { 30, 30, 700, 180 });
+    PeerInput::Keys keys;
+
+    if (! keys.available())
+        GTEST_SKIP() << "no XTest on this display";
+
+    const auto held = whileFocused (window, [&]
+    {
+        auto& wheel = screen.strip.pitchWheel;
+        screen.plainButton.grabKeyboardFocus();     // the strip's keys work from another control too
+
+        std::vector<double> seen;
+        auto step = [&] (char key, bool down)
+        {
+            keys.set (key, down);
+            seen.push_back (wheel.getValue());
+        };
+
+        step (']', true);
+        step ('[', true);
+        step (']', false);
+        step ('[', false);
+
+        // Octaves: "4" plays "a" an octave below "5".
+        std::vector<bool> notes;
+        step ('4', true);
+        step ('4', false);
+        keys.set ('a', true);
+        notes.push_back (screen.noteOn (48));
+        keys.set ('a', false);
+        step ('5', true);
+        step ('5', false);
+        keys.set ('a', true);
+        notes.push_back (screen.noteOn (60));
+        keys.set ('a', false);
+
+        return [=]
+        {
+            ASSERT_GE (seen.size(), 4u);
+            EXPECT_DOUBLE_EQ (seen[0], 16383.0);
+            EXPECT_DOUBLE_EQ (seen[1], 0.0);
+            EXPECT_DOUBLE_EQ (seen[2], 0.0);       // "[" still held
+            EXPECT_DOUBLE_EQ (seen[3], 8192.0);
+            EXPECT_EQ (notes, (std::vector<bool> { true, true }));
+        };
+    });
+
+    if (! held)
+        GTEST_SKIP() << "the test display never let the window keep the keyboard focus";
+}
