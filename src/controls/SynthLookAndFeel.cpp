@@ -220,7 +220,7 @@ void SynthLookAndFeel::drawBubble (juce::Graphics& g, juce::BubbleComponent&, co
     const auto corner = juce::jmin (0.2f * body.getHeight(), 0.2f * body.getWidth(), 15.0f);
 
     juce::Path bubble;
-    bubble.addBubble (inner, body.getUnion (juce::Rectangle<float> (tip, tip)), tip, corner, body.getHeight());
+    bubble.addBubble (inner, body.getUnion ({ tip.x, tip.y, 1.0f, 1.0f }), tip, corner, body.getHeight());
 
     g.setColour (juce::Colour (0xff335d6d));
     g.fillPath (bubble);
