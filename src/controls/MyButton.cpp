@@ -1,6 +1,6 @@
 #include "controls/MyButton.h"
 #include "controls/MidiLearn.h"
-#include "controls/MySlider.h"
+#include "controls/ControlLooks.h"
 #include "app/ShellGlobals.h"
 
 MyButton::MyButton (const juce::String& componentName)

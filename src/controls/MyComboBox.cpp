@@ -1,6 +1,6 @@
 #include "controls/MyComboBox.h"
 #include "controls/MidiLearn.h"
-#include "controls/MySlider.h"
+#include "controls/ControlLooks.h"
 #include "app/ShellGlobals.h"
 
 namespace
@@ -97,13 +97,7 @@ std::vector<int> MyComboBox::enabledItemIds() const
 
 void MyComboBox::setActive (bool active)
 {
-    activeAlpha = active ? 1.0f : 0.2f;
-    setAlpha (activeAlpha);
-
-    if (! active)
-        setEnabled (false);
-    else if (lockState == 0)
-        setEnabled (true);
+    setControlActive (*this, active, lockState, activeAlpha);
 }
 
 //==============================================================================

@@ -1,4 +1,5 @@
 #include "controls/MySlider.h"
+#include "controls/ControlLooks.h"
 #include "controls/Fonts.h"
 #include "app/ShellGlobals.h"
 
@@ -19,13 +20,6 @@ namespace
 
     constexpr auto allSides = juce::BubbleComponent::above | juce::BubbleComponent::below
                             | juce::BubbleComponent::left | juce::BubbleComponent::right;
-}
-
-void drawMarkSymbol (juce::Graphics& g, const juce::String& symbol, float fontHeight, juce::Rectangle<int> area, juce::Colour colour)
-{
-    g.setColour (colour);
-    g.setFont (getStyleTypeface ("bold", true).withHeight (fontHeight));
-    g.drawFittedText (symbol, area, juce::Justification::centred, 1);
 }
 
 //==============================================================================
@@ -199,13 +193,7 @@ void MySlider::handleAsyncUpdate()
 
 void MySlider::setActive (bool active)
 {
-    activeAlpha = active ? 1.0f : 0.2f;
-    setAlpha (activeAlpha);
-
-    if (! active)
-        setEnabled (false);
-    else if (lockState == 0)
-        setEnabled (true);
+    setControlActive (*this, active, lockState, activeAlpha);
 }
 
 //==============================================================================

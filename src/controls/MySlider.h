@@ -111,7 +111,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MySlider)
 };
-
-/** Draws a colour-blind mark symbol ("~", "X"), fitted and centred on one line. */
-void drawMarkSymbol (juce::Graphics&, const juce::String& symbol, float fontHeight, juce::Rectangle<int> area,
-                     juce::Colour colour = juce::Colours::white);

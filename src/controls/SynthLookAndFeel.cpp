@@ -1,5 +1,6 @@
 #include "controls/SynthLookAndFeel.h"
 #include "controls/Fonts.h"
+#include "controls/ControlLooks.h"
 #include "controls/MySlider.h"
 #include "resources/Pictures.h"
 #include "app/ShellGlobals.h"

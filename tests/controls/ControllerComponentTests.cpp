@@ -5,7 +5,7 @@
 #include "controls/PixelProbes.h"
 #include "controls/Screenshots.h"
 #include "resources/Pictures.h"
-#include "users/StoreTestSupport.h"
+#include "controls/CurrentLearner.h"
 
 #include <gtest/gtest.h>
 
@@ -259,33 +259,6 @@ TEST (ControllerComponent, ThePitchWheelSpringsBackWhenLetGo)
 }
 
 //==============================================================================
-namespace
-{
-    /** A learner's progress file loaded as the current user for one test. */
-    struct CurrentLearner
-    {
-        CurrentLearner (std::function<void (juce::XmlElement&)> prepare = {})
-        {
-            if (prepare)
-            {
-                auto xml = juce::parseXML (file);
-                prepare (*xml);
-                xml->writeTo (file);
-            }
-
-            StoreTest::loadUser (store, file);
-            currentUserStats = &store;
-        }
-
-        ~CurrentLearner()  { currentUserStats = nullptr; }
-
-        std::unique_ptr<juce::XmlElement> fileOnDisk() const  { return juce::parseXML (file); }
-
-        StoreTest::IsolatedStores stores;
-        juce::File file = StoreTest::copyFixture ("learner.syn", stores.file ("Ann.syn"));
-        UserStats store;
-    };
-}
 
 TEST (ControllerComponent, KeyWidthStopsAtTwentyFiveAndIsStoredForTheLearner)
 {

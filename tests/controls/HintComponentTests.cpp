@@ -3,7 +3,7 @@
 #include "controls/Mouse.h"
 #include "controls/PixelProbes.h"
 #include "controls/Screenshots.h"
-#include "users/StoreTestSupport.h"
+#include "controls/CurrentLearner.h"
 
 #include <gtest/gtest.h>
 
@@ -164,32 +164,16 @@ TEST (HintComponent, DrawsABubbleWithItsPointerOnTheNamedSide)
 //==============================================================================
 namespace
 {
-    /** A learner's progress file, without any hint records, loaded as the current user for one test. */
-    struct CurrentLearner
+    /** The learner's progress file without any hint records. */
+    struct HintlessLearner : CurrentLearner
     {
-        CurrentLearner()
-        {
-            auto xml = juce::parseXML (file);
-            xml->deleteAllChildElementsWithTagName ("hints");
-            xml->writeTo (file);
-
-            StoreTest::loadUser (store, file);
-            currentUserStats = &store;
-        }
-
-        ~CurrentLearner()  { currentUserStats = nullptr; }
-
-        std::unique_ptr<juce::XmlElement> fileOnDisk() const  { return juce::parseXML (file); }
-
-        StoreTest::IsolatedStores stores;
-        juce::File file = StoreTest::copyFixture ("learner.syn", stores.file ("Ann.syn"));
-        UserStats store;
+        HintlessLearner() : CurrentLearner ([] (juce::XmlElement& root) { root.deleteAllChildElementsWithTagName ("hints"); }) {}
     };
 }
 
 TEST (HintComponent, EachHintIsRecordedOnceInTheLearnersFile)
 {
-    CurrentLearner learner;
+    HintlessLearner learner;
     HintComponent bubble ("playHint", "Press Play", "down", 20);
 
     EXPECT_FALSE (isHintShownOrSeen (bubble));
@@ -220,7 +204,7 @@ TEST (HintComponent, EachHintIsRecordedOnceInTheLearnersFile)
 
 TEST (HintComponent, SuppressedMarksAndClicksRecordNothing)
 {
-    CurrentLearner learner;
+    HintlessLearner learner;
     HintComponent quiet ("quietHint", "Not recorded", "none", 10000);
     HintComponent clicked ("clickedHint", "Click me away", "none", 10000);
 

@@ -51,35 +51,41 @@ namespace
         juce::TextEditor field { "presetName" };
     };
 
-    /** Runs the body with the window focused, again if another test's window took the
-        focus meanwhile; false when the display never let the window keep it. */
-    template <typename Body>
-    bool whileFocused (PeerInput::Window& window, Body&& body)
+    class KeyboardFocus : public ::testing::Test
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
+    protected:
+        /** Runs the body with the window focused, again if another test's window took the
+            focus meanwhile, then checks what the body returns; skips the test when the
+            display never let the window keep the focus. */
+        template <typename Body>
+        void whileFocused (Body&& body)
         {
-            if (! window.takeFocus())
-                continue;
-
-            const auto result = body();
-
-            if (window.component.getPeer()->isFocused())
+            for (int attempt = 0; attempt < 3; ++attempt)
             {
-                result();
-                return true;
+                if (! window.takeFocus())
+                    continue;
+
+                const auto check = body();
+
+                if (screen.getPeer()->isFocused())
+                {
+                    check();
+                    return;
+                }
             }
+
+            GTEST_SKIP() << "the test display never let the window keep the keyboard focus";
         }
 
-        return false;
-    }
+        Screen screen;
+        PeerInput::Window window { screen, { 30, 30, 700, 180 } };
+        PeerInput::Keys keys;
+    };
 }
 
-TEST (KeyboardFocus, ClickingSynthControlsLeavesTheKeysWithTheKeyboard)
+TEST_F (KeyboardFocus, ClickingSynthControlsLeavesTheKeysWithTheKeyboard)
 {
-    Screen screen;
-    PeerInput::Window window (screen, { 30, 30, 700, 180 });
-
-    const auto held = whileFocused (window, [&]
+    whileFocused ([&]
     {
         screen.strip.keyboard.grabKeyboardFocus();
         const bool focusedFirst = screen.strip.keyboard.hasKeyboardFocus (false);
@@ -104,22 +110,15 @@ TEST (KeyboardFocus, ClickingSynthControlsLeavesTheKeysWithTheKeyboard)
         };
     });
 
-    if (! held)
-        GTEST_SKIP() << "the test display never let the window keep the keyboard focus";
-
-    EXPECT_TRUE (screen.toggle.getToggleState());
+    EXPECT_TRUE (IsSkipped() || screen.toggle.getToggleState());
 }
 
-TEST (KeyboardFocus, NoteKeysPlayWhileAnotherControlHoldsTheFocusButNotWhileTyping)
+TEST_F (KeyboardFocus, NoteKeysPlayWhileAnotherControlHoldsTheFocusButNotWhileTyping)
 {
-    Screen screen;
-    PeerInput::Window window (screen, { 30, 30, 700, 180 });
-    PeerInput::Keys keys;
-
     if (! keys.available())
         GTEST_SKIP() << "no XTest on this display";
 
-    const auto held = whileFocused (window, [&]
+    whileFocused ([&]
     {
         // Octave 5: "a" is note 60.
         screen.strip.keyPressed (juce::KeyPress ('5', {}, '5'));
@@ -152,21 +151,14 @@ TEST (KeyboardFocus, NoteKeysPlayWhileAnotherControlHoldsTheFocusButNotWhileTypi
             EXPECT_TRUE (playedWithKeyboardFocused);
         };
     });
-
-    if (! held)
-        GTEST_SKIP() << "the test display never let the window keep the keyboard focus";
 }
 
-TEST (KeyboardFocus, BracketsHeldTogetherKeepTheWheelOffCentreUntilBothAreUp)
+TEST_F (KeyboardFocus, BracketsHeldTogetherKeepTheWheelOffCentreUntilBothAreUp)
 {
-    Screen screen;
-    PeerInput::Window window (screen, { 30, 30, 700, 180 });
-    PeerInput::Keys keys;
-
     if (! keys.available())
         GTEST_SKIP() << "no XTest on this display";
 
-    const auto held = whileFocused (window, [&]
+    whileFocused ([&]
     {
         auto& wheel = screen.strip.pitchWheel;
         screen.plainButton.grabKeyboardFocus();     // the strip's keys work from another control too
@@ -206,7 +198,4 @@ TEST (KeyboardFocus, BracketsHeldTogetherKeepTheWheelOffCentreUntilBothAreUp)
             EXPECT_EQ (notes, (std::vector<bool> { true, true }));
         };
     });
-
-    if (! held)
-        GTEST_SKIP() << "the test display never let the window keep the keyboard focus";
 }

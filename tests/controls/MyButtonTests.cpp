@@ -1,5 +1,6 @@
 #include "controls/MyButton.h"
 #include "controls/MidiLearn.h"
+#include "controls/ColourBlindScope.h"
 #include "controls/LanguageScope.h"
 #include "controls/PeerInput.h"
 #include "controls/PixelProbes.h"
@@ -16,12 +17,6 @@ namespace
         std::vector<juce::String> requests;
     };
 
-    struct ColourBlindScope
-    {
-        explicit ColourBlindScope (bool on) : saved (ShellGlobals::colorBlindFeedbackOn)  { ShellGlobals::colorBlindFeedbackOn = on; }
-        ~ColourBlindScope()  { ShellGlobals::colorBlindFeedbackOn = saved; }
-        bool saved;
-    };
 }
 
 TEST (MyButton, ARightClickNeverTogglesAndALeftClickAsksForTheRadioGroup)

@@ -1,6 +1,7 @@
 #include "controls/MyComboBox.h"
 #include "controls/MidiLearn.h"
 #include "controls/SynthLookAndFeel.h"
+#include "controls/ColourBlindScope.h"
 #include "controls/LanguageScope.h"
 #include "controls/PeerInput.h"
 #include "controls/PixelProbes.h"
@@ -37,12 +38,6 @@ namespace
         return items;
     }
 
-    struct ColourBlindScope
-    {
-        explicit ColourBlindScope (bool on) : saved (ShellGlobals::colorBlindFeedbackOn)  { ShellGlobals::colorBlindFeedbackOn = on; }
-        ~ColourBlindScope()  { ShellGlobals::colorBlindFeedbackOn = saved; }
-        bool saved;
-    };
 }
 
 TEST (MyComboBox, ControllerValuesShareTheRangeInEqualBands)

@@ -1,5 +1,6 @@
 #include "controls/MySlider.h"
 #include "controls/SynthLookAndFeel.h"
+#include "controls/ColourBlindScope.h"
 #include "controls/LanguageScope.h"
 #include "controls/PeerInput.h"
 #include "controls/PixelProbes.h"
@@ -15,12 +16,6 @@ namespace
     const juce::Colour ringColours[] = { juce::Colour (0xff292e30), juce::Colour (0xff71dd36),
                                          juce::Colour (0xffd22e2e), juce::Colour (0xffffa33f) };
 
-    struct ColourBlindScope
-    {
-        explicit ColourBlindScope (bool on) : saved (ShellGlobals::colorBlindFeedbackOn)  { ShellGlobals::colorBlindFeedbackOn = on; }
-        ~ColourBlindScope()  { ShellGlobals::colorBlindFeedbackOn = saved; }
-        bool saved;
-    };
 
     /** A 60 x 60 knob drawn by the synth look-and-feel. */
     struct Knob

@@ -1,6 +1,7 @@
 #include "controls/SynthLookAndFeel.h"
 #include "controls/Fonts.h"
 #include "controls/MySlider.h"
+#include "controls/ColourBlindScope.h"
 #include "controls/LanguageScope.h"
 #include "controls/Mouse.h"
 #include "controls/PixelProbes.h"
@@ -20,12 +21,6 @@ namespace
         return image;
     }
 
-    struct ColourBlindScope
-    {
-        explicit ColourBlindScope (bool on) : saved (ShellGlobals::colorBlindFeedbackOn)  { ShellGlobals::colorBlindFeedbackOn = on; }
-        ~ColourBlindScope()  { ShellGlobals::colorBlindFeedbackOn = saved; }
-        bool saved;
-    };
 }
 
 TEST (SynthLookAndFeel, ScrollbarsAreStyledByName)
@@ -55,7 +50,9 @@ TEST (SynthLookAndFeel, ScrollbarsAreStyledByName)
         EXPECT_EQ (PixelProbes::inkPixels (image, { 0, 70, 12, 30 }, none) > 0, c.drawsThumb) << c.name;
 
         if (c.drawsThumb)
+        {
             EXPECT_EQ (image.getPixelAt (c.thumbX, 85), juce::Colour (c.thumbColour)) << c.name;
+        }
     }
 
     juce::ScrollBar bar (true);
