@@ -60,8 +60,12 @@ namespace
         template <typename Body>
         void whileFocused (Body&& body)
         {
-            for (int attempt = 0; attempt < 3; ++attempt)
+            // Other tests' windows on the shared display take the focus now and then: try for a while.
+            for (int attempt = 0; attempt < 20; ++attempt)
             {
+                if (attempt > 0)
+                    Mouse::settle (juce::Random::getSystemRandom().nextInt ({ 100, 400 }));
+
                 if (! window.takeFocus())
                     continue;
 
