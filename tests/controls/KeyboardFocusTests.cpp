@@ -69,9 +69,10 @@ namespace
                 if (! window.takeFocus())
                     continue;
 
+                focusLost = false;
                 const auto check = body();
 
-                if (screen.getPeer()->isFocused())
+                if (! focusLost && screen.getPeer()->isFocused())
                 {
                     check();
                     return;
@@ -81,9 +82,23 @@ namespace
             GTEST_SKIP() << "the test display never let the window keep the keyboard focus";
         }
 
+        /** Presses only go out while this window holds the focus, so no other test's
+            window is typed into; releases always do, so no key stays down. */
+        void setKey (char character, bool down)
+        {
+            if (down && ! screen.getPeer()->isFocused())
+            {
+                focusLost = true;
+                return;
+            }
+
+            keys.set (character, down);
+        }
+
         Screen screen;
         PeerInput::Window window { screen, { 30, 30, 700, 180 } };
         PeerInput::Keys keys;
+        bool focusLost = false;
     };
 }
 
@@ -117,33 +132,65 @@ TEST_F (KeyboardFocus, ClickingSynthControlsLeavesTheKeysWithTheKeyboard)
     EXPECT_TRUE (IsSkipped() || screen.toggle.getToggleState());
 }
 
-TEST_F (KeyboardFocus, NoteKeysPlayWhileAnotherControlHoldsTheFocusButNotWhileTyping)
+// One test for every injected key: key events go to whichever window holds the display's
+// focus, so two tests injecting keys at once would type into each other's windows.
+TEST_F (KeyboardFocus, ComputerKeysPlayAndBendFromAnyControlButNotWhileTyping)
 {
     if (! keys.available())
         GTEST_SKIP() << "no XTest on this display";
 
     whileFocused ([&]
     {
+        // A clean start for every attempt.
+        for (char key : { 'a', 's', '[', ']', '4', '5' })
+            setKey (key, false);
+
+        screen.field.clear();
+        screen.state.allNotesOff (0);
+        screen.strip.nudgeWheel ("pbSlider", "center");
+
         // Octave 5: "a" is note 60.
         screen.strip.keyPressed (juce::KeyPress ('5', {}, '5'));
 
         screen.plainButton.grabKeyboardFocus();
         const bool buttonFocused = screen.plainButton.hasKeyboardFocus (false);
-        keys.set ('a', true);
+        setKey ('a', true);
         const bool playedWithButtonFocused = screen.noteOn (60);
-        keys.set ('a', false);
+        setKey ('a', false);
         const bool releasedWithButtonFocused = ! screen.noteOn (60);
 
         screen.field.grabKeyboardFocus();
-        keys.set ('a', true);
+        setKey ('a', true);
         const bool playedWhileTyping = screen.noteOn (60);
-        keys.set ('a', false);
+        setKey ('a', false);
         const auto typed = screen.field.getText();
 
         screen.strip.keyboard.grabKeyboardFocus();
-        keys.set ('s', true);
+        setKey ('s', true);
         const bool playedWithKeyboardFocused = screen.noteOn (62);
-        keys.set ('s', false);
+        setKey ('s', false);
+
+        // The strip's keys work from another control too; "[" held keeps the bend.
+        screen.plainButton.grabKeyboardFocus();
+        std::vector<double> bends;
+
+        for (auto [key, down] : { std::pair { ']', true }, { '[', true }, { ']', false }, { '[', false } })
+        {
+            setKey (key, down);
+            bends.push_back (screen.strip.pitchWheel.getValue());
+        }
+
+        // Octaves: "4" plays "a" an octave below "5".
+        std::vector<bool> octaves;
+
+        for (auto [digit, note] : { std::pair { '4', 48 }, { '5', 60 } })
+        {
+            setKey (digit, true);
+            setKey (digit, false);
+            setKey ('a', true);
+            octaves.push_back (screen.noteOn (note));
+            setKey ('a', false);
+        }
 
         return [=]
         {
@@ -153,53 +200,8 @@ TEST_F (KeyboardFocus, NoteKeysPlayWhileAnotherControlHoldsTheFocusButNotWhileTy
             EXPECT_FALSE (playedWhileTyping);
             EXPECT_EQ (typed, "a");
             EXPECT_TRUE (playedWithKeyboardFocused);
-        };
-    });
-}
-
-TEST_F (KeyboardFocus, BracketsHeldTogetherKeepTheWheelOffCentreUntilBothAreUp)
-{
-    if (! keys.available())
-        GTEST_SKIP() << "no XTest on this display";
-
-    whileFocused ([&]
-    {
-        auto& wheel = screen.strip.pitchWheel;
-        screen.plainButton.grabKeyboardFocus();     // the strip's keys work from another control too
-
-        std::vector<double> seen;
-        auto step = [&] (char key, bool down)
-        {
-            keys.set (key, down);
-            seen.push_back (wheel.getValue());
-        };
-
-        step (']', true);
-        step ('[', true);
-        step (']', false);
-        step ('[', false);
-
-        // Octaves: "4" plays "a" an octave below "5".
-        std::vector<bool> notes;
-        step ('4', true);
-        step ('4', false);
-        keys.set ('a', true);
-        notes.push_back (screen.noteOn (48));
-        keys.set ('a', false);
-        step ('5', true);
-        step ('5', false);
-        keys.set ('a', true);
-        notes.push_back (screen.noteOn (60));
-        keys.set ('a', false);
-
-        return [=]
-        {
-            ASSERT_GE (seen.size(), 4u);
-            EXPECT_DOUBLE_EQ (seen[0], 16383.0);
-            EXPECT_DOUBLE_EQ (seen[1], 0.0);
-            EXPECT_DOUBLE_EQ (seen[2], 0.0);       // "[" still held
-            EXPECT_DOUBLE_EQ (seen[3], 8192.0);
-            EXPECT_EQ (notes, (std::vector<bool> { true, true }));
+            EXPECT_EQ (bends, (std::vector<double> { 16383.0, 0.0, 0.0, 8192.0 }));
+            EXPECT_EQ (octaves, (std::vector<bool> { true, true }));
         };
     });
 }
