@@ -26,6 +26,10 @@ public:
 
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override
     {
+        // Shortcuts with command or alt stay the window's.
+        if (key.getModifiers().isCommandDown() || key.getModifiers().isAltDown())
+            return false;
+
         return forward ([&key] (juce::Component& c) { return c.keyPressed (key); });
     }
 

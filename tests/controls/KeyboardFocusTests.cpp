@@ -205,3 +205,35 @@ TEST_F (KeyboardFocus, ComputerKeysPlayAndBendFromAnyControlButNotWhileTyping)
         };
     });
 }
+
+TEST_F (KeyboardFocus, KeysNobodyUsedReachTheKeyboardAndTheStripButShortcutsDoNot)
+{
+    // Delivered as the window system delivers a key press, while the keyboard does not hold
+    // the focus: the button holds it, or (without the display's focus) nothing does and the
+    // window itself is the target. Either way the keys bubble up to the window's listeners.
+    screen.strip.keyboard.setWantsKeyboardFocus (false);
+    screen.strip.keyboard.giveAwayKeyboardFocus();
+    screen.plainButton.grabKeyboardFocus();
+    ASSERT_FALSE (screen.strip.keyboard.hasKeyboardFocus (false));
+
+    auto* peer = screen.getPeer();
+    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress ('a', {}, 'a')));
+    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress ('a', juce::ModifierKeys::shiftModifier, 'A')));
+    EXPECT_FALSE (peer->handleKeyPress (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 'a')));
+    EXPECT_FALSE (peer->handleKeyPress (juce::KeyPress ('a', juce::ModifierKeys::altModifier, 'a')));
+    EXPECT_FALSE (peer->handleKeyPress (juce::KeyPress ('z', {}, 'z')));
+
+    EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress ('=', {}, '=')));
+    Mouse::settle (10);
+    EXPECT_NEAR (screen.strip.modWheel.getValue(), 42.33, 0.005);
+
+    // A text field keeps every key.
+    screen.field.grabKeyboardFocus();
+
+    if (screen.field.hasKeyboardFocus (false))
+    {
+        EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress ('=', {}, '=')));
+    }
+
+    EXPECT_NEAR (screen.strip.modWheel.getValue(), 42.33, 0.005);
+}
