@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <ctime>
 
 namespace
@@ -82,16 +83,20 @@ namespace
 
         for (auto _ : state)
         {
-            // Thread CPU time: the machine is shared, and being preempted is not our cost.
+            // The real-time factor from the thread's CPU time (the machine is shared; being
+            // preempted is not our cost); each block's time from the wall clock, which is
+            // what its deadline is measured in.
+            const auto start = threadCpuSeconds();
+
             for (int b = 0; b < blocks; ++b)
             {
-                const auto blockStart = threadCpuSeconds();
+                const auto blockStart = std::chrono::steady_clock::now();
                 source->getNextAudioBlock (info);
-                const auto blockTime = threadCpuSeconds() - blockStart;
-                worstBlock = std::max (worstBlock, blockTime);
-                cpuSeconds += blockTime;
+                const std::chrono::duration<double> blockTime = std::chrono::steady_clock::now() - blockStart;
+                worstBlock = std::max (worstBlock, blockTime.count());
             }
 
+            cpuSeconds += threadCpuSeconds() - start;
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
         }
 

@@ -599,8 +599,19 @@ void MySynth::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
     else
         monoLfo.skip (n);
 
+    // Voices from the last to the first; their filters two at a time, side by side.
+    SynthVoice* sounding[maxVoices];
+    int numSounding = 0;
+
     for (int i = numVoices; --i >= 0;)
-        voiceAt (i)->renderChunk (mixLeft, mixRight, n);
+        if (voiceAt (i)->renderSources (n))
+            sounding[numSounding++] = voiceAt (i);
+
+    for (int v = 0; v < numSounding; v += 2)
+        SynthVoice::renderFilters (*sounding[v], v + 1 < numSounding ? sounding[v + 1] : nullptr, n);
+
+    for (int v = 0; v < numSounding; ++v)
+        sounding[v]->finishChunk (mixLeft, mixRight, n);
 
     runEffects (n);
     writeOutput (out, start, n);

@@ -504,3 +504,231 @@ void SynthOscillator::renderSample (float* slotBuffer, int n) noexcept
 
     slotBuffer[n] += currentSample * mixGain;
 }
+
+//==============================================================================
+namespace
+{
+    enum ReadKind { interpolatingRead, pulseRead, sineRead };
+
+    // One oscillator's table reads for a chunk in which its pitch and width stand still:
+    // the same arithmetic as readInterpolating, readPulse and readSine.
+    struct ChunkReader
+    {
+        const float* a;
+        const float* b;
+        const float* aNext;
+        const float* bNext;
+        float crossfade;
+        bool crossfadeOn;
+        float pulseOffset;
+
+        template <int kind>
+        inline float read (float atPhase) const noexcept
+        {
+            const auto i = (int) atPhase;
+            const auto u = atPhase - (float) i;
+
+            if constexpr (kind == sineRead)
+            {
+                return a[i] + (a[i + 1] - a[i]) * u;
+            }
+            else if constexpr (kind == interpolatingRead)
+            {
+                const auto sample = a[i] + (a[i + 1] - a[i]) * u;
+
+                if (! crossfadeOn)
+                    return sample;
+
+                const auto nextSample = aNext[i] + (aNext[i + 1] - aNext[i]) * u;
+                return nextSample * crossfade + sample * (1.0f - crossfade);
+            }
+            else
+            {
+                auto j = (int) (pulseOffset + (float) i);
+
+                if (j >= OscillatorWavetables::tableSize)
+                    j -= OscillatorWavetables::tableSize;
+
+                const auto s = a[i] + b[j];
+                const auto s1 = a[i + 1] + b[j + 1];
+                const auto sample = s + (s1 - s) * u;
+
+                if (! crossfadeOn)
+                    return sample;
+
+                const auto n = aNext[i] + bNext[j];
+                const auto n1 = aNext[i + 1] + bNext[j + 1];
+                const auto nextSample = n + (n1 - n) * u;
+                return nextSample * crossfade + sample * (1.0f - crossfade);
+            }
+        }
+    };
+}
+
+int SynthOscillator::readKind() const noexcept
+{
+    return reader == &SynthOscillator::readSine ? sineRead
+             : (reader == &SynthOscillator::readPulse ? pulseRead : interpolatingRead);
+}
+
+void SynthOscillator::renderSlot (SynthOscillator& o1, SynthOscillator& o2, SynthOscillator& sub,
+                                  bool render1, bool render2, bool renderSub, float* out, int n) noexcept
+{
+    // Each read kind is compiled into the loop: an unheard oscillator reads nothing, so
+    // its kind does not matter.
+    const auto k1 = render1 ? o1.readKind() : interpolatingRead;
+    const auto k2 = render2 ? o2.readKind() : interpolatingRead;
+    const auto kSub = renderSub ? sub.readKind() : interpolatingRead;
+
+    using Loop = void (*) (SynthOscillator&, SynthOscillator&, SynthOscillator&, bool, bool, bool, float*, int) noexcept;
+
+    #define KELVORA_SLOT_LOOPS(a) &renderSlotKinds<a, 0, 0>, &renderSlotKinds<a, 0, 1>, &renderSlotKinds<a, 0, 2>, \
+                                  &renderSlotKinds<a, 1, 0>, &renderSlotKinds<a, 1, 1>, &renderSlotKinds<a, 1, 2>, \
+                                  &renderSlotKinds<a, 2, 0>, &renderSlotKinds<a, 2, 1>, &renderSlotKinds<a, 2, 2>
+    static constexpr Loop loops[] = { KELVORA_SLOT_LOOPS (0), KELVORA_SLOT_LOOPS (1), KELVORA_SLOT_LOOPS (2) };
+    #undef KELVORA_SLOT_LOOPS
+
+    loops[k1 * 9 + k2 * 3 + kSub] (o1, o2, sub, render1, render2, renderSub, out, n);
+}
+
+template <int kind1, int kind2, int kindSub>
+void SynthOscillator::renderSlotKinds (SynthOscillator& o1, SynthOscillator& o2, SynthOscillator& sub,
+                                       bool render1, bool render2, bool renderSub, float* out, int n) noexcept
+{
+    auto readerFor = [] (const SynthOscillator& o)
+    {
+        ChunkReader r;
+        r.a = o.reader == &SynthOscillator::readSine ? o.tableA : o.tableA + o.bandOffset;
+        r.b = o.tableB + o.bandOffset;
+        r.aNext = o.tableA + o.nextBandOffset;
+        r.bNext = o.tableB + o.nextBandOffset;
+        r.crossfade = o.crossfade;
+        r.crossfadeOn = o.crossfadeOn;
+        r.pulseOffset = o.pulseOffset;
+        return r;
+    };
+
+    const auto read1 = readerFor (o1), read2 = readerFor (o2), readSub = readerFor (sub);
+
+    // Oscillator 1 may take FM from 2 and hard-sync it; 2 may cross-fade a sync and ring
+    // with 1; the sub has none of these.
+    const auto fm1 = o1.fmStage == &SynthOscillator::processFm;
+    const auto sync1 = o1.syncStage == &SynthOscillator::processHardSync;
+    const auto fade2 = o2.syncStage == &SynthOscillator::processSyncCrossfade;
+    const auto ring2 = o2.ringStage == &SynthOscillator::processRing;
+    const auto envelopeFmOn1 = o1.envelopeFmOn, envelopeFmOn2 = o2.envelopeFmOn, envelopeFmOnSub = sub.envelopeFmOn;
+
+    auto p1 = o1.phase, p2 = o2.phase, pSub = sub.phase;
+    const auto step1 = o1.step, step2 = o2.step, stepSub = sub.step;
+    auto raw1 = o1.lastRawSample, raw2 = o2.lastRawSample, rawSub = sub.lastRawSample;
+    auto wrapped1 = o1.wrapped, wrapped2 = o2.wrapped, wrappedSub = sub.wrapped;
+    auto current1 = o1.currentSample, current2 = o2.currentSample, currentSub = sub.currentSample;
+    auto old2 = o2.oldPhase;
+    auto fade2Count = o2.syncCrossfadeCount;
+    auto envelopeFm1 = o1.envelopeFmOffset, envelopeFm2 = o2.envelopeFmOffset, envelopeFmSub = sub.envelopeFmOffset;
+    const auto mix1 = o1.mixGain, mix2 = o2.mixGain, mixSub = sub.mixGain;
+    const auto fmAmount1 = o1.fmAmount, stepFactor1 = o1.stepFactor;
+
+    for (int i = 0; i < n; ++i)
+    {
+        float slot = 0.0f;
+
+        if (render1)
+        {
+            if (envelopeFmOn1)
+                envelopeFm1 = o1.modEnvelopeBuffer[i] * o1.modEnvelopeAmount * 1700.0f;
+
+            const auto c = read1.template read<kind1> (p1);
+
+            if (fm1)
+                p1 += (fmAmount1 + envelopeFm1) * raw2 * stepFactor1;
+
+            p1 += step1;
+
+            if (sync1)
+            {
+                if (wrapped1)
+                {
+                    old2 = p2;
+                    p2 = step1 > 0.0f ? wrap (p1 / step1 * step2) : 0.0f;
+                    fade2Count = 4;
+                }
+
+                wrapped1 = false;
+            }
+
+            const auto w = wrap (p1);
+            wrapped1 = w != p1;
+            p1 = w;
+            current1 = raw1 = c;
+            slot += c * mix1;
+        }
+        else
+        {
+            p1 = wrap (p1 + step1);
+            raw1 = 0.0f;
+        }
+
+        if (render2)
+        {
+            if (envelopeFmOn2)
+                envelopeFm2 = o2.modEnvelopeBuffer[i] * o2.modEnvelopeAmount * 1700.0f;
+
+            auto c = read2.template read<kind2> (p2);
+            p2 += step2;
+
+            if (fade2 && fade2Count > 0)
+            {
+                const auto old = read2.template read<kind2> (old2);
+                const auto w = (float) fade2Count * 0.25f;
+                c = w * old + (1.0f - w) * c;
+                --fade2Count;
+                old2 = wrap (old2 + step2);
+            }
+
+            const auto w = wrap (p2);
+            wrapped2 = w != p2;
+            p2 = w;
+
+            if (ring2)
+                c *= raw1;
+
+            current2 = raw2 = c;
+            slot += c * mix2;
+        }
+        else
+        {
+            p2 = wrap (p2 + step2);
+            raw2 = 0.0f;
+        }
+
+        if (renderSub)
+        {
+            if (envelopeFmOnSub)
+                envelopeFmSub = sub.modEnvelopeBuffer[i] * sub.modEnvelopeAmount * 1700.0f;
+
+            const auto c = readSub.template read<kindSub> (pSub);
+            pSub += stepSub;
+            const auto w = wrap (pSub);
+            wrappedSub = w != pSub;
+            pSub = w;
+            currentSub = rawSub = c;
+            slot += c * mixSub;
+        }
+        else
+        {
+            pSub = wrap (pSub + stepSub);
+            rawSub = 0.0f;
+        }
+
+        out[i] = slot;
+    }
+
+    o1.phase = p1;  o2.phase = p2;  sub.phase = pSub;
+    o1.lastRawSample = raw1;  o2.lastRawSample = raw2;  sub.lastRawSample = rawSub;
+    o1.wrapped = wrapped1;  o2.wrapped = wrapped2;  sub.wrapped = wrappedSub;
+    o1.currentSample = current1;  o2.currentSample = current2;  sub.currentSample = currentSub;
+    o2.oldPhase = old2;
+    o2.syncCrossfadeCount = fade2Count;
+    o1.envelopeFmOffset = envelopeFm1;  o2.envelopeFmOffset = envelopeFm2;  sub.envelopeFmOffset = envelopeFmSub;
+}

@@ -51,6 +51,21 @@ public:
     /** Moves the phase on by one step without rendering (an oscillator nobody hears). */
     void advancePhase() noexcept;
 
+    /** True when nothing moves this oscillator's pitch, pulse width or level during the
+        next chunk, so its slot may be rendered with renderSlot. */
+    bool isSteadyForChunk() const noexcept
+    {
+        return ! (pitchDirty || gliding || bendSamplesLeft > 0 || envelopePitchOn || monoLfoPitchOn || ownLfoPitchOn
+                  || monoLfoWidthOn || ownLfoWidthOn || pulseWidthRamp.isRamping() || mixGainRamp.isRamping());
+    }
+
+    /** n samples of one unison slot (oscillator 1, oscillator 2 and the sub, each rendered
+        or only advanced) written to out: exactly what renderSample and advancePhase give
+        sample by sample, with the slot's state held in registers. Each rendered
+        oscillator must be steady for the chunk. */
+    static void renderSlot (SynthOscillator& o1, SynthOscillator& o2, SynthOscillator& sub,
+                            bool render1, bool render2, bool renderSub, float* out, int n) noexcept;
+
     void setPhase (float newPhase) noexcept;
     void setNotePitch (float keyPosition) noexcept      { notePitch = keyPosition; }
     void setUnisonOn (bool on) noexcept                 { unisonOn = on; }
@@ -97,6 +112,12 @@ private:
     void chooseRingStage() noexcept;
     bool isPitchModulated() const noexcept;
     static float wrap (float phase) noexcept;
+
+    int readKind() const noexcept;
+
+    template <int kind1, int kind2, int kindSub>
+    static void renderSlotKinds (SynthOscillator& o1, SynthOscillator& o2, SynthOscillator& sub,
+                                 bool render1, bool render2, bool renderSub, float* out, int n) noexcept;
 
     const OscillatorWavetables& tables;
     const int role, slot;
