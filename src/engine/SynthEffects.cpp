@@ -169,7 +169,8 @@ void StereoChorus::prepareChorus (double newRate)
 {
     prepare (newRate);
     wrapFlag = false;
-    centre = (int) std::floor (baseDelaySeconds * sampleRate + 1.0);
+    // In single precision, as the numbers were made: 226 samples at 44.1 kHz (double gives 225).
+    centre = (int) std::floor ((float) baseDelaySeconds * (float) sampleRate + 1.0f);
     depth = (float) (centre - 1);
 
     for (auto& lfo : lfos)

@@ -506,109 +506,78 @@ void SynthOscillator::renderSample (float* slotBuffer, int n) noexcept
 }
 
 //==============================================================================
-namespace
+const float* SynthOscillator::steadyTableToRead() noexcept
 {
-    enum ReadKind { interpolatingRead, pulseRead, sineRead };
+    if (reader == &SynthOscillator::readSine)
+        return tableA;
 
-    // One oscillator's table reads for a chunk in which its pitch and width stand still:
-    // the same arithmetic as readInterpolating, readPulse and readSine.
-    struct ChunkReader
+    const auto pulse = reader == &SynthOscillator::readPulse;
+
+    if (! pulse && ! crossfadeOn)
+        return tableA + bandOffset;
+
+    SteadyKey key;
+    key.a = tableA;
+    key.b = pulse ? tableB : nullptr;
+    key.bandOffset = bandOffset;
+    key.nextBandOffset = crossfadeOn ? nextBandOffset : -1;
+    key.crossfade = crossfadeOn ? crossfade : 0.0f;
+    key.pulseOffset = pulse ? pulseOffset : 0.0f;
+    key.crossfadeOn = crossfadeOn;
+    key.pulse = pulse;
+
+    if (key == steadyKey)
+        return steadyTable;
+
+    // The pulse is a saw plus a shifted opposite saw; the crossfade blends two key bands.
+    const auto* a = tableA + bandOffset;
+    const auto* b = tableB + bandOffset;
+    const auto* aNext = tableA + nextBandOffset;
+    const auto* bNext = tableB + nextBandOffset;
+
+    for (int k = 0; k < OscillatorWavetables::bandLength; ++k)
     {
-        const float* a;
-        const float* b;
-        const float* aNext;
-        const float* bNext;
-        float crossfade;
-        bool crossfadeOn;
-        float pulseOffset;
+        auto j = k;
 
-        template <int kind>
-        inline float read (float atPhase) const noexcept
+        if (pulse)
         {
-            const auto i = (int) atPhase;
-            const auto u = atPhase - (float) i;
+            j = (int) (pulseOffset + (float) k);
 
-            if constexpr (kind == sineRead)
-            {
-                return a[i] + (a[i + 1] - a[i]) * u;
-            }
-            else if constexpr (kind == interpolatingRead)
-            {
-                const auto sample = a[i] + (a[i + 1] - a[i]) * u;
-
-                if (! crossfadeOn)
-                    return sample;
-
-                const auto nextSample = aNext[i] + (aNext[i + 1] - aNext[i]) * u;
-                return nextSample * crossfade + sample * (1.0f - crossfade);
-            }
-            else
-            {
-                auto j = (int) (pulseOffset + (float) i);
-
-                if (j >= OscillatorWavetables::tableSize)
-                    j -= OscillatorWavetables::tableSize;
-
-                const auto s = a[i] + b[j];
-                const auto s1 = a[i + 1] + b[j + 1];
-                const auto sample = s + (s1 - s) * u;
-
-                if (! crossfadeOn)
-                    return sample;
-
-                const auto n = aNext[i] + bNext[j];
-                const auto n1 = aNext[i + 1] + bNext[j + 1];
-                const auto nextSample = n + (n1 - n) * u;
-                return nextSample * crossfade + sample * (1.0f - crossfade);
-            }
+            if (j >= OscillatorWavetables::tableSize)
+                j -= OscillatorWavetables::tableSize;
         }
-    };
-}
 
-int SynthOscillator::readKind() const noexcept
-{
-    return reader == &SynthOscillator::readSine ? sineRead
-             : (reader == &SynthOscillator::readPulse ? pulseRead : interpolatingRead);
+        const auto here = pulse ? a[k] + b[j] : a[k];
+
+        if (crossfadeOn)
+        {
+            const auto next = pulse ? aNext[k] + bNext[j] : aNext[k];
+            steadyTable[k] = next * crossfade + here * (1.0f - crossfade);
+        }
+        else
+        {
+            steadyTable[k] = here;
+        }
+    }
+
+    steadyKey = key;
+    return steadyTable;
 }
 
 void SynthOscillator::renderSlot (SynthOscillator& o1, SynthOscillator& o2, SynthOscillator& sub,
                                   bool render1, bool render2, bool renderSub, float* out, int n) noexcept
 {
-    // Each read kind is compiled into the loop: an unheard oscillator reads nothing, so
-    // its kind does not matter.
-    const auto k1 = render1 ? o1.readKind() : interpolatingRead;
-    const auto k2 = render2 ? o2.readKind() : interpolatingRead;
-    const auto kSub = renderSub ? sub.readKind() : interpolatingRead;
-
-    using Loop = void (*) (SynthOscillator&, SynthOscillator&, SynthOscillator&, bool, bool, bool, float*, int) noexcept;
-
-    #define KELVORA_SLOT_LOOPS(a) &renderSlotKinds<a, 0, 0>, &renderSlotKinds<a, 0, 1>, &renderSlotKinds<a, 0, 2>, \
-                                  &renderSlotKinds<a, 1, 0>, &renderSlotKinds<a, 1, 1>, &renderSlotKinds<a, 1, 2>, \
-                                  &renderSlotKinds<a, 2, 0>, &renderSlotKinds<a, 2, 1>, &renderSlotKinds<a, 2, 2>
-    static constexpr Loop loops[] = { KELVORA_SLOT_LOOPS (0), KELVORA_SLOT_LOOPS (1), KELVORA_SLOT_LOOPS (2) };
-    #undef KELVORA_SLOT_LOOPS
-
-    loops[k1 * 9 + k2 * 3 + kSub] (o1, o2, sub, render1, render2, renderSub, out, n);
-}
-
-template <int kind1, int kind2, int kindSub>
-void SynthOscillator::renderSlotKinds (SynthOscillator& o1, SynthOscillator& o2, SynthOscillator& sub,
-                                       bool render1, bool render2, bool renderSub, float* out, int n) noexcept
-{
-    auto readerFor = [] (const SynthOscillator& o)
+    // Each rendered oscillator reads a single table with linear interpolation.
+    auto read = [] (const float* table, float atPhase)
     {
-        ChunkReader r;
-        r.a = o.reader == &SynthOscillator::readSine ? o.tableA : o.tableA + o.bandOffset;
-        r.b = o.tableB + o.bandOffset;
-        r.aNext = o.tableA + o.nextBandOffset;
-        r.bNext = o.tableB + o.nextBandOffset;
-        r.crossfade = o.crossfade;
-        r.crossfadeOn = o.crossfadeOn;
-        r.pulseOffset = o.pulseOffset;
-        return r;
+        const auto i = (int) atPhase;
+        const auto u = atPhase - (float) i;
+        return table[i] + (table[i + 1] - table[i]) * u;
     };
 
-    const auto read1 = readerFor (o1), read2 = readerFor (o2), readSub = readerFor (sub);
+    const auto* table1 = render1 ? o1.steadyTableToRead() : nullptr;
+    const auto* table2 = render2 ? o2.steadyTableToRead() : nullptr;
+    const auto* tableSub = renderSub ? sub.steadyTableToRead() : nullptr;
 
     // Oscillator 1 may take FM from 2 and hard-sync it; 2 may cross-fade a sync and ring
     // with 1; the sub has none of these.
@@ -638,7 +607,7 @@ void SynthOscillator::renderSlotKinds (SynthOscillator& o1, SynthOscillator& o2,
             if (envelopeFmOn1)
                 envelopeFm1 = o1.modEnvelopeBuffer[i] * o1.modEnvelopeAmount * 1700.0f;
 
-            const auto c = read1.template read<kind1> (p1);
+            const auto c = read (table1, p1);
 
             if (fm1)
                 p1 += (fmAmount1 + envelopeFm1) * raw2 * stepFactor1;
@@ -674,12 +643,12 @@ void SynthOscillator::renderSlotKinds (SynthOscillator& o1, SynthOscillator& o2,
             if (envelopeFmOn2)
                 envelopeFm2 = o2.modEnvelopeBuffer[i] * o2.modEnvelopeAmount * 1700.0f;
 
-            auto c = read2.template read<kind2> (p2);
+            auto c = read (table2, p2);
             p2 += step2;
 
             if (fade2 && fade2Count > 0)
             {
-                const auto old = read2.template read<kind2> (old2);
+                const auto old = read (table2, old2);
                 const auto w = (float) fade2Count * 0.25f;
                 c = w * old + (1.0f - w) * c;
                 --fade2Count;
@@ -707,7 +676,7 @@ void SynthOscillator::renderSlotKinds (SynthOscillator& o1, SynthOscillator& o2,
             if (envelopeFmOnSub)
                 envelopeFmSub = sub.modEnvelopeBuffer[i] * sub.modEnvelopeAmount * 1700.0f;
 
-            const auto c = readSub.template read<kindSub> (pSub);
+            const auto c = read (tableSub, pSub);
             pSub += stepSub;
             const auto w = wrap (pSub);
             wrappedSub = w != pSub;

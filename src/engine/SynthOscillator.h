@@ -113,11 +113,9 @@ private:
     bool isPitchModulated() const noexcept;
     static float wrap (float phase) noexcept;
 
-    int readKind() const noexcept;
-
-    template <int kind1, int kind2, int kindSub>
-    static void renderSlotKinds (SynthOscillator& o1, SynthOscillator& o2, SynthOscillator& sub,
-                                 bool render1, bool render2, bool renderSub, float* out, int n) noexcept;
+    /** The one table a steady oscillator reads: its band itself, or a table made for its
+        band pair, crossfade and pulse offset (rebuilt when one of them changes). */
+    const float* steadyTableToRead() noexcept;
 
     const OscillatorWavetables& tables;
     const int role, slot;
@@ -169,4 +167,24 @@ private:
     float currentSample = 0.0f, lastRawSample = 0.0f;
     int syncCrossfadeCount = 0;
     float oldPhase = 0.0f;
+
+    // The crossfaded (and, for the pulse, summed) table of a steady oscillator, and what
+    // it was made from.
+    struct SteadyKey
+    {
+        const float* a = nullptr;
+        const float* b = nullptr;
+        int bandOffset = -1, nextBandOffset = -1;
+        float crossfade = -1.0f, pulseOffset = -1.0f;
+        bool crossfadeOn = false, pulse = false;
+
+        bool operator== (const SteadyKey& o) const noexcept
+        {
+            return a == o.a && b == o.b && bandOffset == o.bandOffset && nextBandOffset == o.nextBandOffset
+                   && crossfade == o.crossfade && pulseOffset == o.pulseOffset && crossfadeOn == o.crossfadeOn && pulse == o.pulse;
+        }
+    };
+
+    SteadyKey steadyKey;
+    float steadyTable[OscillatorWavetables::bandLength] {};
 };
