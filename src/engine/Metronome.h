@@ -97,6 +97,9 @@ public:
     /** The click voice (the quiz screen sets its gain), or null before it is added. */
     MetronomeVoice* getClickVoice() const noexcept;
 
+    /** The framework's lock over the voice list; the audio block never takes it. */
+    const juce::CriticalSection& getLock() const noexcept   { return lock; }
+
 private:
     std::atomic<bool> enabled { false };
     bool lfoRephasePending = false;

@@ -524,7 +524,7 @@ void MySynth::retriggerAllLfos() noexcept
 
 void MySynth::renderBlock (juce::AudioBuffer<float>& out, int startSample, int numSamples, const juce::MidiBuffer& midi)
 {
-    trace.count = 0;
+    trace.count = trace.numEvents = 0;
     auto event = midi.findNextSamplePosition (0);
     int s = 0, remaining = numSamples;
 
@@ -543,8 +543,9 @@ void MySynth::renderBlock (juce::AudioBuffer<float>& out, int startSample, int n
 
         if (atEvent)
         {
-            handleMidiEvent ((*event).getMessage());
-            trace.add (-1);
+            const auto metadata = *event;
+            handleMidiEvent (metadata.getMessage());
+            trace.addEvent (metadata.samplePosition, metadata.data, metadata.numBytes);
             ++event;
         }
 

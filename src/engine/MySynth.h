@@ -48,6 +48,9 @@ public:
     SynthVoice* addSynthVoice (int index) noexcept;
 
     int getNumSynthVoices() const noexcept                  { return numVoices; }
+
+    /** The framework's lock; the audio block never takes it (nothing shares its state). */
+    const juce::CriticalSection& getLock() const noexcept   { return lock; }
     SynthVoice* getSynthVoice (int position) const noexcept;
 
     //==============================================================================
@@ -166,15 +169,37 @@ public:
     /** The wall clock in milliseconds for the duplicate-note filter (tests set their own). */
     void setClock (std::function<double()> millisecondClock) { clock = std::move (millisecondClock); }
 
-    /** The chunk plan of the last rendered block: 0 for a parameter pass, -1 for a MIDI
-        event handled, otherwise a chunk's length (for checking sample accuracy). */
+    /** What the last rendered block did, for checking sample accuracy: its steps (0 for a
+        parameter pass, -1 for a MIDI event handled, otherwise a chunk's length) and the
+        events handled with their positions. */
     struct BlockTrace
     {
         static constexpr int capacity = 256;
+
+        struct Event
+        {
+            int position;
+            juce::uint8 bytes[3];
+        };
+
         std::array<int, capacity> steps {};
-        int count = 0;
+        std::array<Event, capacity> events {};
+        int count = 0, numEvents = 0;
 
         void add (int step) noexcept   { if (count < capacity) steps[(size_t) count++] = step; }
+
+        void addEvent (int position, const juce::uint8* data, int size) noexcept
+        {
+            add (-1);
+
+            if (numEvents < capacity)
+            {
+                auto& e = events[(size_t) numEvents++];
+                e.position = position;
+                std::fill (std::begin (e.bytes), std::end (e.bytes), (juce::uint8) 0);
+                std::copy (data, data + juce::jmin (size, 3), e.bytes);
+            }
+        }
     };
 
     const BlockTrace& getLastBlockTrace() const noexcept { return trace; }

@@ -98,5 +98,5 @@ private:
 
     const int ownerIndex;
     SynthOwner* const owner;
-    juce::Random random { 777 };   // TEMP-SEED
+    juce::Random random;
 };

@@ -157,7 +157,7 @@ private:
     int noiseChannels = 1;
     float noiseGains[4] { 0.70710677f, 0.70710677f, 0.70710677f, 0.70710677f };
     ParamChange noiseGainRamp;
-    juce::Random noiseRandom { 12345 };   // TEMP-SEED
+    juce::Random noiseRandom;
 
     // Note state.
     int currentNote = -1, keyPosition = 0, previousKeyPosition = -1, age = 0;

@@ -164,7 +164,100 @@ namespace SynthTestRig
             return l;
         }
 
+        /** A MIDI event the synthesiser handled, at its sample since `since`. */
+        struct Event
+        {
+            juce::int64 sample;
+            int status, data1, data2;
+        };
+
+        /** Renders n samples in blocks, recording every event the synthesiser handles. */
+        std::vector<Event> renderEvents (int n, int block = 512, std::vector<float>* left = nullptr)
+        {
+            std::vector<Event> events;
+            juce::AudioBuffer<float> buffer (2, block);
+
+            for (int done = 0; done < n; done += block)
+            {
+                const auto count = std::min (block, n - done);
+                source->getNextAudioBlock (juce::AudioSourceChannelInfo (&buffer, 0, count));
+                const auto& trace = synth().getLastBlockTrace();
+
+                for (int e = 0; e < trace.numEvents; ++e)
+                {
+                    const auto& t = trace.events[(size_t) e];
+                    events.push_back ({ rendered + t.position, t.bytes[0], t.bytes[1], t.bytes[2] });
+                }
+
+                if (left != nullptr)
+                    left->insert (left->end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + count);
+
+                rendered += count;
+            }
+
+            return events;
+        }
+
+        juce::int64 rendered = 0;
         Host host;
         std::unique_ptr<SynthAudioSource> source;
     };
+
+    /** Note-ons among recorded events, as (sample, note). */
+    inline std::vector<std::pair<juce::int64, int>> noteOns (const std::vector<SourceRig::Event>& events)
+    {
+        std::vector<std::pair<juce::int64, int>> result;
+
+        for (const auto& e : events)
+            if ((e.status & 0xf0) == 0x90 && e.data2 > 0)
+                result.push_back ({ e.sample, e.data1 });
+
+        return result;
+    }
+
+    /** A WAV file of the given samples (32-bit float, so a 1 stays exactly 1). */
+    inline void writeWav (const juce::File& file, const std::vector<std::vector<float>>& channels, double rate)
+    {
+        file.deleteFile();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate,
+                                                                              (unsigned int) channels.size(), 32, {}, 0));
+        juce::AudioBuffer<float> buffer ((int) channels.size(), (int) channels[0].size());
+
+        for (size_t c = 0; c < channels.size(); ++c)
+            buffer.copyFrom ((int) c, 0, channels[c].data(), (int) channels[c].size());
+
+        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    }
+
+    /** A phrase file: tracks of (tick, message) at 960 ticks per quarter, written out as
+        a standard MIDI file, read back and converted to seconds, as a screen loads one. */
+    inline juce::MidiFile midiFile (const std::vector<std::vector<std::pair<int, juce::MidiMessage>>>& tracks)
+    {
+        juce::MidiFile written;
+        written.setTicksPerQuarterNote (960);
+
+        for (const auto& events : tracks)
+        {
+            juce::MidiMessageSequence track;
+
+            for (auto [tick, message] : events)
+            {
+                message.setTimeStamp (tick);
+                track.addEvent (message);
+            }
+
+            track.updateMatchedPairs();
+            written.addTrack (track);
+        }
+
+        juce::MemoryOutputStream bytes;
+        written.writeTo (bytes);
+
+        juce::MidiFile file;
+        juce::MemoryInputStream in (bytes.getData(), bytes.getDataSize(), false);
+        file.readFrom (in);
+        file.convertTimestampTicksToSeconds();
+        return file;
+    }
 }
