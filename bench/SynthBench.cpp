@@ -1,13 +1,14 @@
 // The whole synthesizer through its audio source, as the device calls it: 60 seconds at
 // 48 kHz in blocks of 512, 128 and 64 samples (a short run in unoptimised builds).
 // Counters: rtf (seconds of audio per second of CPU), ns_per_voice_sample (CPU time per
-// sounding voice per output sample) and worst_block_us against deadline_us (the block's
-// length in real time).
+// sounding voice per output sample), and worst_block_us and p999_block_us (wall clock)
+// against deadline_us (the block's length in real time).
 
 #include "engine/SynthAudioSource.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -79,7 +80,9 @@ namespace
         for (int i = 0; i < 20; ++i)
             source->getNextAudioBlock (info);
 
-        double cpuSeconds = 0.0, worstBlock = 0.0;
+        double cpuSeconds = 0.0;
+        std::vector<double> blockTimes;
+        blockTimes.reserve ((size_t) blocks);
 
         for (auto _ : state)
         {
@@ -93,7 +96,7 @@ namespace
                 const auto blockStart = std::chrono::steady_clock::now();
                 source->getNextAudioBlock (info);
                 const std::chrono::duration<double> blockTime = std::chrono::steady_clock::now() - blockStart;
-                worstBlock = std::max (worstBlock, blockTime.count());
+                blockTimes.push_back (blockTime.count());
             }
 
             cpuSeconds += threadCpuSeconds() - start;
@@ -106,7 +109,11 @@ namespace
         state.counters["rtf"] = audioSeconds / cpuSeconds;
         state.counters["voices"] = voices;
         state.counters["ns_per_voice_sample"] = cpuSeconds * 1.0e9 / (audioSeconds * rate * std::max (1.0, voices));
-        state.counters["worst_block_us"] = worstBlock * 1.0e6;
+        // The worst block, and the 99.9th percentile: on a shared machine the worst one is
+        // often a moment the thread was not running at all.
+        std::sort (blockTimes.begin(), blockTimes.end());
+        state.counters["worst_block_us"] = blockTimes.back() * 1.0e6;
+        state.counters["p999_block_us"] = blockTimes[(size_t) ((double) (blockTimes.size() - 1) * 0.999)] * 1.0e6;
         state.counters["deadline_us"] = blockSize / rate * 1.0e6;
     }
 }

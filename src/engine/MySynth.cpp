@@ -86,6 +86,9 @@ void MySynth::removeVoiceAt (int position) noexcept
 {
     auto* voice = voiceAt (position);
 
+    if (owner.isVisualizerActive())
+        owner.visualizerVoiceRemoved (voice->getIndex());
+
     for (int s = 0; s < maxVoices; ++s)
         if (slots[(size_t) s].get() == voice)
             slotInUse[(size_t) s] = false;
@@ -202,6 +205,9 @@ void MySynth::handleMidiEvent (const juce::MidiMessage& m)
 
     if (m.isNoteOn())
     {
+        if (owner.isVisualizerActive())
+            owner.visualizerLfoNoteOn();
+
         previousHeldKeyCount = heldKeyCount;
         ++heldKeyCount;
         appendHeldNote (m.getNoteNumber());
@@ -322,6 +328,9 @@ void MySynth::startVoiceWithMode (SynthVoice* voice, juce::SynthesiserSound* voi
         return;
 
     const auto legato = voiceMode == 1 && voice->getSound() != nullptr && heldKeyCount > 0 && previousHeldKeyCount > 0;
+
+    if (owner.isVisualizerActive())
+        owner.visualizerNoteStarted (note);
 
     voice->noteOn (note, voiceSound, lastPitchWheelValues[channelIndex (midiChannel)], legato, velocity);
     voice->setCurrentNote (note);

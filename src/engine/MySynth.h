@@ -220,6 +220,7 @@ private:
     void removeVoiceAt (int position) noexcept;
     void applySynthRule (const ParamChange& change, bool ramp);
     void checkLfoMode() noexcept;
+    void clearMonoLfoModWheelTarget() noexcept;
     void centrePan() noexcept;
     void renderSubBlock (juce::AudioBuffer<float>& out, int start, int length);
     void renderChunk (juce::AudioBuffer<float>& out, int start, int n);

@@ -115,6 +115,14 @@ void MySynth::applyParameterChanges()
     parametersApplied = true;
 }
 
+void MySynth::clearMonoLfoModWheelTarget() noexcept
+{
+    if (modWheelDest == 5)
+        monoLfo.setRateModulation (false, 0.0f);
+    else if (modWheelDest == 4)
+        monoLfo.setAmountModulation (false, 0.0f);
+}
+
 void MySynth::centrePan() noexcept
 {
     panValue = 0.0f;
@@ -206,12 +214,7 @@ void MySynth::applySynthRule (const ParamChange& record, bool ramp)
 
         case 47:
             if (lfoMode == 0)
-            {
-                if (modWheelDest == 5)
-                    monoLfo.setRateModulation (false, 0.0f);
-                else if (modWheelDest == 4)
-                    monoLfo.setAmountModulation (false, 0.0f);
-            }
+                clearMonoLfoModWheelTarget();
 
             modWheelDest = (int) value;
             monoLfo.setModWheelDestination (modWheelDest);
@@ -221,12 +224,7 @@ void MySynth::applySynthRule (const ParamChange& record, bool ramp)
 
         case 48:
             if (modWheelAmount >= 0.0001f && value < 0.0001f)
-            {
-                if (modWheelDest == 5)
-                    monoLfo.setRateModulation (false, 0.0f);
-                else if (modWheelDest == 4)
-                    monoLfo.setAmountModulation (false, 0.0f);
-            }
+                clearMonoLfoModWheelTarget();
 
             modWheelAmount = value;
             modWheelDepth = modWheelAmount * (float) modWheelValue / 127.0f;

@@ -94,14 +94,15 @@ SynthAudioSource::~SynthAudioSource()
 //==============================================================================
 void SynthAudioSource::prepareToPlay (int, double newRate)
 {
-    sampleRate = usableRate (newRate);
+    const auto rate = usableRate (newRate);
+    sampleRate.store (rate);
     updateLoopLength();
-    midiCollector.reset (sampleRate);
+    midiCollector.reset (rate);
 
     if (synth != nullptr)
-        synth->setCurrentPlaybackSampleRate (sampleRate);
+        synth->setCurrentPlaybackSampleRate (rate);
 
-    metronome.setCurrentPlaybackSampleRate (sampleRate);
+    metronome.setCurrentPlaybackSampleRate (rate);
 }
 
 void SynthAudioSource::setTempo (double beatsPerMinute) noexcept
@@ -116,7 +117,7 @@ void SynthAudioSource::setTempo (double beatsPerMinute) noexcept
 void SynthAudioSource::updateLoopLength() noexcept
 {
     const auto bpm = tempo.load();
-    auto beats = (float) phraseEndSeconds / 60.0f * (float) bpm;
+    auto beats = (float) phraseEndSeconds.load() / 60.0f * (float) bpm;
 
     for (auto bar : { 4.0f, 8.0f, 16.0f, 24.0f, 32.0f })
     {
@@ -128,7 +129,7 @@ void SynthAudioSource::updateLoopLength() noexcept
     }
 
     // At least a sample per pass and per beat, so neither clock can stand still.
-    const auto samples = juce::jlimit (1.0, (double) (1 << 30), (double) beats / bpm * 60.0 * sampleRate);
+    const auto samples = juce::jlimit (1.0, (double) (1 << 30), (double) beats / bpm * 60.0 * sampleRate.load());
     const auto length = (int) samples;
     loopLength.store (length);
     samplesPerBeat.store (juce::jmax (1, (int) ((float) length / beats)));
@@ -146,7 +147,7 @@ void SynthAudioSource::setPhrase (const MidiPhrase& phrase)
     delete incomingSequence.exchange (next);
     delete retiredSequence.exchange (nullptr);
 
-    phraseEndSeconds = std::isfinite (phrase.lastEventSeconds()) ? phrase.lastEventSeconds() : 0.0;
+    phraseEndSeconds.store (std::isfinite (phrase.lastEventSeconds()) ? phrase.lastEventSeconds() : 0.0);
     updateLoopLength();
 }
 
@@ -196,6 +197,9 @@ void SynthAudioSource::togglePlayback (bool notifyPlayButton)
     }
 
     synth->forgetPreviousNotes();
+
+    if (isVisualizerActive())
+        visualizerPlaybackChanged (playing.load());
 }
 
 void SynthAudioSource::addMidi (const juce::MidiMessage& message, int sampleInNextBlock)
@@ -262,6 +266,7 @@ void SynthAudioSource::playPhrase (int numSamples) noexcept
     const auto count = sequence != nullptr ? (int) sequence->events.size() : 0;
     const auto length = (juce::int64) juce::jmax (1, loopLength.load());
     const auto loop = loopEnabled.load (std::memory_order_relaxed);
+    const auto rate = sampleRate.load (std::memory_order_relaxed);
 
     auto position = playPosition;
     auto index = nextEventIndex;
@@ -281,7 +286,7 @@ void SynthAudioSource::playPhrase (int numSamples) noexcept
             }
             else
             {
-                const auto at = (juce::int64) juce::jlimit (-1.0e15, 1.0e15, e.seconds * sampleRate) - position;
+                const auto at = (juce::int64) juce::jlimit (-1.0e15, 1.0e15, e.seconds * rate) - position;
 
                 if (at >= 0 && at < numSamples)
                 {
@@ -353,8 +358,15 @@ void SynthAudioSource::alignBeat (int numSamples) noexcept
     const auto boundaryOffset = (int) ((std::trunc (end) - bar) * perBeat);
 
     // With "LFO Trig" on the LFOs follow the notes, not the beat.
-    if (! synth->isLfoRetriggerOn() && (int) end > (int) bar)
-        synth->requestLfoRestarts (boundaryOffset);
+    if (! synth->isLfoRetriggerOn())
+    {
+        if ((int) end > (int) bar)
+            synth->requestLfoRestarts (boundaryOffset);
+    }
+    else if (beatSyncPending.load() && isVisualizerActive())
+    {
+        visualizerBarPosition (bar);
+    }
 
     beatSyncPending.store (false);
 }

@@ -93,7 +93,7 @@ public:
 
     int getLoopLength() const noexcept              { return loopLength.load(); }
     int getSamplesPerBeat() const noexcept          { return samplesPerBeat.load(); }
-    double getSampleRate() const noexcept           { return sampleRate; }
+    double getSampleRate() const noexcept           { return sampleRate.load(); }
     float getLfoCyclesPerBeat() const noexcept      { return lfoCyclesPerBeat.load(); }
 
     /** The player's clock (the audio thread's; for tests between blocks). */
@@ -105,7 +105,7 @@ public:
     const OscillatorWavetables& getWavetables() const noexcept { return *wavetables; }
 
     //==============================================================================
-    // SynthOwner
+    // SynthOwner (message thread, except applyParameterChanges, which is the audio block's)
     void setParameter (int index, float value) override;
     void applyParameterChanges() override;
     double getTempo() override                      { return tempo.load(); }
@@ -144,7 +144,7 @@ private:
 
     SynthAudioSourceHost* const host;
     juce::MidiKeyboardState* const keyboardState;
-    double sampleRate;
+    std::atomic<double> sampleRate;   // set by prepareToPlay, which may run on the device's thread
 
     MidiInputCollector midiCollector;
     MidiMessageFifo keyboardNotes, notesToShow, queuedMidi;
@@ -168,7 +168,7 @@ private:
     // of a block, handed back for deletion.
     std::atomic<PlayerSequence*> incomingSequence { nullptr }, retiredSequence { nullptr };
     PlayerSequence* sequence = nullptr;
-    double phraseEndSeconds = 0.0;
+    std::atomic<double> phraseEndSeconds { 0.0 };
 
     // The player's clock (audio thread).
     juce::int64 playPosition = 0, nextClick = 0, clickClock = 0;

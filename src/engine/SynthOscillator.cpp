@@ -567,17 +567,66 @@ const float* SynthOscillator::steadyTableToRead() noexcept
 void SynthOscillator::renderSlot (SynthOscillator& o1, SynthOscillator& o2, SynthOscillator& sub,
                                   bool render1, bool render2, bool renderSub, float* out, int n) noexcept
 {
-    // Each rendered oscillator reads a single table with linear interpolation.
-    auto read = [] (const float* table, float atPhase)
+    // One oscillator's state, held in registers for the chunk.
+    struct Lane
     {
-        const auto i = (int) atPhase;
-        const auto u = atPhase - (float) i;
-        return table[i] + (table[i + 1] - table[i]) * u;
+        SynthOscillator& o;
+        const bool rendered, envelopeFmOn;
+        const float* const table;
+        const float step, mix;
+        float phase, raw, current, envelopeFm;
+        bool wrapped;
+
+        Lane (SynthOscillator& osc, bool render)
+            : o (osc), rendered (render), envelopeFmOn (osc.envelopeFmOn),
+              table (render ? osc.steadyTableToRead() : nullptr), step (osc.step), mix (osc.mixGain),
+              phase (osc.phase), raw (osc.lastRawSample), current (osc.currentSample),
+              envelopeFm (osc.envelopeFmOffset), wrapped (osc.wrapped)
+        {
+        }
+
+        // A single table, read with linear interpolation.
+        float read (float atPhase) const noexcept
+        {
+            const auto i = (int) atPhase;
+            const auto u = atPhase - (float) i;
+            return table[i] + (table[i + 1] - table[i]) * u;
+        }
+
+        float begin (int i) noexcept
+        {
+            if (envelopeFmOn)
+                envelopeFm = o.modEnvelopeBuffer[i] * o.modEnvelopeAmount * 1700.0f;
+
+            return read (phase);
+        }
+
+        void finish (float c, float& slot) noexcept
+        {
+            const auto w = wrap (phase);
+            wrapped = w != phase;
+            phase = w;
+            current = raw = c;
+            slot += c * mix;
+        }
+
+        void advanceOnly() noexcept
+        {
+            phase = wrap (phase + step);
+            raw = 0.0f;
+        }
+
+        void store() noexcept
+        {
+            o.phase = phase;
+            o.lastRawSample = raw;
+            o.currentSample = current;
+            o.envelopeFmOffset = envelopeFm;
+            o.wrapped = wrapped;
+        }
     };
 
-    const auto* table1 = render1 ? o1.steadyTableToRead() : nullptr;
-    const auto* table2 = render2 ? o2.steadyTableToRead() : nullptr;
-    const auto* tableSub = renderSub ? sub.steadyTableToRead() : nullptr;
+    Lane a (o1, render1), b (o2, render2), c (sub, renderSub);
 
     // Oscillator 1 may take FM from 2 and hard-sync it; 2 may cross-fade a sync and ring
     // with 1; the sub has none of these.
@@ -585,119 +634,84 @@ void SynthOscillator::renderSlot (SynthOscillator& o1, SynthOscillator& o2, Synt
     const auto sync1 = o1.syncStage == &SynthOscillator::processHardSync;
     const auto fade2 = o2.syncStage == &SynthOscillator::processSyncCrossfade;
     const auto ring2 = o2.ringStage == &SynthOscillator::processRing;
-    const auto envelopeFmOn1 = o1.envelopeFmOn, envelopeFmOn2 = o2.envelopeFmOn, envelopeFmOnSub = sub.envelopeFmOn;
-
-    auto p1 = o1.phase, p2 = o2.phase, pSub = sub.phase;
-    const auto step1 = o1.step, step2 = o2.step, stepSub = sub.step;
-    auto raw1 = o1.lastRawSample, raw2 = o2.lastRawSample, rawSub = sub.lastRawSample;
-    auto wrapped1 = o1.wrapped, wrapped2 = o2.wrapped, wrappedSub = sub.wrapped;
-    auto current1 = o1.currentSample, current2 = o2.currentSample, currentSub = sub.currentSample;
+    const auto step1 = a.step, step2 = b.step;
+    const auto fmAmount = o1.fmAmount, stepFactor = o1.stepFactor;
     auto old2 = o2.oldPhase;
     auto fade2Count = o2.syncCrossfadeCount;
-    auto envelopeFm1 = o1.envelopeFmOffset, envelopeFm2 = o2.envelopeFmOffset, envelopeFmSub = sub.envelopeFmOffset;
-    const auto mix1 = o1.mixGain, mix2 = o2.mixGain, mixSub = sub.mixGain;
-    const auto fmAmount1 = o1.fmAmount, stepFactor1 = o1.stepFactor;
 
     for (int i = 0; i < n; ++i)
     {
         float slot = 0.0f;
 
-        if (render1)
+        if (a.rendered)
         {
-            if (envelopeFmOn1)
-                envelopeFm1 = o1.modEnvelopeBuffer[i] * o1.modEnvelopeAmount * 1700.0f;
-
-            const auto c = read (table1, p1);
+            const auto sample = a.begin (i);
 
             if (fm1)
-                p1 += (fmAmount1 + envelopeFm1) * raw2 * stepFactor1;
+                a.phase += (fmAmount + a.envelopeFm) * b.raw * stepFactor;
 
-            p1 += step1;
+            a.phase += step1;
 
             if (sync1)
             {
-                if (wrapped1)
+                if (a.wrapped)
                 {
-                    old2 = p2;
-                    p2 = step1 > 0.0f ? wrap (p1 / step1 * step2) : 0.0f;
+                    old2 = b.phase;
+                    b.phase = step1 > 0.0f ? wrap (a.phase / step1 * step2) : 0.0f;
                     fade2Count = 4;
                 }
 
-                wrapped1 = false;
+                a.wrapped = false;
             }
 
-            const auto w = wrap (p1);
-            wrapped1 = w != p1;
-            p1 = w;
-            current1 = raw1 = c;
-            slot += c * mix1;
+            a.finish (sample, slot);
         }
         else
         {
-            p1 = wrap (p1 + step1);
-            raw1 = 0.0f;
+            a.advanceOnly();
         }
 
-        if (render2)
+        if (b.rendered)
         {
-            if (envelopeFmOn2)
-                envelopeFm2 = o2.modEnvelopeBuffer[i] * o2.modEnvelopeAmount * 1700.0f;
-
-            auto c = read (table2, p2);
-            p2 += step2;
+            auto sample = b.begin (i);
+            b.phase += step2;
 
             if (fade2 && fade2Count > 0)
             {
-                const auto old = read (table2, old2);
+                const auto old = b.read (old2);
                 const auto w = (float) fade2Count * 0.25f;
-                c = w * old + (1.0f - w) * c;
+                sample = w * old + (1.0f - w) * sample;
                 --fade2Count;
                 old2 = wrap (old2 + step2);
             }
 
-            const auto w = wrap (p2);
-            wrapped2 = w != p2;
-            p2 = w;
-
             if (ring2)
-                c *= raw1;
+                sample *= a.raw;
 
-            current2 = raw2 = c;
-            slot += c * mix2;
+            b.finish (sample, slot);
         }
         else
         {
-            p2 = wrap (p2 + step2);
-            raw2 = 0.0f;
+            b.advanceOnly();
         }
 
-        if (renderSub)
+        if (c.rendered)
         {
-            if (envelopeFmOnSub)
-                envelopeFmSub = sub.modEnvelopeBuffer[i] * sub.modEnvelopeAmount * 1700.0f;
-
-            const auto c = read (tableSub, pSub);
-            pSub += stepSub;
-            const auto w = wrap (pSub);
-            wrappedSub = w != pSub;
-            pSub = w;
-            currentSub = rawSub = c;
-            slot += c * mixSub;
+            const auto sample = c.begin (i);
+            c.phase += c.step;
+            c.finish (sample, slot);
         }
         else
         {
-            pSub = wrap (pSub + stepSub);
-            rawSub = 0.0f;
+            c.advanceOnly();
         }
 
         out[i] = slot;
     }
 
-    o1.phase = p1;  o2.phase = p2;  sub.phase = pSub;
-    o1.lastRawSample = raw1;  o2.lastRawSample = raw2;  sub.lastRawSample = rawSub;
-    o1.wrapped = wrapped1;  o2.wrapped = wrapped2;  sub.wrapped = wrappedSub;
-    o1.currentSample = current1;  o2.currentSample = current2;  sub.currentSample = currentSub;
+    a.store();
+    b.store();
+    c.store();
     o2.oldPhase = old2;
     o2.syncCrossfadeCount = fade2Count;
-    o1.envelopeFmOffset = envelopeFm1;  o2.envelopeFmOffset = envelopeFm2;  sub.envelopeFmOffset = envelopeFmSub;
 }

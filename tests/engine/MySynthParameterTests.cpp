@@ -132,8 +132,11 @@ TEST (MySynthParameters, VoiceCountChangesKeepSoundingVoices)
 
     ASSERT_EQ (indexes(), (std::vector<int> { 0, 1, 2, 3 }));
 
+    rig.owner.voicesRemoved.clear();
     rig.set (57, 1.0f);
     EXPECT_EQ (indexes(), (std::vector<int> { 0, 3 })) << "the sounding voice stays until the next change";
+    EXPECT_EQ (rig.owner.voicesRemoved, (std::vector<int> { 2, 1 })) << "the visualizer hears of each removal";
+    EXPECT_EQ (rig.owner.notesStarted, (std::vector<int> { 60 }));
     EXPECT_EQ (rig.voice (1).getCurrentNote(), 60);
 
     // Voices added later take the next indexes and every voice parameter again.

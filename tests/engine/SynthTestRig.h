@@ -20,8 +20,11 @@ namespace SynthTestRig
         void setWheelValue (const juce::String& name, int value) override { wheels.push_back ({ name, value }); }
         void handleMidiController (int controller, int value) override   { controllers.push_back ({ controller, value }); }
         void setOutputLevels (float l, float r) override            { levels.push_back ({ l, r }); }
+        void visualizerNoteStarted (int note) override              { notesStarted.push_back (note); }
+        void visualizerVoiceRemoved (int voice) override            { voicesRemoved.push_back (voice); }
 
         double tempo = 120.0;
+        std::vector<int> notesStarted, voicesRemoved;
         std::vector<std::pair<juce::String, int>> wheels;
         std::vector<std::pair<int, int>> controllers;
         std::vector<std::pair<float, float>> levels;
