@@ -145,13 +145,16 @@ void MySynth::setCurrentPlaybackSampleRate (double newRate)
 //==============================================================================
 bool MySynth::passesDuplicateFilter (const juce::MidiMessage& m, bool isNoteOn) noexcept
 {
-    const auto& reference = isNoteOn ? lastNoteOn : lastNoteOff;
+    auto& reference = isNoteOn ? lastNoteOn : lastNoteOff;
     const auto now = clock();
 
     // The same note arriving on a second channel at once (a controller that sends twice).
-    return ! (m.getNoteNumber() == reference.note
-              && m.getChannel() != reference.channel
-              && now - reference.timeMs < duplicateWindowMs);
+    if (m.getNoteNumber() == reference.note && m.getChannel() != reference.channel
+        && now - reference.timeMs < duplicateWindowMs)
+        return false;
+
+    reference = { m.getChannel(), m.getNoteNumber(), now };
+    return true;
 }
 
 void MySynth::appendHeldNote (int note) noexcept
@@ -191,17 +194,9 @@ void MySynth::handleMidiEvent (const juce::MidiMessage& m)
         return;
 
     const auto channel = m.getChannel();
-    const auto isNote = m.isNoteOnOrOff();
 
-    if (isNote)
-    {
-        const auto isOn = m.isNoteOn();
-
-        if (! passesDuplicateFilter (m, isOn))
-            return;
-
-        (isOn ? lastNoteOn : lastNoteOff) = { channel, m.getNoteNumber(), clock() };
-    }
+    if (m.isNoteOnOrOff() && ! passesDuplicateFilter (m, m.isNoteOn()))
+        return;
 
     if (m.isNoteOn())
     {

@@ -13,8 +13,10 @@ class SynthAudioSource;
     of the interface the engine reports to. The synth host implements it.
 
     The loader stores the source, then raises `loaded` (release); the screen's poll reads
-    `isLoaded` (acquire) before it asks for the source. The host owns the source: it must
-    destroy its loader (which waits for the thread) before this base deletes the source. */
+    `isLoaded` (acquire) before it asks for the source. The host owns the source. Its
+    destructor first destroys the loader (which waits for the thread), then, after taking
+    the source out of the mixer, calls deleteAudioSource: the source talks to the keyboard
+    state and the host as it goes, so it must go before they do. */
 class SynthAudioSourceHost
 {
 public:
@@ -55,6 +57,10 @@ public:
 
     bool isLoaded() const noexcept                      { return loaded.load (std::memory_order_acquire); }
     SynthAudioSource* getAudioSource() const noexcept   { return isLoaded() ? audioSource.get() : nullptr; }
+
+protected:
+    /** For the host's destructor (message thread), before its own members go. */
+    void deleteAudioSource() noexcept;
 
 private:
     std::unique_ptr<SynthAudioSource> audioSource;

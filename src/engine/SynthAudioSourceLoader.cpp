@@ -3,7 +3,19 @@
 #include "engine/SynthAudioSourceHost.h"
 
 SynthAudioSourceHost::SynthAudioSourceHost() = default;
-SynthAudioSourceHost::~SynthAudioSourceHost() = default;
+
+SynthAudioSourceHost::~SynthAudioSourceHost()
+{
+    // Too late here: the derived host's keyboard state is already gone.
+    jassert (audioSource == nullptr);
+    deleteAudioSource();
+}
+
+void SynthAudioSourceHost::deleteAudioSource() noexcept
+{
+    loaded.store (false, std::memory_order_release);
+    audioSource.reset();
+}
 
 void SynthAudioSourceHost::storeAudioSource (std::unique_ptr<SynthAudioSource> source) noexcept
 {

@@ -128,8 +128,7 @@ TEST (SynthAudioSource, StartAndStopSendTheirControllersOnce)
 
     EXPECT_TRUE (rig.renderEvents (4096).empty()) << "once";
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
-    EXPECT_EQ (rig.host.playButtonStates, (std::vector<int> { 3, 2 }));
+    EXPECT_EQ (rig.host.playButtonStates, (std::vector<int> { 3, 2 })) << "told at once on the message thread";
 }
 
 TEST (SynthAudioSource, LoopLengthRoundsThePhraseUpToWholeBars)
@@ -193,7 +192,8 @@ TEST (SynthAudioSource, APhraseWithoutLoopEndsOnceAndStartsAgainFromItsBeginning
     EXPECT_EQ (notes.size(), 3u);
     EXPECT_FALSE (rig.source->isPlaying());
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+    EXPECT_TRUE (SynthTestRig::dispatchUntil ([&rig] { return rig.host.playButtonStates.size() >= 2; }));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     EXPECT_EQ (rig.host.playButtonStates, (std::vector<int> { 3, 2 })) << "the end is told once";
 
     rig.source->togglePlayback (false);
@@ -338,8 +338,8 @@ TEST (SynthAudioSource, NotesFromTheOnScreenKeyboardPlayAndInputNotesShowOnIt)
     input.setTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001);
     rig.source->getMidiCollector().addMessageToQueue (input);
     rig.render (512);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
 
-    EXPECT_TRUE (rig.host.keyboard.isNoteOn (1, 72)) << "a device's note shows on the keyboard";
+    EXPECT_TRUE (SynthTestRig::dispatchUntil ([&rig] { return rig.host.keyboard.isNoteOn (1, 72); }))
+        << "a device's note shows on the keyboard";
     EXPECT_EQ (SynthTestRig::noteOns (rig.renderEvents (2048)).size(), 0u) << "and does not come back as a keyboard note";
 }

@@ -103,6 +103,8 @@ namespace SynthTestRig
     /** A host that records what the source tells it; it also is its own play button. */
     struct Host : SynthAudioSourceHost, PlayButtonHost
     {
+        ~Host() override                                            { deleteAudioSource(); }
+
         double getDeviceSampleRate() override                       { return deviceRate; }
         juce::MidiKeyboardState* getKeyboardState() override        { return &keyboard; }
         PlayButtonHost* getPlayButtonHost() override                { return this; }
@@ -118,6 +120,18 @@ namespace SynthTestRig
         std::vector<std::pair<int, int>> controllers;
         std::vector<std::pair<float, float>> levels;
     };
+
+    /** Runs the message loop until the condition holds (or a few seconds have passed). */
+    template <typename Condition>
+    bool dispatchUntil (Condition&& condition, int timeoutMs = 5000)
+    {
+        const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (! condition() && juce::Time::getMillisecondCounter() < until)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+        return condition();
+    }
 
     /** The committed click sample. */
     inline juce::File woodblockFile()
