@@ -40,7 +40,15 @@ void SynthFilter::updateCutoff() noexcept
             e = (x - 0.8f) / -0.16f * 4.74f + 4.75f;
     }
 
-    auto newG = (float) (std::pow (x, e) * rateFactor);
+    // A held modulation (a sample-and-hold LFO, a finished envelope) asks for the same
+    // power every sample: keep the last one.
+    if (x != lastPowerBase)
+    {
+        lastPowerBase = x;
+        lastPower = std::pow (x, e);
+    }
+
+    auto newG = (float) (lastPower * rateFactor);
 
     if (keyTrackingOn)
         newG *= keyFactor;
@@ -278,87 +286,70 @@ namespace
     }
 }
 
-void SynthFilter::process (float* left, float* right, int n) noexcept
+void SynthFilter::modulate (int i, bool& gRecomputed) noexcept
 {
-    bool gRecomputed = false;
-
-    // The states stay in registers over the chunk: they form the filter's critical path.
-    float lp0 = lowPass[0], hp0 = highPass[0], bp0 = bandPass[0];
-    float lp1 = lowPass[1], hp1 = highPass[1], bp1 = bandPass[1];
-
-    for (int i = 0; i < n; ++i)
+    if (cutoffRamp.isRamping())
     {
-        if (cutoffRamp.isRamping())
-        {
-            cutoff = cutoffRamp.stepRamp();
-            notifyVisualizer();
+        cutoff = cutoffRamp.stepRamp();
+        notifyVisualizer();
 
-            if (! cutoffRamp.isRamping())
-                checkPending = true;
+        if (! cutoffRamp.isRamping())
+            checkPending = true;
 
-            updateDepth();
-            holdEnvelopeTerm();
-        }
-
-        if (envelopeAmountRamp.isRamping())
-        {
-            envelopeAmount = envelopeAmountRamp.stepRamp();
-
-            if (! envelopeAmountRamp.isRamping())
-                checkPending = true;
-
-            updateDepth();
-            holdEnvelopeTerm();
-        }
-
-        if (modWheelRamp.isRamping())
-        {
-            modWheelTerm = modWheelRamp.stepRamp();
-            notifyVisualizer();
-
-            if (! modWheelRamp.isRamping())
-                checkPending = true;
-        }
-
-        if (resonanceRamp.isRamping())
-        {
-            resonanceModulation = resonanceRamp.stepRamp();
-            updateResonance();
-        }
-
-        if (envelopeModulationOn)
-            envelopeTerm = envelopeBuffer[i] * envelopeDepth;
-
-        if (monoLfoOnCutoff)
-            monoLfoTerm = monoLfoBuffer[i] * 0.5f;
-
-        if (ownLfoOnCutoff)
-            ownLfoTerm = ownLfoBuffer[i] * 0.5f;
-
-        if (needsModulation)
-        {
-            updateCutoff();
-            gRecomputed = true;
-        }
-
-        if (checkPending)
-        {
-            checkPending = false;
-            updateNeedsModulation();
-        }
-
-        const auto gNow = g, kNow = k, dampingNow = damping, driveNow = drive;
-        const auto typeNow = type;
-
-        left[i] = runTwice (driveNow * left[i] * 0.1f, lp0, hp0, bp0, gNow, kNow, dampingNow, typeNow) * 10.0f;
-
-        if (channels == 2)
-            right[i] = runTwice (driveNow * right[i] * 0.1f, lp1, hp1, bp1, gNow, kNow, dampingNow, typeNow) * 10.0f;
+        updateDepth();
+        holdEnvelopeTerm();
     }
 
-    lowPass[0] = lp0; highPass[0] = hp0; bandPass[0] = bp0;
-    lowPass[1] = lp1; highPass[1] = hp1; bandPass[1] = bp1;
+    if (envelopeAmountRamp.isRamping())
+    {
+        envelopeAmount = envelopeAmountRamp.stepRamp();
 
+        if (! envelopeAmountRamp.isRamping())
+            checkPending = true;
+
+        updateDepth();
+        holdEnvelopeTerm();
+    }
+
+    if (modWheelRamp.isRamping())
+    {
+        modWheelTerm = modWheelRamp.stepRamp();
+        notifyVisualizer();
+
+        if (! modWheelRamp.isRamping())
+            checkPending = true;
+    }
+
+    if (resonanceRamp.isRamping())
+    {
+        resonanceModulation = resonanceRamp.stepRamp();
+        updateResonance();
+    }
+
+    if (envelopeModulationOn)
+        envelopeTerm = envelopeBuffer[i] * envelopeDepth;
+
+    if (monoLfoOnCutoff)
+        monoLfoTerm = monoLfoBuffer[i] * 0.5f;
+
+    if (ownLfoOnCutoff)
+        ownLfoTerm = ownLfoBuffer[i] * 0.5f;
+
+    if (needsModulation)
+    {
+        updateCutoff();
+        gRecomputed = true;
+    }
+
+    if (checkPending)
+    {
+        checkPending = false;
+        updateNeedsModulation();
+    }
+}
+
+void SynthFilter::finishChunk (int n, bool gRecomputed) noexcept
+{
     if (gRecomputed)
         notifyVisualizer();
 
@@ -369,5 +360,80 @@ void SynthFilter::process (float* left, float* right, int n) noexcept
         lastEnvelopeValue = n > 0 ? envelopeBuffer[n - 1] : lastEnvelopeValue;
         updateNeedsModulation();
         holdEnvelopeTerm();
+    }
+}
+
+namespace
+{
+    // The states of one filter over a chunk, held in registers: they form its critical path.
+    struct FilterStates
+    {
+        float lp0, hp0, bp0, lp1, hp1, bp1;
+    };
+}
+
+void SynthFilter::process (float* left, float* right, int n) noexcept
+{
+    Chain chain { this, nullptr, left, right };
+    processChains (&chain, 1, n);
+}
+
+void SynthFilter::processChains (const Chain* chains, int numChains, int n) noexcept
+{
+    numChains = juce::jlimit (0, maxChains, numChains);
+
+    struct Running
+    {
+        SynthFilter* filter;
+        float* left;
+        float* right;
+        FilterStates states;
+        bool recomputed;
+    };
+
+    Running running[maxChains * 2];
+    int count = 0;
+
+    for (int c = 0; c < numChains; ++c)
+    {
+        for (auto* f : { chains[c].first, chains[c].second })
+        {
+            if (f == nullptr)
+                continue;
+
+            running[count++] = { f, chains[c].left, chains[c].right,
+                                 { f->lowPass[0], f->highPass[0], f->bandPass[0], f->lowPass[1], f->highPass[1], f->bandPass[1] },
+                                 false };
+        }
+    }
+
+    // Sample by sample through every stage in turn: a second stage takes each sample as
+    // soon as the first has made it, and independent chains overlap.
+    for (int i = 0; i < n; ++i)
+    {
+        for (int r = 0; r < count; ++r)
+        {
+            auto& run = running[r];
+            auto& f = *run.filter;
+            f.modulate (i, run.recomputed);
+
+            const auto gNow = f.g, kNow = f.k, dampingNow = f.damping, driveNow = f.drive;
+            const auto typeNow = f.type;
+            auto& st = run.states;
+
+            run.left[i] = runTwice (driveNow * run.left[i] * 0.1f, st.lp0, st.hp0, st.bp0, gNow, kNow, dampingNow, typeNow) * 10.0f;
+
+            if (f.channels == 2)
+                run.right[i] = runTwice (driveNow * run.right[i] * 0.1f, st.lp1, st.hp1, st.bp1, gNow, kNow, dampingNow, typeNow) * 10.0f;
+        }
+    }
+
+    for (int r = 0; r < count; ++r)
+    {
+        auto& f = *running[r].filter;
+        const auto& st = running[r].states;
+        f.lowPass[0] = st.lp0; f.highPass[0] = st.hp0; f.bandPass[0] = st.bp0;
+        f.lowPass[1] = st.lp1; f.highPass[1] = st.hp1; f.bandPass[1] = st.bp1;
+        f.finishChunk (n, running[r].recomputed);
     }
 }

@@ -66,6 +66,22 @@ public:
     /** Filters n samples of the voice's channels in place (right is used with two channels). */
     void process (float* left, float* right, int n) noexcept;
 
+    /** A voice's filter stages over its samples: `first`, then `second` (may be null). */
+    struct Chain
+    {
+        SynthFilter* first;
+        SynthFilter* second;
+        float* left;
+        float* right;
+    };
+
+    static constexpr int maxChains = 2;
+
+    /** Runs up to two chains over n samples: the same result as a process call for each
+        stage in turn, with all their work interleaved sample by sample so the stages'
+        critical paths overlap. */
+    static void processChains (const Chain* chains, int numChains, int n) noexcept;
+
     int getType() const noexcept                { return type; }
     float getG() const noexcept                 { return g; }
     float getDamping() const noexcept           { return damping; }
@@ -76,6 +92,8 @@ public:
     bool needsPerSampleUpdate() const noexcept  { return needsModulation; }
 
 private:
+    void modulate (int i, bool& gRecomputed) noexcept;
+    void finishChunk (int n, bool gRecomputed) noexcept;
     void updateDepth() noexcept;
     void holdEnvelopeTerm() noexcept;
     float restCutoff() const noexcept;
@@ -91,6 +109,7 @@ private:
     float cutoff = 0.0f, resonance = 0.0f, resonanceModulation = 0.0f;
     float damping = 1.4142140f, drive = 1.1975900f, g = 0.092f, k = 0.092f;
     double rateFactor = 1.0;
+    float lastPowerBase = -1.0f, lastPower = 0.0f;
     float envelopeAmount = 0.0f, extraEnvelopeAmount = 0.0f, envelopeDepth = 0.0f;
     float envelopeTerm = 0.0f, lastEnvelopeValue = 0.0f;
     float keyFactor = 1.0f, keyDisplayOffset = 0.0f;

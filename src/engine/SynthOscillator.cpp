@@ -504,3 +504,214 @@ void SynthOscillator::renderSample (float* slotBuffer, int n) noexcept
 
     slotBuffer[n] += currentSample * mixGain;
 }
+
+//==============================================================================
+const float* SynthOscillator::steadyTableToRead() noexcept
+{
+    if (reader == &SynthOscillator::readSine)
+        return tableA;
+
+    const auto pulse = reader == &SynthOscillator::readPulse;
+
+    if (! pulse && ! crossfadeOn)
+        return tableA + bandOffset;
+
+    SteadyKey key;
+    key.a = tableA;
+    key.b = pulse ? tableB : nullptr;
+    key.bandOffset = bandOffset;
+    key.nextBandOffset = crossfadeOn ? nextBandOffset : -1;
+    key.crossfade = crossfadeOn ? crossfade : 0.0f;
+    key.pulseOffset = pulse ? pulseOffset : 0.0f;
+    key.crossfadeOn = crossfadeOn;
+    key.pulse = pulse;
+
+    if (key == steadyKey)
+        return steadyTable;
+
+    // The pulse is a saw plus a shifted opposite saw; the crossfade blends two key bands.
+    const auto* a = tableA + bandOffset;
+    const auto* b = tableB + bandOffset;
+    const auto* aNext = tableA + nextBandOffset;
+    const auto* bNext = tableB + nextBandOffset;
+
+    for (int k = 0; k < OscillatorWavetables::bandLength; ++k)
+    {
+        auto j = k;
+
+        if (pulse)
+        {
+            j = (int) (pulseOffset + (float) k);
+
+            if (j >= OscillatorWavetables::tableSize)
+                j -= OscillatorWavetables::tableSize;
+        }
+
+        const auto here = pulse ? a[k] + b[j] : a[k];
+
+        if (crossfadeOn)
+        {
+            const auto next = pulse ? aNext[k] + bNext[j] : aNext[k];
+            steadyTable[k] = next * crossfade + here * (1.0f - crossfade);
+        }
+        else
+        {
+            steadyTable[k] = here;
+        }
+    }
+
+    steadyKey = key;
+    return steadyTable;
+}
+
+void SynthOscillator::renderSlot (SynthOscillator& o1, SynthOscillator& o2, SynthOscillator& sub,
+                                  bool render1, bool render2, bool renderSub, float* out, int n) noexcept
+{
+    // One oscillator's state, held in registers for the chunk.
+    struct Lane
+    {
+        SynthOscillator& o;
+        const bool rendered, envelopeFmOn;
+        const float* const table;
+        const float step, mix;
+        float phase, raw, current, envelopeFm;
+        bool wrapped;
+
+        Lane (SynthOscillator& osc, bool render)
+            : o (osc), rendered (render), envelopeFmOn (osc.envelopeFmOn),
+              table (render ? osc.steadyTableToRead() : nullptr), step (osc.step), mix (osc.mixGain),
+              phase (osc.phase), raw (osc.lastRawSample), current (osc.currentSample),
+              envelopeFm (osc.envelopeFmOffset), wrapped (osc.wrapped)
+        {
+        }
+
+        // A single table, read with linear interpolation.
+        float read (float atPhase) const noexcept
+        {
+            const auto i = (int) atPhase;
+            const auto u = atPhase - (float) i;
+            return table[i] + (table[i + 1] - table[i]) * u;
+        }
+
+        float begin (int i) noexcept
+        {
+            if (envelopeFmOn)
+                envelopeFm = o.modEnvelopeBuffer[i] * o.modEnvelopeAmount * 1700.0f;
+
+            return read (phase);
+        }
+
+        void finish (float c, float& slot) noexcept
+        {
+            const auto w = wrap (phase);
+            wrapped = w != phase;
+            phase = w;
+            current = raw = c;
+            slot += c * mix;
+        }
+
+        void advanceOnly() noexcept
+        {
+            phase = wrap (phase + step);
+            raw = 0.0f;
+        }
+
+        void store() noexcept
+        {
+            o.phase = phase;
+            o.lastRawSample = raw;
+            o.currentSample = current;
+            o.envelopeFmOffset = envelopeFm;
+            o.wrapped = wrapped;
+        }
+    };
+
+    Lane a (o1, render1), b (o2, render2), c (sub, renderSub);
+
+    // Oscillator 1 may take FM from 2 and hard-sync it; 2 may cross-fade a sync and ring
+    // with 1; the sub has none of these.
+    const auto fm1 = o1.fmStage == &SynthOscillator::processFm;
+    const auto sync1 = o1.syncStage == &SynthOscillator::processHardSync;
+    const auto fade2 = o2.syncStage == &SynthOscillator::processSyncCrossfade;
+    const auto ring2 = o2.ringStage == &SynthOscillator::processRing;
+    const auto step1 = a.step, step2 = b.step;
+    const auto fmAmount = o1.fmAmount, stepFactor = o1.stepFactor;
+    auto old2 = o2.oldPhase;
+    auto fade2Count = o2.syncCrossfadeCount;
+
+    for (int i = 0; i < n; ++i)
+    {
+        float slot = 0.0f;
+
+        if (a.rendered)
+        {
+            const auto sample = a.begin (i);
+
+            if (fm1)
+                a.phase += (fmAmount + a.envelopeFm) * b.raw * stepFactor;
+
+            a.phase += step1;
+
+            if (sync1)
+            {
+                if (a.wrapped)
+                {
+                    old2 = b.phase;
+                    b.phase = step1 > 0.0f ? wrap (a.phase / step1 * step2) : 0.0f;
+                    fade2Count = 4;
+                }
+
+                a.wrapped = false;
+            }
+
+            a.finish (sample, slot);
+        }
+        else
+        {
+            a.advanceOnly();
+        }
+
+        if (b.rendered)
+        {
+            auto sample = b.begin (i);
+            b.phase += step2;
+
+            if (fade2 && fade2Count > 0)
+            {
+                const auto old = b.read (old2);
+                const auto w = (float) fade2Count * 0.25f;
+                sample = w * old + (1.0f - w) * sample;
+                --fade2Count;
+                old2 = wrap (old2 + step2);
+            }
+
+            if (ring2)
+                sample *= a.raw;
+
+            b.finish (sample, slot);
+        }
+        else
+        {
+            b.advanceOnly();
+        }
+
+        if (c.rendered)
+        {
+            const auto sample = c.begin (i);
+            c.phase += c.step;
+            c.finish (sample, slot);
+        }
+        else
+        {
+            c.advanceOnly();
+        }
+
+        out[i] = slot;
+    }
+
+    a.store();
+    b.store();
+    c.store();
+    o2.oldPhase = old2;
+    o2.syncCrossfadeCount = fade2Count;
+}

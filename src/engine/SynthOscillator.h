@@ -51,6 +51,21 @@ public:
     /** Moves the phase on by one step without rendering (an oscillator nobody hears). */
     void advancePhase() noexcept;
 
+    /** True when nothing moves this oscillator's pitch, pulse width or level during the
+        next chunk, so its slot may be rendered with renderSlot. */
+    bool isSteadyForChunk() const noexcept
+    {
+        return ! (pitchDirty || gliding || bendSamplesLeft > 0 || envelopePitchOn || monoLfoPitchOn || ownLfoPitchOn
+                  || monoLfoWidthOn || ownLfoWidthOn || pulseWidthRamp.isRamping() || mixGainRamp.isRamping());
+    }
+
+    /** n samples of one unison slot (oscillator 1, oscillator 2 and the sub, each rendered
+        or only advanced) written to out: exactly what renderSample and advancePhase give
+        sample by sample, with the slot's state held in registers. Each rendered
+        oscillator must be steady for the chunk. */
+    static void renderSlot (SynthOscillator& o1, SynthOscillator& o2, SynthOscillator& sub,
+                            bool render1, bool render2, bool renderSub, float* out, int n) noexcept;
+
     void setPhase (float newPhase) noexcept;
     void setNotePitch (float keyPosition) noexcept      { notePitch = keyPosition; }
     void setUnisonOn (bool on) noexcept                 { unisonOn = on; }
@@ -97,6 +112,10 @@ private:
     void chooseRingStage() noexcept;
     bool isPitchModulated() const noexcept;
     static float wrap (float phase) noexcept;
+
+    /** The one table a steady oscillator reads: its band itself, or a table made for its
+        band pair, crossfade and pulse offset (rebuilt when one of them changes). */
+    const float* steadyTableToRead() noexcept;
 
     const OscillatorWavetables& tables;
     const int role, slot;
@@ -148,4 +167,24 @@ private:
     float currentSample = 0.0f, lastRawSample = 0.0f;
     int syncCrossfadeCount = 0;
     float oldPhase = 0.0f;
+
+    // The crossfaded (and, for the pulse, summed) table of a steady oscillator, and what
+    // it was made from.
+    struct SteadyKey
+    {
+        const float* a = nullptr;
+        const float* b = nullptr;
+        int bandOffset = -1, nextBandOffset = -1;
+        float crossfade = -1.0f, pulseOffset = -1.0f;
+        bool crossfadeOn = false, pulse = false;
+
+        bool operator== (const SteadyKey& o) const noexcept
+        {
+            return a == o.a && b == o.b && bandOffset == o.bandOffset && nextBandOffset == o.nextBandOffset
+                   && crossfade == o.crossfade && pulseOffset == o.pulseOffset && crossfadeOn == o.crossfadeOn && pulse == o.pulse;
+        }
+    };
+
+    SteadyKey steadyKey;
+    float steadyTable[OscillatorWavetables::bandLength] {};
 };

@@ -63,4 +63,19 @@ public:
 
     /** An LFO's effective amount (0 to 1) changed. */
     virtual void visualizerLfoAmount (float /*amount*/) {}
+
+    /** A voice starts a note (MIDI note number). */
+    virtual void visualizerNoteStarted (int /*note*/) {}
+
+    /** A note-on passed the duplicate filter (the LFO graph's note marker). */
+    virtual void visualizerLfoNoteOn() {}
+
+    /** A voice count change removed the voice with this index. */
+    virtual void visualizerVoiceRemoved (int /*voice*/) {}
+
+    /** The phrase player started (its LFO graph starts at beat 0) or stopped. Message thread. */
+    virtual void visualizerPlaybackChanged (bool /*playing*/) {}
+
+    /** The bar position (0 to 4 beats) at the start of playback, with "LFO Trig" on. */
+    virtual void visualizerBarPosition (float /*barPosition*/) {}
 };

@@ -792,10 +792,17 @@ void SynthVoice::applyVoiceRule (const ParamChange& c, bool ramp)
 //==============================================================================
 void SynthVoice::renderChunk (float* mixLeft, float* mixRight, int n) noexcept
 {
-    if (n <= 0)
-        return;
+    if (renderSources (n))
+    {
+        renderFilters (*this, nullptr, n);
+        finishChunk (mixLeft, mixRight, n);
+    }
+}
 
-    n = juce::jmin (n, maxChunk);
+bool SynthVoice::renderSources (int n) noexcept
+{
+    if (n <= 0 || n > maxChunk)
+        return false;
 
     std::fill (left, left + n, 0.0f);
     std::fill (right, right + n, 0.0f);
@@ -804,7 +811,7 @@ void SynthVoice::renderChunk (float* mixLeft, float* mixRight, int n) noexcept
         ownLfo.render (ownLfoBuffer, n);
 
     if (! playing)
-        return;
+        return false;
 
     bool modEnvelopeEnded = false;
 
@@ -827,11 +834,22 @@ void SynthVoice::renderChunk (float* mixLeft, float* mixRight, int n) noexcept
         forEachFilter ([] (SynthFilter& f) { f.markEnvelopeEnded(); });
     }
 
-    filter1.process (left, right, n);
+    return true;
+}
 
-    if (filterStages == 2)
-        filter2.process (left, right, n);
+void SynthVoice::renderFilters (SynthVoice& a, SynthVoice* b, int n) noexcept
+{
+    const SynthFilter::Chain chains[] {
+        { &a.filter1, a.filterStages == 2 ? &a.filter2 : nullptr, a.left, a.right },
+        { b != nullptr ? &b->filter1 : nullptr, (b != nullptr && b->filterStages == 2) ? &b->filter2 : nullptr,
+          b != nullptr ? b->left : nullptr, b != nullptr ? b->right : nullptr }
+    };
 
+    SynthFilter::processChains (chains, b != nullptr ? 2 : 1, n);
+}
+
+void SynthVoice::finishChunk (float* mixLeft, float* mixRight, int n) noexcept
+{
     ampEnvelope.render (ampEnvelopeBuffer, n);
 
     // The own-LFO pan is read while the voice plays; a voice that ends in this chunk
@@ -843,6 +861,58 @@ void SynthVoice::renderChunk (float* mixLeft, float* mixRight, int n) noexcept
 
 void SynthVoice::renderOscillators (int n) noexcept
 {
+    // Which oscillators sound: one that is leaving the mix still plays while its level
+    // ramps down, so taking it out does not cut it off mid-wave.
+    auto rendersFirst = [this] (SynthOscillator& o)  { return osc1On && (osc1InMix || syncOn || ringOn || o.isMixGainRamping()); };
+    auto rendersSecond = [this] (SynthOscillator& o) { return osc2On && (osc2InMix || fmOn || modEnvelopeOnFm || o.isMixGainRamping()); };
+    auto rendersSub = [this] (SynthOscillator& o)    { return subOn || o.isMixGainRamping(); };
+
+    // A chunk in which nothing glides, bends, sweeps or ramps renders a slot at a time.
+    bool steady = ! spreadRamp.isRamping();
+
+    for (int s = 0; s < unisonVoices && steady; ++s)
+    {
+        auto& slot = oscillators[(size_t) s];
+        auto& o1 = slot[SynthOscillator::oscillator1];
+        auto& o2 = slot[SynthOscillator::oscillator2];
+        auto& sub = slot[SynthOscillator::sub];
+
+        steady = (! rendersFirst (o1) || o1.isSteadyForChunk())
+                 && (! rendersSecond (o2) || o2.isSteadyForChunk())
+                 && (! rendersSub (sub) || sub.isSteadyForChunk());
+    }
+
+    if (steady)
+    {
+        for (int s = 0; s < unisonVoices; ++s)
+        {
+            auto& slot = oscillators[(size_t) s];
+            auto& o1 = slot[SynthOscillator::oscillator1];
+            auto& o2 = slot[SynthOscillator::oscillator2];
+            auto& sub = slot[SynthOscillator::sub];
+
+            SynthOscillator::renderSlot (o1, o2, sub, rendersFirst (o1), rendersSecond (o2), rendersSub (sub), slotBuffer, n);
+
+            if (channels == 1)
+            {
+                for (int i = 0; i < n; ++i)
+                    left[i] += slotBuffer[i] * centreGain;
+            }
+            else
+            {
+                const auto gainLeft = panGains[s][0], gainRight = panGains[s][1];
+
+                for (int i = 0; i < n; ++i)
+                {
+                    left[i] += slotBuffer[i] * gainLeft;
+                    right[i] += slotBuffer[i] * gainRight;
+                }
+            }
+        }
+
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         if (spreadRamp.isRamping())
@@ -860,19 +930,17 @@ void SynthVoice::renderOscillators (int n) noexcept
 
             slotBuffer[i] = 0.0f;
 
-            // An oscillator leaving the mix still plays while its level ramps down,
-            // so taking it out does not cut it off mid-wave.
-            if (osc1On && (osc1InMix || syncOn || ringOn || o1.isMixGainRamping()))
+            if (rendersFirst (o1))
                 o1.renderSample (slotBuffer, i);
             else
                 o1.advancePhase();
 
-            if (osc2On && (osc2InMix || fmOn || modEnvelopeOnFm || o2.isMixGainRamping()))
+            if (rendersSecond (o2))
                 o2.renderSample (slotBuffer, i);
             else
                 o2.advancePhase();
 
-            if (subOn || sub.isMixGainRamping())
+            if (rendersSub (sub))
                 sub.renderSample (slotBuffer, i);
             else
                 sub.advancePhase();
