@@ -37,7 +37,7 @@ namespace
     }
 }
 
-ControllerComponent::ControllerComponent (juce::Synthesiser* synthToUse, juce::MidiKeyboardState& stateToUse)
+ControllerComponent::ControllerComponent (MySynth* synthToUse, juce::MidiKeyboardState& stateToUse)
     : synth (synthToUse),
       keyboardState (stateToUse),
       keyboard (stateToUse),
@@ -99,23 +99,17 @@ ControllerComponent::~ControllerComponent()
 //==============================================================================
 void ControllerComponent::sliderValueChanged (juce::Slider* slider)
 {
+    if (synth == nullptr)
+        return;
+
+    // The engine applies both at its next block: every voice bends; controller 1 sets the
+    // mod wheel's depth, its LFO and every voice's wheel.
     const auto v = (int) slider->getValue();
 
     if (slider == &pitchWheel)
-    {
-        if (synth != nullptr)
-            for (int i = 0; i < synth->getNumVoices(); ++i)
-                synth->getVoice (i)->pitchWheelMoved (v);
-    }
+        synth->postPitchWheel (v);
     else if (slider == &modWheel)
-    {
-        if (handleControllerValue)
-            handleControllerValue (1, v);
-
-        if (synth != nullptr)
-            for (int i = 0; i < synth->getNumVoices(); ++i)
-                synth->getVoice (i)->controllerMoved (1, v);
-    }
+        synth->postControllerValue (1, v);
 }
 
 bool ControllerComponent::keyPressed (const juce::KeyPress& key)

@@ -4,8 +4,7 @@
 #include "controls/Labels.h"
 #include "controls/MyKeyboardComponent.h"
 #include "controls/MySlider.h"
-
-#include <functional>
+#include "engine/MySynth.h"
 
 /** The pitch wheel: springs back to the centre (8192) when the mouse lets go. */
 class PBSlider : public MySlider
@@ -17,7 +16,8 @@ public:
 
 //==============================================================================
 /** The strip along the bottom of a synth screen: the pitch-bend and modulation wheels with
-    their captions, and the on-screen keyboard. Wheel moves reach every voice of the synth;
+    their captions, and the on-screen keyboard. Wheel moves reach every voice of the synth
+    (handed to the engine's next block);
     the computer keys move the wheels ("[" "]" "-" "="), choose the octave of the note keys
     ("1" … "9") and change the note velocity ("," "."). The key-width and lock controls exist
     but stay hidden; their settings live in the user's progress file ("keyWidth",
@@ -28,20 +28,16 @@ class ControllerComponent : public juce::Component,
                             public juce::AsyncUpdater
 {
 public:
-    /** synth: whose voices the wheels move (may be null until the engine exists). */
-    ControllerComponent (juce::Synthesiser* synth, juce::MidiKeyboardState& keyboardState);
+    /** synth: what the wheels drive; null until the engine exists (the host sets `synth` then). */
+    ControllerComponent (MySynth* synth, juce::MidiKeyboardState& keyboardState);
     ~ControllerComponent() override;
 
     /** Moves a wheel by name ("pbSlider" to "down", "up" or the centre; "mwSlider" a third
         of its range "up" or down), with an asynchronous change notification. */
     void nudgeWheel (const juce::String& wheelName, const juce::String& direction);
 
-    /** The synthesiser's own handling of a controller value (the mod wheel's depth and the
-        LFO it drives); set by the host to the engine's handler. */
-    std::function<void (int controller, int value)> handleControllerValue;
-
     //==============================================================================
-    juce::Synthesiser* synth = nullptr;
+    MySynth* synth = nullptr;
     juce::MidiKeyboardState& keyboardState;
 
     MyKeyboardComponent keyboard;

@@ -6,6 +6,8 @@
 #include "controls/Screenshots.h"
 #include "resources/Pictures.h"
 #include "controls/CurrentLearner.h"
+#include "engine/AudioMeasure.h"
+#include "engine/SynthTestRig.h"
 
 #include <gtest/gtest.h>
 
@@ -13,28 +15,11 @@
 
 namespace
 {
-    /** A voice that only records what the wheels tell it. */
-    struct RecordingVoice : juce::SynthesiserVoice
-    {
-        bool canPlaySound (juce::SynthesiserSound*) override  { return true; }
-        void startNote (int, float, juce::SynthesiserSound*, int) override {}
-        void stopNote (float, bool) override {}
-        void pitchWheelMoved (int value) override  { pitch.push_back (value); }
-        void controllerMoved (int controller, int value) override  { controllers.push_back ({ controller, value }); }
-        void renderNextBlock (juce::AudioBuffer<float>&, int, int) override {}
-
-        std::vector<int> pitch;
-        std::vector<std::pair<int, int>> controllers;
-    };
-
+    /** The strip on a whole engine whose host records what the engine reports. */
     struct Strip
     {
         Strip()
         {
-            for (int i = 0; i < 2; ++i)
-                voices.push_back (static_cast<RecordingVoice*> (synth.addVoice (new RecordingVoice())));
-
-            strip.handleControllerValue = [this] (int controller, int value) { synthControllers.push_back ({ controller, value }); };
             strip.setLookAndFeel (&lookAndFeel);
             strip.setSize (680, 70);
             Mouse::settle (10);
@@ -53,12 +38,16 @@ namespace
             return used;
         }
 
+        /** The pitch of the held note once the engine has taken the wheels in. */
+        double pitchAfterWheels()
+        {
+            rig.render (2048);
+            return AudioMeasure::zeroCrossingFrequency (rig.render (22050), 44100.0);
+        }
+
         SynthLookAndFeel lookAndFeel;
-        juce::Synthesiser synth;
-        std::vector<RecordingVoice*> voices;
-        std::vector<std::pair<int, int>> synthControllers;
-        juce::MidiKeyboardState state;
-        ControllerComponent strip { &synth, state };
+        SynthTestRig::SourceRig rig;
+        ControllerComponent strip { &rig.synth(), rig.host.keyboard };
     };
 
     /** The wheel frame the strip shows, found by comparing its picture with each frame's. */
@@ -108,6 +97,7 @@ TEST (ControllerComponent, EqualsStepsTheModWheelUpInThirds)
     {
         EXPECT_TRUE (s.key ('='));
         values.push_back (s.strip.modWheel.getValue());
+        s.rig.render (512);
     }
 
     EXPECT_NEAR (values[0], 42.33, 0.005);
@@ -115,26 +105,30 @@ TEST (ControllerComponent, EqualsStepsTheModWheelUpInThirds)
     EXPECT_DOUBLE_EQ (values[2], 127.0);
     EXPECT_DOUBLE_EQ (values[3], 127.0);
 
-    // Every step reached the synthesiser and every voice as controller 1, in whole numbers.
+    // Every step reached the synthesiser as controller 1 in whole numbers (and from there
+    // the panel); the fourth press changed nothing.
     const std::vector<std::pair<int, int>> expected { { 1, 42 }, { 1, 84 }, { 1, 127 } };
-    EXPECT_EQ (s.synthControllers, expected);
-    EXPECT_EQ (s.voices[0]->controllers, expected);
-    EXPECT_EQ (s.voices[1]->controllers, expected);
+    EXPECT_EQ (s.rig.host.controllers, expected);
 
     // The keys step from their own last value: a mouse move of the wheel does not change it.
     s.strip.modWheel.setValue (10.0, juce::sendNotificationSync);
     EXPECT_TRUE (s.key ('-'));
     EXPECT_NEAR (s.strip.modWheel.getValue(), 84.67, 0.005);
+    s.rig.render (512);
+    EXPECT_EQ (s.rig.host.controllers.back(), std::make_pair (1, 84));
 }
 
 TEST (ControllerComponent, BracketsBendToTheEndsAndReleaseReturnsToTheCentre)
 {
     Strip s;
+    s.rig.host.keyboard.noteOn (1, 69, 1.0f);
+    EXPECT_NEAR (s.pitchAfterWheels(), 440.0, 0.5);
 
+    // The default bend range is two semitones.
     EXPECT_TRUE (s.key (']'));
     EXPECT_DOUBLE_EQ (s.strip.pitchWheel.getValue(), 16383.0);
     EXPECT_EQ (s.strip.pitchDirection, "up");
-    EXPECT_EQ (s.voices[0]->pitch.back(), 16383);
+    EXPECT_NEAR (s.pitchAfterWheels(), 493.88, 0.6);
 
     s.strip.keyStateChanged (true);
     EXPECT_DOUBLE_EQ (s.strip.pitchWheel.getValue(), 16383.0);       // still held
@@ -144,21 +138,28 @@ TEST (ControllerComponent, BracketsBendToTheEndsAndReleaseReturnsToTheCentre)
     Mouse::settle (5);
     EXPECT_DOUBLE_EQ (s.strip.pitchWheel.getValue(), 8192.0);
     EXPECT_EQ (s.strip.pitchDirection, "center");
+    EXPECT_NEAR (s.pitchAfterWheels(), 440.0, 0.5);
 
     EXPECT_TRUE (s.key ('['));
     EXPECT_DOUBLE_EQ (s.strip.pitchWheel.getValue(), 0.0);
-    EXPECT_EQ (s.voices[1]->pitch, (std::vector<int> { 16383, 8192, 0 }));
+    EXPECT_NEAR (s.pitchAfterWheels(), 392.0, 0.5);
 }
 
 TEST (ControllerComponent, DigitsChooseTheOctaveAndSilenceEveryNote)
 {
     Strip s;
-    s.state.noteOn (1, 60, 0.8f);
-    s.state.noteOn (5, 72, 0.8f);
+    auto& state = s.rig.host.keyboard;
+    state.noteOn (1, 60, 0.8f);
+    state.noteOn (5, 72, 0.8f);
+    s.rig.render (4096);
+    EXPECT_GT (AudioMeasure::rms (s.rig.render (2048)), 0.01);
 
     EXPECT_TRUE (s.key ('4'));
-    EXPECT_FALSE (s.state.isNoteOnForChannels (0xffff, 60));
-    EXPECT_FALSE (s.state.isNoteOnForChannels (0xffff, 72));
+    EXPECT_FALSE (state.isNoteOnForChannels (0xffff, 60));
+    EXPECT_FALSE (state.isNoteOnForChannels (0xffff, 72));
+
+    s.rig.render (44100);
+    EXPECT_LT (AudioMeasure::rms (s.rig.render (2048)), 1e-4);
 }
 
 TEST (ControllerComponent, CommaAndFullStopChangeTheVelocityOnlyInVelocityMode)
@@ -192,9 +193,9 @@ TEST (ControllerComponent, CommaAndFullStopChangeTheVelocityOnlyInVelocityMode)
         void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override {}
     } listener (played);
 
-    s.state.addListener (&listener);
+    s.rig.host.keyboard.addListener (&listener);
     PeerInput::click (keyboard, juce::ModifierKeys::leftButtonModifier, key.getCentre());
-    s.state.removeListener (&listener);
+    s.rig.host.keyboard.removeListener (&listener);
     EXPECT_FLOAT_EQ (played, 1.0f);
 }
 
@@ -235,9 +236,9 @@ TEST (ControllerComponent, WheelsDrawTheFrameOfTheirValue)
         EXPECT_NEAR (shownWheelFrame (s.strip, wheel), c.frame, 1) << (c.pitch ? "pitch " : "mod ") << c.value;
     }
 
-    // Moved by MIDI, the wheels tell neither the voices nor the synthesiser again.
-    EXPECT_TRUE (s.voices[0]->pitch.empty());
-    EXPECT_TRUE (s.synthControllers.empty());
+    // Moved by MIDI, the wheels do not tell the synthesiser again.
+    s.rig.render (512);
+    EXPECT_TRUE (s.rig.host.controllers.empty());
 }
 
 TEST (ControllerComponent, ThePitchWheelSpringsBackWhenLetGo)
@@ -255,7 +256,6 @@ TEST (ControllerComponent, ThePitchWheelSpringsBackWhenLetGo)
     PeerInput::mouseAt (wheel, { 12, 2 }, {});
     Mouse::settle (20);
     EXPECT_DOUBLE_EQ (wheel.getValue(), 8192.0);
-    EXPECT_EQ (s.voices[0]->pitch.back(), 8192);
 }
 
 //==============================================================================

@@ -1,17 +1,22 @@
-// MIDI from a device reaches the controls the way the running synth delivers it: messages
-// go into a MIDI collector, an audio thread renders a block and hands every controller and
-// pitch bend to the engine's owner, which moves the wheels and, for learned controllers,
-// the control on the message thread. The owner here does what the synth panel does with
-// a controller (complete a learn, queue the latest bound value, apply it asynchronously).
+// MIDI from a device reaches the controls the way the running synth delivers it: messages go
+// into the engine's MIDI collector, an audio thread renders a block, and the engine reports
+// every bend, controller and note to its host, which moves the wheels, the keyboard and,
+// for learned controllers, the control on the message thread. The host here does with a
+// controller what the synth panel does (complete a learn, queue the latest bound value,
+// apply it asynchronously).
 #include "controls/ControllerComponent.h"
+#include "controls/DBMeter.h"
 #include "controls/FixedSlider.h"
 #include "controls/MidiLearn.h"
-#include "controls/MyButton.h"
 #include "controls/MyComboBox.h"
 #include "controls/SynthLookAndFeel.h"
 #include "controls/Mouse.h"
-#include "engine/SynthOwner.h"
+#include "controls/PixelProbes.h"
+#include "controls/Screenshots.h"
+#include "engine/SynthAudioSource.h"
+#include "engine/SynthAudioSourceHost.h"
 #include "engine/SynthParams.h"
+#include "engine/SynthTestRig.h"
 
 #include <gtest/gtest.h>
 
@@ -19,49 +24,27 @@
 
 namespace
 {
-    /** What the engine does with controllers and bends: the wheels first, then the owner. */
-    struct EngineStandIn : juce::Synthesiser
+    /** The synth host's side of the engine: wheels, keyboard and meter, and controllers
+        through MIDI learn to the bound control, latest value first. */
+    struct Host : SynthAudioSourceHost, juce::AsyncUpdater
     {
-        explicit EngineStandIn (SynthOwner& o) : owner (o) {}
-
-        void handlePitchWheel (int, int value) override  { owner.setWheelValue ("pbSlider", value); }
-
-        void handleController (int, int controller, int value) override
+        ~Host() override
         {
-            if (controller == 1)
-                owner.setWheelValue ("mwSlider", value);
-
-            owner.handleMidiController (controller, value);
+            deleteAudioSource();
+            cancelPendingUpdate();
         }
 
-        SynthOwner& owner;
-    };
-
-    /** The engine's owner as the panel and the host wire it: wheels by name, controllers
-        through MIDI learn to the bound control, latest value first. */
-    struct Owner : SynthOwner, juce::AsyncUpdater
-    {
-        Owner (ControllerComponent& s) : strip (s) {}
-        ~Owner() override  { cancelPendingUpdate(); }
-
-        void setParameter (int, float) override {}
-        void applyParameterChanges() override {}
-        double getTempo() override  { return 120.0; }
-        void releaseAllVoicesFast() override {}
-        void restartAudioDevice() override {}
-        void setAllParameters (const float*) override {}
-        void setLfoCyclesPerBeat (float) override {}
-        void setKeyboardVelocityColours (bool on) override  { strip.keyboard.setVelocityColours (on); }
-        void setOutputLevels (float, float) override {}
-        void setVisualizer (Visualizer*) override {}
-        bool isPlaying() override  { return false; }
+        double getDeviceSampleRate() override                    { return 48000.0; }
+        juce::MidiKeyboardState* getKeyboardState() override     { return &keyboardState; }
+        void setKeyboardVelocityColours (bool on) override       { strip->keyboard.setVelocityColours (on); }
+        void setOutputLevels (float left, float right) override  { meter.setLevels (left, right); }
 
         void setWheelValue (const juce::String& name, int value) override
         {
             if (name == "pbSlider")
-                strip.pitchWheel.setPendingWheelValue (value);
+                strip->pitchWheel.setPendingWheelValue (value);
             else if (name == "mwSlider")
-                strip.modWheel.setPendingWheelValue (value);
+                strip->modWheel.setPendingWheelValue (value);
         }
 
         void handleMidiController (int cc, int value) override
@@ -89,20 +72,25 @@ namespace
                 box->setSelectedId (box->itemIdFromMidi (value), juce::sendNotificationAsync);
         }
 
-        ControllerComponent& strip;
+        juce::MidiKeyboardState keyboardState;
+        ControllerComponent* strip = nullptr;
+        DBMeter meter;
         FixedSlider* slider = nullptr;
         MyComboBox* box = nullptr;
         std::atomic<int> queued { 0 };
     };
 
-    /** Device messages in, one rendered block on an audio thread. */
+    /** Device messages in, blocks rendered on an audio thread. */
     struct Rig
     {
         Rig()
         {
-            collector.reset (48000.0);
-            engine.setCurrentPlaybackSampleRate (48000.0);
-            owner.slider = &cutoff;
+            host.storeAudioSource (SynthAudioSource::create (48000.0, &host, SynthTestRig::woodblockFile()));
+            source().setSynthEnabled (true);
+            source().setAllParameters (SynthParams::defaultPatch().data());
+            strip.synth = &source().getSynth();
+            host.strip = &strip;
+            host.slider = &cutoff;
             cutoff.paramIndex = SynthParams::indexFromId ("cutoff");
             cutoff.setRange (0.0, 0.96, 0.0001);
             cutoff.setValue (0.96, juce::dontSendNotification);
@@ -117,33 +105,32 @@ namespace
             MidiLearn::reset();
         }
 
+        SynthAudioSource& source()  { return *host.getAudioSource(); }
+
         void fromDevice (const juce::MidiMessage& message)
         {
             auto timed = message;
             timed.setTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001);
-            collector.addMessageToQueue (timed);
+            source().getMidiCollector().addMessageToQueue (timed);
         }
 
-        void renderOnAudioThread()
+        void renderOnAudioThread (int blocks = 1)
         {
-            std::thread audio ([this]
+            std::thread audio ([this, blocks]
             {
                 juce::Thread::sleep (5);
                 juce::AudioBuffer<float> buffer (2, 512);
-                juce::MidiBuffer midi;
-                collector.removeNextBlockOfMessages (midi, 512);
-                engine.renderNextBlock (buffer, midi, 0, 512);
+
+                for (int i = 0; i < blocks; ++i)
+                    source().getNextAudioBlock (juce::AudioSourceChannelInfo (&buffer, 0, 512));
             });
             audio.join();
         }
 
         SynthLookAndFeel lookAndFeel;
-        juce::MidiKeyboardState state;
-        ControllerComponent strip { nullptr, state };
+        Host host;
+        ControllerComponent strip { nullptr, host.keyboardState };
         ZeroToOneSlider cutoff { "cutoff", { 0, 0.25f, 0.38f, 0.5f, 0.58f, 0.67f, 0.775f, 0.85f, 0.96f } };
-        Owner owner { strip };
-        EngineStandIn engine { owner };
-        juce::MidiMessageCollector collector;
     };
 }
 
@@ -228,7 +215,7 @@ TEST (MidiControllerRoute, ALearnedComboBoxTakesTheItemOfTheControllersBand)
     for (int id = 1; id <= 4; ++id)
         mwDest.addItemWithState ("ITEM", id);
 
-    rig.owner.box = &mwDest;
+    rig.host.box = &mwDest;
     MidiLearn::startLearning (mwDest.paramIndex);
 
     for (auto [value, id] : { std::pair { 31, 1 }, { 32, 2 }, { 95, 3 }, { 96, 4 } })
@@ -238,4 +225,39 @@ TEST (MidiControllerRoute, ALearnedComboBoxTakesTheItemOfTheControllersBand)
         Mouse::settle (20);
         EXPECT_EQ (mwDest.getSelectedId(), id) << value;
     }
+}
+
+TEST (MidiControllerRoute, DeviceNotesLightTheKeysUpToNote127AndTheMeterFollowsTheOutput)
+{
+    MidiLearn::reset();
+    Rig rig;
+    auto& keyboard = rig.strip.keyboard;
+    keyboard.setLowestVisibleKey (100);
+    rig.source().setKeyboardVelocityColours (true);
+
+    auto keyPixel = [&] (int note)
+    {
+        const auto key = keyboard.getRectangleForKey (note);
+        return Screenshots::of (keyboard).getPixelAt ((int) key.getCentreX(), (int) key.getBottom() - 8);
+    };
+
+    const auto unlit = keyPixel (127);
+    rig.fromDevice (juce::MidiMessage::noteOn (1, 127, (juce::uint8) 127));
+    rig.renderOnAudioThread (4);
+    EXPECT_TRUE (SynthTestRig::dispatchUntil ([&] { return rig.host.keyboardState.isNoteOn (1, 127); }));
+    Mouse::settle (120);
+    EXPECT_TRUE (PixelProbes::near (keyPixel (127), MyKeyboardComponent::colourForVelocity (1.0f), 3));
+
+    // The engine reports its output level: with middle C sounding the meter rises off the floor.
+    rig.fromDevice (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+    rig.renderOnAudioThread (40);
+    Mouse::settle (20);
+    EXPECT_GT (rig.host.meter.getLeftLevel(), -40.0f);
+    rig.fromDevice (juce::MidiMessage::noteOff (1, 60));
+
+    rig.fromDevice (juce::MidiMessage::noteOff (1, 127));
+    rig.renderOnAudioThread (4);
+    EXPECT_TRUE (SynthTestRig::dispatchUntil ([&] { return ! rig.host.keyboardState.isNoteOn (1, 127); }));
+    Mouse::settle (120);
+    EXPECT_EQ (keyPixel (127), unlit);
 }
