@@ -105,12 +105,20 @@ namespace PeerInput
 
         bool available() const noexcept  { return display != nullptr; }
 
-        /** Presses or releases the key of a printable ASCII character (its keysym is its code). */
+        /** Presses or releases the key of a printable ASCII character (its keysym is its code),
+            then waits until the framework has seen it (at most a second: a window without the
+            focus never does). */
         void set (char character, bool down)
         {
             fakeKey (display, keysymToKeycode (display, (unsigned long) (unsigned char) character), down ? 1 : 0, 0);
             flush (display);
-            Mouse::settle (60);
+
+            const auto until = juce::Time::getMillisecondCounter() + 1000;
+
+            while (juce::KeyPress::isKeyCurrentlyDown (character) != down && juce::Time::getMillisecondCounter() < until)
+                Mouse::settle (5);
+
+            Mouse::settle (10);
         }
 
     private:
