@@ -142,6 +142,15 @@ TEST (SynthControlsScreenshots, StripKeyboardWheelsKnobsFadersAndBoxes)
 
             const auto& green = *corner.boxes[1];
             EXPECT_TRUE (PixelProbes::near (shot.getPixelAt (green.getX() + 2, green.getY() + 2), juce::Colour (0xff71dd36), 14));
+
+            // The value bubble of a knob, as it shows while the knob is dragged.
+            auto& knob = *corner.knobs[1];
+            knob.popup->setLookAndFeel (&lookAndFeel);
+            knob.setPopupText (knob.getTextFromValue (knob.getValue()));
+            const auto bubble = Screenshots::of (*knob.popup);
+            Screenshots::save (bubble, "value-bubble-x" + juce::String (scale));
+            EXPECT_GT (PixelProbes::inkPixels (bubble, juce::Colour (0x00000000)), 100);
+            knob.popup->setLookAndFeel (nullptr);
         }
 
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
