@@ -120,6 +120,7 @@ TEST (Generation, LessonDefaultsAndGroupDecks)
     for (const auto& c : cases)
     {
         RandomizerRig rig;
+        rig.randomizer.ruleFamilies.clear();   // the draw alone: some rules move locked values on purpose
         c.setup (rig);
 
         for (int i = 0; i < 40; ++i)
@@ -136,6 +137,7 @@ TEST (Generation, FmPatchesKeepModulationOffTheCutoff)
     {
         RandomizerRig rig;
         auto& r = rig.randomizer;
+        r.ruleFamilies.clear();   // the draw alone: the rule families may route the LFO elsewhere
         r.oscModeDeck = { (int) OscillatorMode::fm };
         r.valueDecks[P::lfoDest] = { 9 };
         r.valueDecks[P::velDest] = { 3, 4 };
