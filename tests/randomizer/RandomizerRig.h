@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <set>
@@ -55,6 +56,44 @@ inline int detentPosition (const std::vector<float>& list, float value)
 {
     const auto it = std::find (list.begin(), list.end(), value);
     return it == list.end() ? -1 : (int) (it - list.begin());
+}
+
+/** Why a value is not one the panel can show for the parameter (out of range, off the slider's
+    detents, no enabled combo item, not a toggle state); empty when it is. */
+inline std::string panelValueFault (const HeadlessRandomizerPanel& panel, int p, float value)
+{
+    const auto& range = SynthParams::ranges[(size_t) p];
+    const auto id = SynthParams::ids[(size_t) p].toStdString();
+
+    if (! std::isfinite (value) || value < range.minimum || value > range.maximum)
+        return id + " out of range: " + std::to_string (value);
+
+    switch (SynthParams::kindOf (p))
+    {
+        case SynthParams::Kind::slider:
+            if (panel.hasControl (p) && detentPosition (panel.fixedValues (p), value) < 0)
+                return id + " off its detents: " + std::to_string (value);
+            break;
+
+        case SynthParams::Kind::comboBox:
+        {
+            const auto items = panel.comboItems (p);
+
+            if (std::none_of (items.begin(), items.end(), [value] (const auto& item) { return item.enabled && (float) item.id == value; }))
+                return id + " holds no enabled item: " + std::to_string (value);
+            break;
+        }
+
+        case SynthParams::Kind::button:
+            if (value != 0.0f && value != 1.0f)
+                return id + " is not a toggle state: " + std::to_string (value);
+            break;
+
+        case SynthParams::Kind::none:
+            break;
+    }
+
+    return {};
 }
 
 //==============================================================================
