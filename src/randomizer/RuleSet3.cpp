@@ -101,9 +101,9 @@ void PatchRandomizer::envelopeLengthAndLfoTargetRules (OscillatorMode)
     // Pitch modulation of oscillator 2 sounds musical from a fifth plus an octave or a sixth.
     if (tame)
     {
-        if (itemOf (P::lfoDest) == 4 && itemOf (P::osc2Semi) != 19)
+        if (itemOf (P::lfoDest) == 4 && effectiveValue (P::osc2Semi) != 19.0f)
             addRuleRecord ({ { P::lfoDest, "== (Pitch Osc 2) 4" }, { P::osc2Semi, "!= 19" } }, { { P::osc2Semi, "19" } });
-        else if (itemOf (P::mEnvDest) == 3 && itemOf (P::osc2Semi) != 9)
+        else if (itemOf (P::mEnvDest) == 3 && effectiveValue (P::osc2Semi) != 9.0f)
             addRuleRecord ({ { P::mEnvDest, "== (Pitch Osc 2) 3" }, { P::osc2Semi, "!= 9" } }, { { P::osc2Semi, "9" } });
     }
 

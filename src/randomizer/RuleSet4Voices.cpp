@@ -14,7 +14,7 @@ void PatchRandomizer::voicePortamentoAndEffectRules (OscillatorMode mode)
     // A transposed oscillator 2 mixed too low is not heard as an interval.
     if (tame && mode == M::transposed)
     {
-        const int semi = itemOf (P::osc2Semi);
+        const float semi = effectiveValue (P::osc2Semi);
         const bool triangle = itemOf (P::osc2Wave) == 4;
 
         if (triangle && (semi == 12 || semi == 0) && valueOf (P::oscMix) < 0.69)
