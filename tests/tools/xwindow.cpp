@@ -16,6 +16,10 @@
 
 namespace
 {
+    // Other programs' windows can vanish while the tree is walked; Xlib's default
+    // handler would end this helper on the resulting BadWindow.
+    int ignoreVanishedWindows (Display*, XErrorEvent*)  { return 0; }
+
     Window findWindow (Display* display, Window window, const char* name)
     {
         XTextProperty title {};
@@ -80,6 +84,8 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "xwindow: no display\n");
         return 2;
     }
+
+    XSetErrorHandler (ignoreVanishedWindows);
 
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
     Window window = 0;

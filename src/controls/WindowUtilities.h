@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Width and height, in logical pixels, of the primary display's user area (less the
+    system's menu bar, panels and dock). Written only by updateDisplayMetrics. */
+extern int mainDisplayWidth;
+extern int mainDisplayHeight;
+
+/** Reads the primary display's user area into mainDisplayWidth and mainDisplayHeight. */
+void updateDisplayMetrics();
+
+/** Sizes the window and centres it over the main window (the first top-level
+    component on the desktop, when its name contains "Kelvora" and it is visible);
+    otherwise centres it on its display. */
+void centreOverMainWindow (juce::Component& window, float width, float height);

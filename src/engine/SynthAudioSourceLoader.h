@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class SynthAudioSourceHost;
+
+/** Builds the engine on its own thread while the screen waits, then stores it in the
+    host and raises the host's `loaded` flag. Destroying the loader asks the thread to
+    stop and waits for it: the build gives up between its steps, so a host that goes away
+    never gets a half-built engine and no thread is killed. */
+class SynthAudioSourceLoader : public juce::Thread
+{
+public:
+    explicit SynthAudioSourceLoader (SynthAudioSourceHost& host);
+    ~SynthAudioSourceLoader() override;
+
+    void run() override;
+
+private:
+    SynthAudioSourceHost& host;
+
+    JUCE_DECLARE_NON_COPYABLE (SynthAudioSourceLoader)
+};

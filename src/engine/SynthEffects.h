@@ -1,0 +1,116 @@
+#pragma once
+
+#include "engine/ParamChange.h"
+#include "engine/SynthLFO.h"
+#include "engine/Wavetables.h"
+
+#include <vector>
+
+/** Two delay lines of four seconds (left and right) with feedback, wet/dry mix and
+    click-free ramps of time, spread and mix. Used as the echo; the chorus builds on it.
+    Lines are allocated by prepare (never while processing). */
+class StereoDelay
+{
+public:
+    static constexpr double lineSeconds = 4.0;
+
+    /** Sizes and clears both lines for a sample rate. */
+    void prepare (double sampleRate);
+
+    /** Zeroes every point of both lines. */
+    void clear() noexcept;
+
+    /** delayTime (63), delayFeed (64), delaySpread (65), and the mix (62 or 66). */
+    void parameterChanged (const ParamChange& change, bool ramp) noexcept;
+
+    /** The echo over n samples of both channels, in place. */
+    void process (float* left, float* right, int n) noexcept;
+
+    int getSize() const noexcept                    { return size; }
+    float getDelaySamples (int channel) const noexcept { return delaySamples[channel & 1]; }
+    float getMix() const noexcept                   { return mix; }
+
+protected:
+    void stepMixRamp() noexcept;
+    void updateDelays() noexcept;
+
+    bool timeRamping = false, spreadRamping = false, mixRamping = false;
+    int size = 0;
+    float spread = 0.0f, time = 0.0f, feedback = 0.0f, mix = 0.0f, dry = 1.0f;
+    double sampleRate = 48000.0;
+    int writeIndex[2] {};
+    float delaySamples[2] {};
+    std::vector<float> lines[2];
+    ParamChange timeRamp, spreadRamp, mixRamp;
+};
+
+/** The chorus: a short delay swept by two triangle LFOs half a cycle apart, read with
+    linear interpolation, without feedback. */
+class StereoChorus : public StereoDelay
+{
+public:
+    static constexpr double baseDelaySeconds = 0.0051020407;
+    static constexpr float lfoAmount = 0.14f;
+
+    explicit StereoChorus (const LfoWavetables& tables);
+
+    /** Lines, centre and depth, and both LFOs for a sample rate. */
+    void prepareChorus (double sampleRate);
+
+    /** chorusRate (61) goes to both LFOs; chorusMix (62) to the line. */
+    void parameterChanged (const ParamChange& change, bool ramp) noexcept;
+
+    void process (float* left, float* right, int n) noexcept;
+
+    int getCentre() const noexcept      { return centre; }
+    float getDepth() const noexcept     { return depth; }
+
+private:
+    bool wrapFlag = false;
+    int centre = 0;
+    float depth = 0.0f;
+    SynthLFO lfos[2];
+    float lfoBuffers[2][64] {};
+};
+
+/** Six all-pass stages per channel with feedback, swept between 300 Hz and 5 kHz by two
+    sine LFOs a quarter cycle apart at 0.35 Hz. */
+class Phaser
+{
+public:
+    static constexpr int numStages = 6;
+
+    explicit Phaser (const LfoWavetables& tables);
+
+    void prepare (double sampleRate) noexcept;
+
+    /** phaserFeed (59) and phaserMix (60, already halved into the wet level). */
+    void parameterChanged (const ParamChange& change) noexcept;
+
+    void process (float* left, float* right, int n) noexcept;
+
+    /** Zeroes the feedback and all-pass states (nothing is playing any more). */
+    void resetStates() noexcept;
+
+    float getLowest() const noexcept    { return lowest; }
+    float getHighest() const noexcept   { return highest; }
+    float getWet() const noexcept       { return wet; }
+
+private:
+    double sampleRate = 48000.0;
+    float lowest = 0.0f, highest = 0.0f, feedback = 0.0f, wet = 0.0f, dry = 1.0f;
+    float feedbackState[2] {};
+    float stages[2][numStages + 1] {};   // the coefficient, then the six states
+    SynthLFO lfos[2];
+    float lfoBuffers[2][64] {};
+};
+
+/** The distortion's numbers for an amount (0 to 50) and a count of playing voices. */
+struct DistortionGains
+{
+    float drive, voiceGain, makeUp;
+
+    static DistortionGains forAmount (float amount, int playingVoices) noexcept;
+
+    void process (float* left, float* right, int n) const noexcept;
+};

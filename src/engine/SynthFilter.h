@@ -1,0 +1,125 @@
+#pragma once
+
+#include "engine/ParamChange.h"
+
+class SynthOwner;
+
+/** The voice filter: a state-variable filter run twice per sample with a cubic soft
+    limit on its band-pass state. Type 1 is the 24 dB low-pass (the voice runs a second
+    filter after the first), 2 the 12 dB low-pass, 3 high-pass, 4 band-pass. The cutoff
+    is a control value 0 to 0.96 that a fixed curve turns into the coefficient g; the
+    filter envelope, the LFOs, velocity, the mod wheel and key tracking move it. */
+class SynthFilter
+{
+public:
+    static constexpr float maximumCutoff = 0.96f;
+    static constexpr float lowPassLimit = 0.8407226f;
+    static constexpr float otherLimit = 0.587879f;
+    static constexpr float lowestG = 0.00176871f;
+    static constexpr float maximumResonance = 0.954f;
+
+    /** The inputs are the voice's 64-sample buffers (filter envelope, mono LFO, own LFO). */
+    SynthFilter (int voiceIndex, SynthOwner* owner,
+                 const float* envelopeBuffer, const float* monoLfoBuffer, const float* ownLfoBuffer);
+
+    /** The rate factor 44100 / rate, so one cutoff value is one frequency at every rate. */
+    void setSampleRate (double sampleRate) noexcept;
+
+    /** filterType (18), key (19), cutoff (20, ramped when asked), res (21), fEnvAmt (26, ramped when asked). */
+    void parameterChanged (const ParamChange& change, bool ramp) noexcept;
+
+    void updateCutoff() noexcept;
+    void updateResonance() noexcept;
+    void updateNeedsModulation() noexcept;
+    void notifyVisualizer() noexcept;
+
+    /** Velocity's term: destination 3 the cutoff, 4 the envelope amount. */
+    void setVelocityTerm (float d, int destination) noexcept;
+    void clearVelocityTerm (int destination) noexcept  { setVelocityTerm (0.0f, destination); }
+
+    void setModWheelTerm (float value, bool ramp) noexcept;
+    void setResonanceModulation (float value, bool ramp) noexcept;
+
+    /** Zeroes the states and the envelope term and recomputes g (every note start). */
+    void resetModulations() noexcept;
+
+    /** Clears the states only (channel count changes). */
+    void resetStates() noexcept;
+
+    /** The filter envelope drives the cutoff again (note start and release). */
+    void setEnvelopeModulation (bool on) noexcept;
+
+    /** The filter envelope finished in this chunk: after it, the term holds its last value. */
+    void markEnvelopeEnded() noexcept                  { envelopeEnded = true; }
+
+    void setLfoOnCutoff (bool mono, bool own) noexcept;
+    void clearLfoTerms() noexcept;
+
+    /** Key tracking's factor on g and its offset for the visualizer's display. */
+    void setKeyFactor (float factor, float displayOffset) noexcept;
+
+    /** The envelope term taken over from filter 1 (the second stage of the 24 dB type). */
+    void setEnvelopeTerm (float term) noexcept         { envelopeTerm = term; }
+
+    void setChannels (int numChannels) noexcept        { channels = numChannels == 2 ? 2 : 1; }
+
+    /** Filters n samples of the voice's channels in place (right is used with two channels). */
+    void process (float* left, float* right, int n) noexcept;
+
+    /** A voice's filter stages over its samples: `first`, then `second` (may be null). */
+    struct Chain
+    {
+        SynthFilter* first;
+        SynthFilter* second;
+        float* left;
+        float* right;
+    };
+
+    static constexpr int maxChains = 2;
+
+    /** Runs up to two chains over n samples: the same result as a process call for each
+        stage in turn, with all their work interleaved sample by sample so the stages'
+        critical paths overlap. */
+    static void processChains (const Chain* chains, int numChains, int n) noexcept;
+
+    int getType() const noexcept                { return type; }
+    float getG() const noexcept                 { return g; }
+    float getDamping() const noexcept           { return damping; }
+    float getDrive() const noexcept             { return drive; }
+    float getEnvelopeDepth() const noexcept     { return envelopeDepth; }
+    float getEnvelopeTerm() const noexcept      { return envelopeTerm; }
+    float getCutoff() const noexcept            { return cutoff; }
+    bool needsPerSampleUpdate() const noexcept  { return needsModulation; }
+
+private:
+    void modulate (int i, bool& gRecomputed) noexcept;
+    void finishChunk (int n, bool gRecomputed) noexcept;
+    void updateDepth() noexcept;
+    void holdEnvelopeTerm() noexcept;
+    float restCutoff() const noexcept;
+    float modulatedCutoff() const noexcept;
+
+    const int voiceIndex;
+    SynthOwner* const owner;
+    const float* const envelopeBuffer;
+    const float* const monoLfoBuffer;
+    const float* const ownLfoBuffer;
+
+    int type = 1, channels = 1;
+    float cutoff = 0.0f, resonance = 0.0f, resonanceModulation = 0.0f;
+    float damping = 1.4142140f, drive = 1.1975900f, g = 0.092f, k = 0.092f;
+    double rateFactor = 1.0;
+    float lastPowerBase = -1.0f, lastPower = 0.0f;
+    float envelopeAmount = 0.0f, extraEnvelopeAmount = 0.0f, envelopeDepth = 0.0f;
+    float envelopeTerm = 0.0f, lastEnvelopeValue = 0.0f;
+    float keyFactor = 1.0f, keyDisplayOffset = 0.0f;
+    float velocityTerm = 0.0f, modWheelTerm = 0.0f, monoLfoTerm = 0.0f, ownLfoTerm = 0.0f;
+
+    float lowPass[2] {}, highPass[2] {}, bandPass[2] {};
+
+    bool envelopeModulationOn = false, envelopeEnded = false;
+    bool monoLfoOnCutoff = false, ownLfoOnCutoff = false, keyTrackingOn = false;
+    bool needsModulation = false, checkPending = false;
+
+    ParamChange cutoffRamp, envelopeAmountRamp, modWheelRamp, resonanceRamp;
+};

@@ -1,0 +1,244 @@
+#include "engine/SynthLFO.h"
+#include "engine/EngineRandom.h"
+#include "engine/SynthOwner.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr double tableSize = LfoWavetables::tableSize;
+
+    double validSampleRate (double sampleRate) noexcept
+    {
+        return (std::isfinite (sampleRate) && sampleRate > 0.0) ? sampleRate : 44100.0;
+    }
+}
+
+SynthLFO::SynthLFO (const LfoWavetables& lfoTables, int index, SynthOwner* synthOwner)
+    : tables (lfoTables), table (lfoTables.table (0)), ownerIndex (index), owner (synthOwner)
+{
+}
+
+void SynthLFO::setSampleRate (double newRate) noexcept
+{
+    sampleRate = validSampleRate (newRate);
+    stepFactor = tableSize / sampleRate;
+    maximumStep = 20.0 * stepFactor;
+    step = rate * stepFactor;
+    renderer = wave == sampleAndHoldWave ? &SynthLFO::renderSampleAndHold : &SynthLFO::renderWavetable;
+}
+
+void SynthLFO::parameterChanged (const ParamChange& change, bool ramp) noexcept
+{
+    switch (change.index)
+    {
+        case 39:
+        {
+            // A wave id from outside may be anything: only 0 to 6 select something.
+            const auto value = change.current;
+            wave = (value >= 0.0f && value <= (float) sampleAndHoldWave) ? (int) value : 0;
+            table = tables.table (wave);
+            renderer = wave == sampleAndHoldWave ? &SynthLFO::renderSampleAndHold : &SynthLFO::renderWavetable;
+            break;
+        }
+
+        case 40:
+            amountBase = amountRamp.take (change, std::isfinite (change.target) ? change.target : 0.0f, amountBase, ramp);
+
+            if (! ramp)
+                updateAmount();
+            break;
+
+        case 41:
+        case 61:
+            // A negative or non-finite rate would run the phase out of the table.
+            rate = (std::isfinite (change.current) && change.current > 0.0f) ? change.current : 0.0;
+            step = rate * stepFactor;
+            break;
+
+        default:
+            break;
+    }
+}
+
+void SynthLFO::updateAmount() noexcept
+{
+    amount = juce::jlimit (0.0f, 1.0f, amountBase + (modWheelDestination == 4 ? modWheelTerm : 0.0f));
+
+    if (ownerIndex >= 0 && owner != nullptr && owner->isVisualizerActive())
+        owner->visualizerLfoAmount (amount);
+}
+
+double SynthLFO::modulatedStep() const noexcept
+{
+    return juce::jmin ((modWheelTerm * 20.0 + rate) * stepFactor, maximumStep);
+}
+
+void SynthLFO::setRateModulation (bool ramp, float term) noexcept
+{
+    if (! std::isfinite (term))
+        return;
+
+    modWheelTerm = modWheelRamp.retarget (term, modWheelTerm, ramp);
+
+    if (! ramp)
+        step = modulatedStep();
+}
+
+void SynthLFO::setAmountModulation (bool ramp, float term) noexcept
+{
+    if (! std::isfinite (term))
+        return;
+
+    modWheelTerm = modWheelRamp.retarget (term, modWheelTerm, ramp);
+
+    if (! ramp)
+        updateAmount();
+}
+
+void SynthLFO::drawNewStep() noexcept
+{
+    newStep = true;
+    newRawValue = randomBipolar (random);
+    newValue = newRawValue * amount;
+    glideSamplesLeft = sampleAndHoldGlide;
+}
+
+void SynthLFO::wrapPhase() noexcept
+{
+    if (phase >= tableSize)
+    {
+        phase -= tableSize;
+
+        if (phase >= tableSize)
+            phase = std::fmod (phase, tableSize);
+
+        drawNewStep();
+    }
+}
+
+void SynthLFO::advancePhase() noexcept
+{
+    phase += step;
+    wrapPhase();
+}
+
+void SynthLFO::skip (int n) noexcept
+{
+    phase = std::fmod (n * step + phase, tableSize);
+}
+
+void SynthLFO::retrigger() noexcept
+{
+    phase = 0.0;
+    drawNewStep();
+
+    if (halfCycleStart)
+        phase += 512.0;
+
+    if (quarterCycleStart)
+        phase += 256.0;
+
+    wrapPhase();
+}
+
+void SynthLFO::beginSample (int i, int n) noexcept
+{
+    if (restartOffset >= 0)
+    {
+        const auto due = restartOffset - samplesSinceRequest;
+
+        if (due <= i && due < n)
+        {
+            restartOffset = -1;
+            samplesSinceRequest = 0;
+
+            // Where a cycle begun on beat 0 of the bar would be now.
+            const auto period = 1.0f / (float) cyclesPerBeat;
+            const auto q = std::fmod (std::floor (beatPosition), period) / period;
+
+            if (! std::isnan (q))
+            {
+                advancePhase();
+                phase = juce::jlimit (0.0, tableSize - 1.0e-6, (double) q * tableSize);
+            }
+        }
+    }
+
+    if (amountRamp.isRamping())
+    {
+        amountBase = amountRamp.stepRamp();
+        updateAmount();
+    }
+
+    if (modWheelRamp.isRamping())
+    {
+        modWheelTerm = modWheelRamp.stepRamp();
+
+        if (modWheelDestination == 4)
+            updateAmount();
+        else if (modWheelDestination == 5)
+            step = modulatedStep();
+    }
+}
+
+void SynthLFO::endBlock (int n) noexcept
+{
+    if (restartOffset >= 0)
+        samplesSinceRequest += n;
+
+    if (ownerIndex >= 0 && owner != nullptr && owner->isVisualizerActive())
+        owner->visualizerLfoPhase (ownerIndex, (float) (phase / tableSize), lastOutput, beatPosition);
+}
+
+void SynthLFO::renderWavetable (float* buffer, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        beginSample (i, n);
+
+        const auto index = (int) phase;
+        const auto fraction = (float) (phase - index);
+        const auto v = table[index] + (table[index + 1] - table[index]) * fraction;
+        buffer[i] = lastOutput = v * amount;
+
+        advancePhase();
+    }
+
+    endBlock (n);
+}
+
+void SynthLFO::renderSampleAndHold (float* buffer, int n) noexcept
+{
+    constexpr float glideLength = (float) sampleAndHoldGlide;
+
+    for (int i = 0; i < n; ++i)
+    {
+        beginSample (i, n);
+
+        if (newStep)
+        {
+            const auto c = --glideSamplesLeft;
+
+            if (c <= 0)
+            {
+                heldValue = newValue;
+                newStep = false;
+                lastOutput = heldValue;
+            }
+            else
+            {
+                lastOutput = (float) c / glideLength * heldValue + (1.0f - (float) c / glideLength) * newValue;
+            }
+        }
+        else
+        {
+            lastOutput = heldValue;
+        }
+
+        buffer[i] = lastOutput;
+        advancePhase();
+    }
+
+    endBlock (n);
+}

@@ -1,0 +1,717 @@
+#include "engine/SynthOscillator.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+
+namespace
+{
+    constexpr int bandLength = OscillatorWavetables::bandLength;
+    constexpr int lastBand = OscillatorWavetables::numBands - 1;
+
+    // A list value from outside as a whole number, or -1 when it is no list value at all.
+    int wholeValue (float value) noexcept
+    {
+        return (value >= 0.0f && value < 100.0f) ? (int) value : -1;
+    }
+}
+
+SynthOscillator::SynthOscillator (const OscillatorWavetables& wavetables, int oscillatorRole, int unisonSlot,
+                                  const float* modEnvelope, const float* monoLfo, const float* ownLfo)
+    : tables (wavetables), role (oscillatorRole), slot (unisonSlot),
+      modEnvelopeBuffer (modEnvelope), monoLfoBuffer (monoLfo), ownLfoBuffer (ownLfo),
+      tableA (wavetables.sawDown()), tableB (wavetables.sawUp())
+{
+    phase = 256.0f * (float) slot;
+
+    if (role == sub)
+        coarse = -12;
+
+    if (role == oscillator1)
+        mixGain = 1.0f;
+
+    updatePitch();
+}
+
+void SynthOscillator::setSampleRate (double newRate) noexcept
+{
+    sampleRate = (std::isfinite (newRate) && newRate > 0.0) ? newRate : 44100.0;
+    stepFactor = (float) (OscillatorWavetables::tableSize / sampleRate);
+    glideLength = glideTimeMs * 0.001 * sampleRate;
+    updatePitch();
+}
+
+float SynthOscillator::wrap (float p) noexcept
+{
+    if (p >= 0.0f && p < tableSize)
+        return p;
+
+    if (p >= tableSize)
+        p = std::fmod (p, tableSize);
+    else if (p < 0.0f)
+        p += tableSize;
+
+    // Far below zero, or a sum that rounds up to exactly the table size, or not a number.
+    if (! (p >= 0.0f && p < tableSize))
+    {
+        p = std::fmod (p, tableSize);
+        p = p < 0.0f ? p + tableSize : p;
+        p = (p >= 0.0f && p < tableSize) ? p : 0.0f;
+    }
+
+    return p;
+}
+
+void SynthOscillator::setPhase (float newPhase) noexcept
+{
+    phase = wrap (newPhase);
+}
+
+void SynthOscillator::parameterChanged (const ParamChange& change, bool ramp) noexcept
+{
+    const auto value = change.current;
+
+    switch (change.index)
+    {
+        case 0:
+            on = value != 0.0f;
+            chooseFmStage();
+            chooseSyncStage();
+            chooseRingStage();
+            break;
+
+        case 2: case 3: case 4:
+            switch (wholeValue (value))
+            {
+                case saw:      wave = saw;      tableA = tables.sawDown();  reader = &SynthOscillator::readInterpolating; break;
+                case pulse:    wave = pulse;    tableA = tables.sawDown();  tableB = tables.sawUp(); reader = &SynthOscillator::readPulse; break;
+                case triangle: wave = triangle; tableA = tables.triangle(); reader = &SynthOscillator::readInterpolating; break;
+                case sine:     wave = sine;     tableA = tables.sine();     reader = &SynthOscillator::readSine; break;
+                default:       break;   // 3 and anything else leave the wave as it is
+            }
+            break;
+
+        case 5: case 6:
+            coarse = juce::jlimit (-48, 48, std::isfinite (value) ? (int) juce::jlimit (-48.0f, 48.0f, value) : 0);
+            updatePitch();
+            break;
+
+        case 7: case 8:
+            fine = std::isfinite (value) ? juce::jlimit (-12.0f, 12.0f, value) : 0.0f;
+            updatePitch();
+            break;
+
+        case 9: case 10:
+        {
+            if (role == sub)
+                break;   // the sub stays square
+
+            // Outside 0.12 to 0.5 the shifted saw would be read past its band.
+            const auto width = juce::jlimit (0.12f, 0.5f, std::isfinite (change.target) ? change.target : 0.5f);
+
+            pulseWidth = pulseWidthRamp.take (change, width, pulseWidth, ramp);
+
+            if (! ramp)
+                pulseBase = pulseOffset = tableSize * pulseWidth;
+            break;
+        }
+
+        case 11: case 13:
+        {
+            // The balance is oscillators 1 and 2's; the sub has its own level.
+            const auto forThisRole = change.index == 11 ? role != sub : role == sub;
+
+            if (! forThisRole)
+                break;
+
+            auto gain = std::isfinite (change.target) ? change.target : 0.0f;
+
+            if (change.index == 11)
+                gain = role == oscillator1 ? 1.0f - gain : gain;
+
+            mixGain = mixGainRamp.take (change, gain, mixGain, ramp);
+            break;
+        }
+
+        case 12:
+            fmAmount = std::isfinite (value) ? juce::jlimit (0.0f, 1700.0f, value) : 0.0f;
+            chooseFmStage();
+            break;
+
+        case 15:
+            syncEnabled = value == 1.0f;
+            chooseSyncStage();
+            break;
+
+        case 16:
+            ringEnabled = value != 0.0f && std::isfinite (value);
+            chooseRingStage();
+            break;
+
+        case 33:
+            modEnvelopeAmount = std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.0f;
+            break;
+
+        case 46:
+            glideTimeMs = std::isfinite (value) ? juce::jlimit (0.0, 10000.0, (double) value) : 0.0;
+            glideLength = glideTimeMs * 0.001 * sampleRate;
+            break;
+
+        case 54:
+            detuneAmount = std::isfinite (value) ? juce::jlimit (0.0f, 12.0f, value) : 0.0f;
+            break;
+
+        default:
+            break;
+    }
+}
+
+void SynthOscillator::chooseFmStage() noexcept
+{
+    fmStage = (role == oscillator1 && on && (fmAmount > 0.0f || envelopeFmOn))
+                  ? &SynthOscillator::processFm
+                  : &SynthOscillator::noModulation;
+}
+
+void SynthOscillator::chooseSyncStage() noexcept
+{
+    syncStage = &SynthOscillator::noModulation;
+
+    if (syncEnabled && on)
+    {
+        if (role == oscillator1)
+            syncStage = &SynthOscillator::processHardSync;
+        else if (role == oscillator2)
+            syncStage = &SynthOscillator::processSyncCrossfade;
+    }
+}
+
+void SynthOscillator::chooseRingStage() noexcept
+{
+    ringStage = (role == oscillator2 && ringEnabled && on) ? &SynthOscillator::processRing
+                                                          : &SynthOscillator::noModulation;
+}
+
+bool SynthOscillator::isPitchModulated() const noexcept
+{
+    return envelopePitchOn || monoLfoPitchOn || ownLfoPitchOn || gliding || bendSamplesLeft > 0;
+}
+
+void SynthOscillator::updatePitch() noexcept
+{
+    auto p = (float) coarse + notePitch + fine + envelopePitch + detuneTerm
+             + monoLfoPitch + ownLfoPitch + glideOffset + bend;
+
+    if (! std::isfinite (p))
+        p = 1000.0f;   // far above the audible range: silent
+
+    p = juce::jlimit (-1000.0f, 1000.0f, p);
+    pitch = p;
+
+    band = (int) p;
+    crossfade = p - (float) band;
+    crossfadeOn = crossfade > 0.0f;
+
+    if (p > (float) lastBand)
+        band = lastBand - 1;
+    else if (p < 0.0f)
+        band = 0;
+
+    bandOffset = band * bandLength;
+    nextBandOffset = juce::jmin (band + 1, lastBand) * bandLength;
+
+    frequency = 8.1757989156 * std::exp ((p + 21.0) * 0.057762265);
+    step = (float) frequency * stepFactor;
+
+    // Above this the band's harmonics would fold back: silence instead of aliasing.
+    if (step > silentStep)
+    {
+        step = 0.0f;
+        phase = 0.0f;
+    }
+}
+
+void SynthOscillator::updatePitchModAmount() noexcept
+{
+    if (! unisonOn)
+    {
+        detuneTerm = 0.0f;
+        return;
+    }
+
+    static constexpr float share[] = { 0.5f, -0.5f, 1.0f, -1.0f };
+    detuneTerm = detuneAmount * share[slot & 3];
+}
+
+void SynthOscillator::startGlide (int targetKey, int previousKey) noexcept
+{
+    glideTarget = (float) targetKey;
+
+    if (glideLength < 1.0)
+    {
+        gliding = false;
+        glideOffset = 0.0f;
+        notePitch = glideTarget;
+        updatePitch();
+        return;
+    }
+
+    if (! gliding)
+    {
+        notePitch = (float) previousKey;
+        glideOffset = 0.0f;
+    }
+    else
+    {
+        // A new target while gliding: go on from where the glide is now.
+        notePitch += glideOffset;
+        glideOffset = 0.0f;
+    }
+
+    glideStep = (float) ((glideTarget - notePitch) / glideLength);
+    glideSamplesLeft = (int) glideLength;
+    gliding = true;
+    pitchDirty = true;
+}
+
+void SynthOscillator::finishGlide() noexcept
+{
+    if (! gliding)
+        return;
+
+    gliding = false;
+    glideOffset = 0.0f;
+    notePitch = glideTarget;
+    updatePitch();
+}
+
+void SynthOscillator::jumpToKey (int key) noexcept
+{
+    gliding = false;
+    glideOffset = 0.0f;
+    notePitch = (float) key;
+    updatePitch();
+    pitchDirty = isPitchModulated();
+}
+
+void SynthOscillator::rampBendTo (float semitones) noexcept
+{
+    bendTarget = std::isfinite (semitones) ? semitones : 0.0f;
+    bendStep = (bendTarget - bend) / (float) ParamChange::rampLength;
+    bendSamplesLeft = ParamChange::rampLength;
+    pitchDirty = true;
+}
+
+void SynthOscillator::setEnvelopePitchTarget (bool isOn) noexcept
+{
+    envelopePitchOn = isOn;
+
+    if (! isOn)
+    {
+        envelopePitch = 0.0f;
+        updatePitch();
+    }
+
+    pitchDirty = isPitchModulated();
+}
+
+void SynthOscillator::setEnvelopeFmTarget (bool isOn) noexcept
+{
+    envelopeFmOn = isOn;
+
+    if (! isOn)
+        envelopeFmOffset = 0.0f;
+
+    chooseFmStage();
+}
+
+void SynthOscillator::setLfoPitch (bool mono, bool own) noexcept
+{
+    monoLfoPitchOn = mono;
+    ownLfoPitchOn = own;
+    pitchDirty = true;
+}
+
+void SynthOscillator::setLfoWidth (bool mono, bool own) noexcept
+{
+    monoLfoWidthOn = mono;
+    ownLfoWidthOn = own;
+}
+
+void SynthOscillator::resetLfoTargets() noexcept
+{
+    monoLfoPitch = ownLfoPitch = 0.0f;
+    pulseOffset = pulseBase;
+    updatePitch();
+}
+
+float SynthOscillator::readInterpolating (float atPhase) const noexcept
+{
+    const auto i = (int) atPhase;
+    const auto u = atPhase - (float) i;
+    const auto* a = tableA + bandOffset + i;
+    const auto sample = a[0] + (a[1] - a[0]) * u;
+
+    if (! crossfadeOn)
+        return sample;
+
+    const auto* next = tableA + nextBandOffset + i;
+    const auto nextSample = next[0] + (next[1] - next[0]) * u;
+    return nextSample * crossfade + sample * (1.0f - crossfade);
+}
+
+float SynthOscillator::readPulse (float atPhase) const noexcept
+{
+    const auto i = (int) atPhase;
+    const auto u = atPhase - (float) i;
+    auto j = (int) (pulseOffset + (float) i);
+
+    if (j >= OscillatorWavetables::tableSize)
+        j -= OscillatorWavetables::tableSize;
+
+    auto read = [i, j, u] (const float* a, const float* b)
+    {
+        const auto s = a[i] + b[j];
+        const auto s1 = a[i + 1] + b[j + 1];
+        return s + (s1 - s) * u;
+    };
+
+    const auto sample = read (tableA + bandOffset, tableB + bandOffset);
+
+    if (! crossfadeOn)
+        return sample;
+
+    const auto nextSample = read (tableA + nextBandOffset, tableB + nextBandOffset);
+    return nextSample * crossfade + sample * (1.0f - crossfade);
+}
+
+float SynthOscillator::readSine (float atPhase) const noexcept
+{
+    const auto i = (int) atPhase;
+    const auto u = atPhase - (float) i;
+    return tableA[i] + (tableA[i + 1] - tableA[i]) * u;
+}
+
+void SynthOscillator::processFm() noexcept
+{
+    phase += (fmAmount + envelopeFmOffset) * partner->lastRawSample * stepFactor;
+}
+
+void SynthOscillator::processHardSync() noexcept
+{
+    if (wrapped)
+    {
+        partner->oldPhase = partner->phase;
+        partner->phase = step > 0.0f ? wrap (phase / step * partner->step) : 0.0f;
+        partner->syncCrossfadeCount = 4;
+    }
+
+    wrapped = false;
+}
+
+void SynthOscillator::processSyncCrossfade() noexcept
+{
+    if (syncCrossfadeCount <= 0)
+        return;
+
+    const auto old = (this->*reader) (oldPhase);
+    const auto w = (float) syncCrossfadeCount * 0.25f;
+    currentSample = w * old + (1.0f - w) * currentSample;
+    --syncCrossfadeCount;
+    oldPhase = wrap (oldPhase + step);
+}
+
+void SynthOscillator::processRing() noexcept
+{
+    currentSample *= partner->lastRawSample;
+}
+
+void SynthOscillator::advancePhase() noexcept
+{
+    phase = wrap (phase + step);
+
+    // Not rendered: nothing of it may reach a partner's FM or ring stage.
+    lastRawSample = 0.0f;
+}
+
+void SynthOscillator::renderSample (float* slotBuffer, int n) noexcept
+{
+    if (gliding)
+    {
+        glideOffset += glideStep;
+
+        if (--glideSamplesLeft <= 0)
+        {
+            gliding = false;
+            glideOffset = 0.0f;
+            notePitch = glideTarget;
+            pitchDirty = true;
+        }
+    }
+
+    if (bendSamplesLeft > 0)
+    {
+        bend = (--bendSamplesLeft == 0) ? bendTarget : bend + bendStep;
+        pitchDirty = true;
+    }
+
+    if (envelopePitchOn)
+        envelopePitch = modEnvelopeBuffer[n] * modEnvelopeAmount * 36.0f;
+
+    if (envelopeFmOn)
+        envelopeFmOffset = modEnvelopeBuffer[n] * modEnvelopeAmount * 1700.0f;
+
+    if (monoLfoPitchOn)
+        monoLfoPitch = monoLfoBuffer[n] * 7.0f;
+
+    if (ownLfoPitchOn)
+        ownLfoPitch = ownLfoBuffer[n] * 7.0f;
+
+    if (pitchDirty)
+    {
+        updatePitch();
+        pitchDirty = isPitchModulated();
+    }
+
+    if (monoLfoWidthOn)
+        pulseOffset = juce::jlimit (0.0f, tableSize, 512.0f * monoLfoBuffer[n] * 0.5f + pulseBase);
+
+    if (ownLfoWidthOn)
+        pulseOffset = juce::jlimit (0.0f, tableSize, 512.0f * ownLfoBuffer[n] * 0.5f + pulseBase);
+
+    if (pulseWidthRamp.isRamping())
+    {
+        pulseWidth = pulseWidthRamp.stepRamp();
+        pulseBase = pulseOffset = tableSize * pulseWidth;
+    }
+
+    currentSample = (this->*reader) (phase);
+
+    (this->*fmStage)();
+    phase += step;
+    (this->*syncStage)();
+
+    const auto wrappedPhase = wrap (phase);
+    wrapped = wrappedPhase != phase;
+    phase = wrappedPhase;
+
+    (this->*ringStage)();
+
+    lastRawSample = currentSample;
+
+    if (mixGainRamp.isRamping())
+        mixGain = mixGainRamp.stepRamp();
+
+    slotBuffer[n] += currentSample * mixGain;
+}
+
+//==============================================================================
+const float* SynthOscillator::steadyTableToRead() noexcept
+{
+    if (reader == &SynthOscillator::readSine)
+        return tableA;
+
+    const auto pulse = reader == &SynthOscillator::readPulse;
+
+    if (! pulse && ! crossfadeOn)
+        return tableA + bandOffset;
+
+    SteadyKey key;
+    key.a = tableA;
+    key.b = pulse ? tableB : nullptr;
+    key.bandOffset = bandOffset;
+    key.nextBandOffset = crossfadeOn ? nextBandOffset : -1;
+    key.crossfade = crossfadeOn ? crossfade : 0.0f;
+    key.pulseOffset = pulse ? pulseOffset : 0.0f;
+    key.crossfadeOn = crossfadeOn;
+    key.pulse = pulse;
+
+    if (key == steadyKey)
+        return steadyTable;
+
+    // The pulse is a saw plus a shifted opposite saw; the crossfade blends two key bands.
+    const auto* a = tableA + bandOffset;
+    const auto* b = tableB + bandOffset;
+    const auto* aNext = tableA + nextBandOffset;
+    const auto* bNext = tableB + nextBandOffset;
+
+    for (int k = 0; k < OscillatorWavetables::bandLength; ++k)
+    {
+        auto j = k;
+
+        if (pulse)
+        {
+            j = (int) (pulseOffset + (float) k);
+
+            if (j >= OscillatorWavetables::tableSize)
+                j -= OscillatorWavetables::tableSize;
+        }
+
+        const auto here = pulse ? a[k] + b[j] : a[k];
+
+        if (crossfadeOn)
+        {
+            const auto next = pulse ? aNext[k] + bNext[j] : aNext[k];
+            steadyTable[k] = next * crossfade + here * (1.0f - crossfade);
+        }
+        else
+        {
+            steadyTable[k] = here;
+        }
+    }
+
+    steadyKey = key;
+    return steadyTable;
+}
+
+void SynthOscillator::renderSlot (SynthOscillator& o1, SynthOscillator& o2, SynthOscillator& sub,
+                                  bool render1, bool render2, bool renderSub, float* out, int n) noexcept
+{
+    // One oscillator's state, held in registers for the chunk.
+    struct Lane
+    {
+        SynthOscillator& o;
+        const bool rendered, envelopeFmOn;
+        const float* const table;
+        const float step, mix;
+        float phase, raw, current, envelopeFm;
+        bool wrapped;
+
+        Lane (SynthOscillator& osc, bool render)
+            : o (osc), rendered (render), envelopeFmOn (osc.envelopeFmOn),
+              table (render ? osc.steadyTableToRead() : nullptr), step (osc.step), mix (osc.mixGain),
+              phase (osc.phase), raw (osc.lastRawSample), current (osc.currentSample),
+              envelopeFm (osc.envelopeFmOffset), wrapped (osc.wrapped)
+        {
+        }
+
+        // A single table, read with linear interpolation.
+        float read (float atPhase) const noexcept
+        {
+            const auto i = (int) atPhase;
+            const auto u = atPhase - (float) i;
+            return table[i] + (table[i + 1] - table[i]) * u;
+        }
+
+        float begin (int i) noexcept
+        {
+            if (envelopeFmOn)
+                envelopeFm = o.modEnvelopeBuffer[i] * o.modEnvelopeAmount * 1700.0f;
+
+            return read (phase);
+        }
+
+        void finish (float c, float& slot) noexcept
+        {
+            const auto w = wrap (phase);
+            wrapped = w != phase;
+            phase = w;
+            current = raw = c;
+            slot += c * mix;
+        }
+
+        void advanceOnly() noexcept
+        {
+            phase = wrap (phase + step);
+            raw = 0.0f;
+        }
+
+        void store() noexcept
+        {
+            o.phase = phase;
+            o.lastRawSample = raw;
+            o.currentSample = current;
+            o.envelopeFmOffset = envelopeFm;
+            o.wrapped = wrapped;
+        }
+    };
+
+    Lane a (o1, render1), b (o2, render2), c (sub, renderSub);
+
+    // Oscillator 1 may take FM from 2 and hard-sync it; 2 may cross-fade a sync and ring
+    // with 1; the sub has none of these.
+    const auto fm1 = o1.fmStage == &SynthOscillator::processFm;
+    const auto sync1 = o1.syncStage == &SynthOscillator::processHardSync;
+    const auto fade2 = o2.syncStage == &SynthOscillator::processSyncCrossfade;
+    const auto ring2 = o2.ringStage == &SynthOscillator::processRing;
+    const auto step1 = a.step, step2 = b.step;
+    const auto fmAmount = o1.fmAmount, stepFactor = o1.stepFactor;
+    auto old2 = o2.oldPhase;
+    auto fade2Count = o2.syncCrossfadeCount;
+
+    for (int i = 0; i < n; ++i)
+    {
+        float slot = 0.0f;
+
+        if (a.rendered)
+        {
+            const auto sample = a.begin (i);
+
+            if (fm1)
+                a.phase += (fmAmount + a.envelopeFm) * b.raw * stepFactor;
+
+            a.phase += step1;
+
+            if (sync1)
+            {
+                if (a.wrapped)
+                {
+                    old2 = b.phase;
+                    b.phase = step1 > 0.0f ? wrap (a.phase / step1 * step2) : 0.0f;
+                    fade2Count = 4;
+                }
+
+                a.wrapped = false;
+            }
+
+            a.finish (sample, slot);
+        }
+        else
+        {
+            a.advanceOnly();
+        }
+
+        if (b.rendered)
+        {
+            auto sample = b.begin (i);
+            b.phase += step2;
+
+            if (fade2 && fade2Count > 0)
+            {
+                const auto old = b.read (old2);
+                const auto w = (float) fade2Count * 0.25f;
+                sample = w * old + (1.0f - w) * sample;
+                --fade2Count;
+                old2 = wrap (old2 + step2);
+            }
+
+            if (ring2)
+                sample *= a.raw;
+
+            b.finish (sample, slot);
+        }
+        else
+        {
+            b.advanceOnly();
+        }
+
+        if (c.rendered)
+        {
+            const auto sample = c.begin (i);
+            c.phase += c.step;
+            c.finish (sample, slot);
+        }
+        else
+        {
+            c.advanceOnly();
+        }
+
+        out[i] = slot;
+    }
+
+    a.store();
+    b.store();
+    c.store();
+    o2.oldPhase = old2;
+    o2.syncCrossfadeCount = fade2Count;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** The program's own pictures, drawn in code at their design sizes the first time
+    they are asked for and kept in the framework's image cache, so both look-and-feels
+    and every button share one copy. The look-and-feels scale them down when they draw. */
+namespace Pictures
+{
+    /** Tick boxes, 16 x 16: a filled grey disc (on) and a hollow ring (off). */
+    juce::Image tickOn();
+    juce::Image tickOff();
+
+    /** The fader thumb, 170 x 183: a dark rounded block with a horizontal groove. */
+    juce::Image faderThumb();
+
+    /** Fader tracks by correctness mark: 0 plain dark grey (15 x 302); 1 green (28 x 316),
+        2 red (27 x 316) and 3 orange (28 x 316) edged. Other marks give a null image. */
+    juce::Image faderTrack (int mark);
+
+    /** The performance wheel, 109 x 222 per frame: frame 0 turned fully down,
+        the last frame fully up. */
+    constexpr int numWheelFrames = 129;
+    juce::Image wheelFrame (int index);
+
+    /** The product wordmark, 1090 x 102, grey letters on transparency. */
+    juce::Image wordmark();
+
+    /** The keyboard lock button's padlock, 48 x 54. */
+    juce::Image keyboardLock();
+
+    /** The envelope shown in e-mail fields, 80 x 56. */
+    juce::Image emailIcon();
+}

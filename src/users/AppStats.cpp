@@ -1,0 +1,224 @@
+#include "users/AppStats.h"
+
+#include "platform/Folders.h"
+#include "users/TranslationUtility.h"
+
+juce::String usersMasterPath;
+std::unique_ptr<juce::XmlElement> usersMasterXml;
+bool analyticsAllowed = false;
+
+juce::File AppStats::setAsideFile;
+
+void grantAnalyticsConsent()
+{
+    if (usersMasterXml != nullptr)
+        usersMasterXml->setAttribute ("analyticsOK", "true");
+}
+
+void refuseAnalyticsConsent()
+{
+    if (usersMasterXml != nullptr)
+        usersMasterXml->setAttribute ("analyticsOK", "false");
+}
+
+AppStats::~AppStats()
+{
+    usersMasterXml.reset();
+}
+
+juce::String AppStats::getVersionString()
+{
+    return KELVORA_VERSION_STRING;
+}
+
+int AppStats::getMajorVersion()
+{
+    return getVersionString().substring (0, 1).getIntValue();
+}
+
+int AppStats::getVersionNumber()
+{
+    return versionToNumber (getVersionString());
+}
+
+int AppStats::versionToNumber (const juce::String& version)
+{
+    return StoreFiles::leadingNumber (version.removeCharacters ("."));
+}
+
+juce::String AppStats::makeUsersMasterPath (const juce::String& folder, int majorVersion)
+{
+    return folder + "/Application Support/Kelvora/UsersMaster"
+         + (majorVersion > 1 ? juce::String (majorVersion) : juce::String()) + ".xml";
+}
+
+juce::String AppStats::getUsersMasterFile (int majorVersion, bool accountOnly)
+{
+    auto path = makeUsersMasterPath (Folders::userApplicationData().getFullPathName(), majorVersion);
+
+    if (! accountOnly && (path.isEmpty() || ! juce::File (path).exists()))
+        path = makeUsersMasterPath (Folders::commonApplicationData().getFullPathName(), majorVersion);
+
+    return path;
+}
+
+void AppStats::holdTree (std::unique_ptr<juce::XmlElement> tree)
+{
+    usersMasterXml = std::move (tree);
+}
+
+AppStats::OpenResult AppStats::openUsersMaster()
+{
+    usersMasterPath = getUsersMasterFile (getMajorVersion(), false);
+    setAsideFile = juce::File();
+
+    auto read = StoreFiles::readOwnXml (juce::File (usersMasterPath));
+
+    if (read.damaged())
+    {
+        setAsideFile = read.setAsideFile;
+        return OpenResult::setAside;
+    }
+
+    if (read.xml == nullptr)
+        return OpenResult::noFile;
+
+    holdTree (std::move (read.xml));
+    TranslationUtility::currentLanguage = usersMasterXml->getStringAttribute ("appLanguage");
+    return OpenResult::opened;
+}
+
+bool AppStats::loadUsersMaster()
+{
+    if (usersMasterPath.isEmpty())
+        usersMasterPath = getUsersMasterFile (getMajorVersion(), false);
+
+    juce::File file (usersMasterPath);
+    auto read = StoreFiles::readOwnXml (file);
+
+    if (read.xml != nullptr)
+    {
+        holdTree (std::move (read.xml));
+        return saveUsersMaster();
+    }
+
+    if (read.damaged())
+        setAsideFile = read.setAsideFile;
+
+    if (getMajorVersion() >= 2 && usersMasterXml == nullptr)
+    {
+        // An earlier version's file is only read, never changed: it stays for that version.
+        for (int version = getMajorVersion() - 1; version >= 1 && usersMasterXml == nullptr; --version)
+            if (auto tree = StoreFiles::parseOwnXml (juce::File (getUsersMasterFile (version, true))))
+                holdTree (std::move (tree));
+    }
+
+    if (usersMasterXml == nullptr)
+        holdTree (std::make_unique<juce::XmlElement> ("users"));
+
+    usersMasterXml->setAttribute ("firstChosenLanguage", TranslationUtility::currentLanguage);
+
+    // A damaged file that could not be moved stays where it is: run from memory.
+    if (read.status == StoreFiles::ReadResult::Status::notSetAside)
+        return false;
+
+    if (! file.getParentDirectory().createDirectory())
+        return false;
+
+    return saveUsersMaster();
+}
+
+bool AppStats::saveUsersMaster()
+{
+    if (usersMasterXml == nullptr || usersMasterPath.isEmpty())
+        return false;
+
+    return StoreFiles::writeXml (*usersMasterXml, juce::File (usersMasterPath));
+}
+
+void AppStats::setupDeviceManager (juce::AudioDeviceManager& deviceManager)
+{
+    auto logFile = Folders::userDocuments().getChildFile ("Kelvora").getChildFile ("StartupLog.txt");
+    juce::FileLogger logger (logFile, "AppStats::setupDeviceManager");
+
+    auto* stored = StoreFiles::findChild (usersMasterXml.get(), "DEVICESETUP");
+
+    if (stored != nullptr && stored->getNumAttributes() > 0)
+    {
+        logger.logMessage ("AppStats::xml exists, initialise device");
+        deviceManager.initialise (0, 2, stored, true, {});
+        return;
+    }
+
+    logger.logMessage ("AppStats::xml does not exist");
+
+    if (stored != nullptr)
+        usersMasterXml->removeChildElement (stored, true);
+
+    logger.logMessage ("AppStats::initialise device");
+    deviceManager.initialise (0, 2, nullptr, true, {});
+
+    logger.logMessage ("AppStats::deviceManager.createStateXml");
+    auto state = deviceManager.createStateXml();
+
+    if (state == nullptr)
+    {
+        logger.logMessage ("AppStats::initialiseWithDefaultDevices");
+        deviceManager.initialiseWithDefaultDevices (0, 2);
+        state = deviceManager.createStateXml();
+
+        if (state == nullptr)
+            return;
+    }
+
+    logger.logMessage ("AppStats::saveUsersMaster");
+
+    if (usersMasterXml != nullptr)
+    {
+        usersMasterXml->addChildElement (state.release());
+        saveUsersMaster();
+    }
+}
+
+void AppStats::isAnalyticsAllowed()
+{
+    analyticsAllowed = usersMasterXml != nullptr
+                    && usersMasterXml->getStringAttribute ("analyticsOK") == "true";
+}
+
+void AppStats::setLastUser (const juce::String& userFilePath)
+{
+    if (usersMasterXml != nullptr)
+        usersMasterXml->setAttribute ("lastUser", userFilePath);
+}
+
+bool AppStats::setLastUserAndSave (const juce::String& userFilePath)
+{
+    setLastUser (userFilePath);
+    return saveUsersMaster();
+}
+
+juce::String AppStats::getLastSavedDirectory()
+{
+    return usersMasterXml != nullptr ? usersMasterXml->getStringAttribute ("lastSavedDirectory") : juce::String();
+}
+
+bool AppStats::addCrashReportsElement()
+{
+    if (usersMasterXml == nullptr)
+        return false;
+
+    usersMasterXml->addChildElement (new juce::XmlElement ("crashReports"));
+    return saveUsersMaster();
+}
+
+bool AppStats::disableReviewPrompt()
+{
+    auto* review = StoreFiles::findChild (usersMasterXml.get(), "review");
+
+    if (review == nullptr)
+        return false;
+
+    review->setAttribute ("doPrompt", 0);
+    return saveUsersMaster();
+}

@@ -1,0 +1,100 @@
+#include "users/TranslationUtility.h"
+
+#include "platform/Folders.h"
+
+juce::String TranslationUtility::currentLanguage;
+const juce::String TranslationUtility::makerWebDomain { "kelvora.com" };
+
+juce::File TranslationUtility::languagesFolder()
+{
+    return juce::File (Folders::sharedDataFolder() + "Languages");
+}
+
+void setupLanguageForApp()
+{
+    constexpr juce::int64 maxLanguageFileBytes = 8 * 1024 * 1024;
+    const auto& name = TranslationUtility::currentLanguage;
+
+    // The name comes from files a user can hand around: it may only pick a file
+    // inside the languages folder, never walk out of it.
+    bool plainName = name.isNotEmpty() && ! name.containsAnyOf ("/\\") && ! name.startsWithChar ('.');
+    auto file = TranslationUtility::languagesFolder().getChildFile (name + ".txt");
+
+    if (plainName && file.existsAsFile() && file.getSize() <= maxLanguageFileBytes)
+    {
+        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (file.loadFileAsString(), true));
+        return;
+    }
+
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+}
+
+juce::String getCurrentLanguage()
+{
+    return TranslationUtility::currentLanguage.isEmpty() ? juce::String ("English")
+                                                          : TranslationUtility::currentLanguage;
+}
+
+bool isJapaneseOrChinese()
+{
+    return TranslationUtility::currentLanguage == "Japanese" || TranslationUtility::currentLanguage == "Chinese";
+}
+
+juce::String getLanguageCode()
+{
+    static const std::pair<const char*, const char*> codes[] {
+        { "German", "de" }, { "French", "fr" }, { "Spanish", "es" }, { "Japanese", "ja" }, { "Chinese", "zh" }
+    };
+
+    for (auto& [language, code] : codes)
+        if (TranslationUtility::currentLanguage == language)
+            return code;
+
+    return {};
+}
+
+juce::String translateLessonTitle (const juce::String& title)
+{
+    // The word stands at the start of such titles; its length is what is cut.
+    for (auto word : { "Group", "Quiz", "On Your Own" })
+    {
+        juce::String prefix (word);
+
+        if (title.contains (prefix))
+            return juce::translate (prefix) + title.substring (prefix.length());
+    }
+
+    return juce::translate (title);
+}
+
+juce::String localiseWebAddress (const juce::String& address)
+{
+    auto language = TranslationUtility::currentLanguage;
+
+    if (language.isEmpty() || language == "English")
+        return address;
+
+    const auto& domain = TranslationUtility::makerWebDomain;
+    auto start = address.indexOf (domain);
+
+    if (start < 0)
+        return address;
+
+    auto end = start + domain.length();
+    auto stop = end;
+
+    if (address[end] == '/')
+    {
+        stop = address.indexOfChar (end, ' ');
+
+        if (stop < 0)
+            stop = address.indexOfChar (end, '.');
+
+        if (stop < 0)
+            stop = address.length();
+    }
+
+    auto tail = address.substring (end, stop);
+    auto old = address.substring (start, stop);
+    return address.replace (old, domain + "/" + getLanguageCode() + tail);
+}

@@ -1,0 +1,218 @@
+#pragma once
+
+#include "users/StoreFiles.h"
+
+#include <functional>
+
+class AppStats;
+class RemakesRecord;
+class TopComponent;
+class UserStats;
+
+/** The loaded user's store; null until a user has been set up. */
+extern UserStats* currentUserStats;
+
+/** The current "section" (lesson pack), "level" and "lesson" inside the user's tree.
+    Raw pointers into UserStats::userXml, null whenever that tree is replaced. */
+extern juce::XmlElement* currentSectionElement;
+extern juce::XmlElement* currentLevelElement;
+extern juce::XmlElement* currentLessonElement;
+
+/** The user's current section is the Remakes pack. */
+extern bool isRemakesSection;
+
+/** The progress store of the learner using the program: the ".syn" file (root
+    "props") held as one tree, the lesson navigation over it, the Remakes record,
+    the upgrades of old files and the buffer of a screen's analytics events.
+    Every change to the tree is followed by save(). Message thread only. */
+class UserStats
+{
+public:
+    explicit UserStats (TopComponent* owner = nullptr);
+    ~UserStats();
+
+    //==============================================================================
+    // The file
+
+    /** Chooses the file; `report`, when given, is called at once with whether it exists. */
+    void setUserFile (const juce::File& file, std::function<void (bool)> report = {});
+
+    using ReadStatus = StoreFiles::ReadResult::Status;
+
+    /** Replaces the tree with the user file's contents (old numeric progress
+        attributes renamed first). A file that does not parse is moved aside to a
+        dated ".bad" file (setAsideFile) and the tree stays empty, so nothing can be
+        saved over it. */
+    ReadStatus readUserFile();
+
+    /** Where readUserFile moved a file that did not parse. */
+    juce::File setAsideFile;
+
+    /** Root "props" with a "master" child. */
+    static bool isUserFile (const juce::XmlElement* root);
+
+    /** Takes the transient elements out (see stripMilestones) and writes the whole
+        tree atomically. False when there is no tree or the write failed; the file
+        on disk is then the one of the last good save. */
+    bool save();
+
+    /** Whether the most recent save() wrote the file. */
+    bool lastSaveSucceeded() const noexcept { return lastSaveOk; }
+
+    /** Unlinks the "milestone" elements of the current section (the store's own
+        markers stay owned here, any read from a file are deleted) and deletes its
+        "levelTopMargin" children. */
+    void stripMilestones();
+
+    /** Links the three markers into the current section for the sidebar: Apprentice
+        after the level named "11.…", Artisan after "22.…", Alchemist last. Not in
+        the Remakes section, nor when the section already holds a "milestone". */
+    void insertMilestoneMarkers();
+
+    //==============================================================================
+    // Root attributes
+
+    /** "currentSection", "The Orlimar" when absent. */
+    static juce::String getCurrentSection (const juce::XmlElement* root);
+
+    juce::String getCurrentAppLanguage() const;
+    int getCurrentScreenWidth() const;
+    int getCurrentScreenHeight() const;
+    bool shouldSidebarBeVisible() const;
+    bool setSidebarVisible (bool visible);
+    bool setScreenSize (int width, int height);
+
+    /** Only the exact text "true" is on; absent means "false" for "tryAgainEnabled"
+        and "true" for every other name. */
+    bool getBoolPreference (const juce::String& name) const;
+
+    /** Writes "true" / "false"; does not save. */
+    static void setBoolAttribute (juce::XmlElement* element, const juce::String& name, bool value);
+
+    /** A help-video flag; "finishVidWatched" is derived once from older flags. */
+    bool isVideoWatched (const juce::String& flag);
+
+    /** Records a hint as shown and saves. Names that could not be stored as an XML
+        attribute are ignored (false), so a lesson file cannot damage the user file. */
+    bool setHintShown (const juce::String& name);
+
+    static bool wasHintShown (const juce::XmlElement* root, const juce::String& name);
+    bool wasHintShown (const juce::String& name) const;
+
+    static bool isPackLoaded (const juce::XmlElement* root, const juce::String& pack);
+
+    /** Removes the current lesson's saved challenge state and saves. */
+    bool clearProgress();
+
+    /** "level" of "lastMilestoneNotified": 0 without the attribute, 1 without the element. */
+    static int getLastMilestoneNotified (const juce::XmlElement* root);
+
+    //==============================================================================
+    // Navigation, unlocking and milestones
+
+    void resetPointers();
+    void selectCurrentSection();
+    bool findCurrentLesson();
+    void updateLessonPath();
+    bool setCurrentLevelAndLesson (const juce::String& levelName, const juce::String& lessonName);
+    void selectFirstUnfinishedLesson (bool challengesOnly);
+    bool isLastLesson (const juce::String& lessonName) const;
+    juce::XmlElement* findNextLesson() const;
+    void goToNextLesson();
+    void markLessonFinished();
+
+    /** Marks the current lesson finished, unlocks the next one (and its "swap"
+        alternatives) and saves; answers the unlocked lesson's name, empty when none. */
+    juce::String finishLesson();
+
+    void updateScoreTotals();
+    void computeMilestone();
+
+    /** Does the lesson belong to the current pack (not placed here by another pack)? */
+    bool belongsToCurrentPack (const juce::XmlElement& lesson) const;
+
+    static juce::XmlElement* findCoreLevel (const juce::XmlElement* root, const juce::String& levelName);
+    static void assignLevelIds (juce::XmlElement* section, const juce::String& pack);
+
+    /** Called when goToNextLesson has moved on, so the sidebar can open the current level. */
+    std::function<void()> onCurrentLevelChanged;
+
+    //==============================================================================
+    // Remakes
+
+    /** Rebuilds "masterRemakes" from the Remakes catalogue in the order chosen in
+        the settings, carries the learner's results over, saves and makes its
+        section current. False without a user tree. */
+    bool mergeRemakes (AppStats* appStats);
+
+    //==============================================================================
+    // Upgrades and backups
+
+    struct UpgradeResult
+    {
+        bool changed = false;      ///< the tree was changed
+        bool backupTaken = false;  ///< a dated backup was written first
+        bool saved = true;         ///< false when a needed save failed
+    };
+
+    /** Applies the numbered upgrade steps that the file has not recorded yet. */
+    UpgradeResult updateUserFile (bool newUser);
+
+    /** Copies the user file to "User Backups/<name>_backup_MMDDYYYY.syn" beside it. */
+    bool backupUserFile();
+
+    juce::File backupFileFor (juce::Time when) const;
+
+    //==============================================================================
+    // A screen's analytics events
+
+    struct BufferedEvent
+    {
+        juce::String name;
+        juce::StringPairArray parameters;
+    };
+
+    /** Queues an event; the marker "start" sends what is queued first, "end" sends
+        the queue including this event. */
+    void bufferEvent (const juce::String& name, const juce::StringPairArray& parameters, const juce::String& marker);
+    void flushEvents();
+    void clearEvents();
+
+    /** Delivers a flushed batch (the analytics layer sets it); without it a flush only empties the queue. */
+    std::function<void (const juce::Array<BufferedEvent>&)> sendEvents;
+
+    //==============================================================================
+    bool analyticsSessionActive = false;
+    TopComponent* topComponent = nullptr;
+    juce::File userFile;
+    juce::XmlElement* lastFinishedLevel = nullptr;
+    juce::XmlElement* lastFinishedLesson = nullptr;
+    juce::XmlElement* masterElement = nullptr;
+    std::unique_ptr<juce::XmlElement> userXml;
+    std::unique_ptr<juce::XmlElement> apprenticeMarker, artisanMarker, alchemistMarker;
+    juce::String userName;
+    juce::String lessonFolderPath;
+    juce::String randomizerLessonFilter;
+    int levelIndex = 0;
+    int milestone = 0;
+    bool randomizerFromSidebar = false;
+    juce::Array<BufferedEvent> bufferedEvents;
+
+    /** The Remakes catalogue, read by the first merge; lives as long as the store. */
+    std::unique_ptr<RemakesRecord> remakesRecord;
+
+private:
+    void clearPointers();
+    void unlinkMarkers();
+    bool isMarker (const juce::XmlElement* element) const;
+    juce::XmlElement* nextLevelAfter (const juce::XmlElement* level) const;
+
+    /** The lesson after the current one and its level: later in this level, else the next level's first. */
+    std::pair<juce::XmlElement*, juce::XmlElement*> followingLesson() const;
+    int positionOf (const juce::XmlElement* level) const;
+    void makeCurrent (juce::XmlElement* level, juce::XmlElement* lesson);
+
+    bool lastSaveOk = true;
+
+    JUCE_DECLARE_NON_COPYABLE (UserStats)
+};

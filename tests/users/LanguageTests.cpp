@@ -1,0 +1,100 @@
+// Interface languages: the current language, language files, lesson titles and
+// localised web addresses.
+#include "users/StoreTestSupport.h"
+
+using namespace StoreTest;
+
+namespace
+{
+    void writeLanguageFile (const juce::String& language, const juce::String& text)
+    {
+        auto file = TranslationUtility::languagesFolder().getChildFile (language + ".txt");
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText (text);
+    }
+}
+
+TEST (Language, NameCodeAndScriptFollowTheCurrentLanguage)
+{
+    IsolatedStores stores;
+
+    struct Case { const char* current; const char* name; const char* code; bool cjk; };
+    const Case cases[] {
+        { "", "English", "", false },
+        { "English", "English", "", false },
+        { "German", "German", "de", false },
+        { "French", "French", "fr", false },
+        { "Spanish", "Spanish", "es", false },
+        { "Japanese", "Japanese", "ja", true },
+        { "Chinese", "Chinese", "zh", true },
+        { "japanese", "japanese", "", false },
+        { "Italian", "Italian", "", false },
+    };
+
+    for (auto& c : cases)
+    {
+        TranslationUtility::currentLanguage = c.current;
+        EXPECT_EQ (getCurrentLanguage(), c.name) << c.current;
+        EXPECT_EQ (getLanguageCode(), c.code) << c.current;
+        EXPECT_EQ (isJapaneseOrChinese(), c.cjk) << c.current;
+    }
+}
+
+TEST (Language, ALanguageFileTranslatesAndAMissingOneMeansEnglish)
+{
+    IsolatedStores stores;
+    writeLanguageFile ("German", "language: German\ncountries: de at ch\n\n"
+                                 "\"Quiz\" = \"Quiz-DE\"\n"
+                                 "\"group\" = \"Gruppe\"\n"
+                                 "\"On Your Own\" = \"Allein\"\n"
+                                 "\"Saw Waves\" = \"S\\\"agezahn\"\n"
+                                 "\"Empty\" = \"\"\n");
+
+    struct Case { const char* title; const char* german; const char* english; };
+    const Case cases[] {
+        { "Quiz 12", "Quiz-DE 12", "Quiz 12" },
+        { "Group 27", "Gruppe 27", "Group 27" },              // keys match without regard to case
+        { "On Your Own 33", "Allein 33", "On Your Own 33" },
+        { "Saw Waves", "S\"agezahn", "Saw Waves" },
+        { "Empty", "Empty", "Empty" },                        // an empty translation adds nothing
+        { "Big Group Quiz", "Grupperoup Quiz", "Grouproup Quiz" },  // the first five characters go, wherever the word is
+    };
+
+    TranslationUtility::currentLanguage = "German";
+    setupLanguageForApp();
+
+    for (auto& c : cases)
+        EXPECT_EQ (translateLessonTitle (c.title), c.german) << c.title;
+
+    for (auto language : { "Spanish", "", "../Languages/German" })
+    {
+        TranslationUtility::currentLanguage = language;
+        setupLanguageForApp();
+
+        for (auto& c : cases)
+            EXPECT_EQ (translateLessonTitle (c.title), c.english) << language << ": " << c.title;
+    }
+}
+
+TEST (Language, WebAddressesOfTheMakerGetTheLanguageCode)
+{
+    IsolatedStores stores;
+
+    struct Case { const char* language; const char* address; const char* expected; };
+    const Case cases[] {
+        { "French", "https://www.kelvora.com/remakes", "https://www.kelvora.com/fr/remakes" },
+        { "French", "https://www.kelvora.com/remakes/bells.html", "https://www.kelvora.com/fr/remakes/bells.html" },
+        { "Japanese", "https://kelvora.com", "https://kelvora.com/ja" },
+        { "German", "see https://kelvora.com/a b", "see https://kelvora.com/de/a b" },
+        { "Italian", "https://www.kelvora.com/remakes", "https://www.kelvora.com//remakes" },
+        { "English", "https://www.kelvora.com/remakes", "https://www.kelvora.com/remakes" },
+        { "", "https://www.kelvora.com/remakes", "https://www.kelvora.com/remakes" },
+        { "French", "https://example.org/remakes", "https://example.org/remakes" },
+    };
+
+    for (auto& c : cases)
+    {
+        TranslationUtility::currentLanguage = c.language;
+        EXPECT_EQ (localiseWebAddress (c.address), c.expected) << c.language << ": " << c.address;
+    }
+}
