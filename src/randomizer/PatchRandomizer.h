@@ -231,7 +231,56 @@ public:
     // Each family is a member run by applyRules through ruleFamilies; declare it here and
     // list it in standardRuleFamilies().
 
+    /** Modulation routings that suit the oscillator mode, FM depth, unison, heavy distortion. */
+    void applyRuleSet1 (OscillatorMode mode);
+
+    /** Cutoff, resonance, sub oscillator and attack; envelopes that follow a slow amp attack,
+        releases, and the filter envelope's headroom. */
+    void applyRuleSet2 (OscillatorMode mode);
+
+    /** Envelope lengths against a sustainless amp envelope, oscillator 2's interval, the LFO's
+        depth, wave and rate for its destination, LFO voice switches, key tracking and noise. */
+    void applyRuleSet3 (OscillatorMode mode);
+
+    /** Mod wheel and velocity routing and amounts, the cutoff floor, voices, portamento and effects. */
+    void applyRuleSet4 (OscillatorMode mode);
+
+    /** Whether the mod wheel may drive this mwDest item in the patch as the rules see it. */
+    bool isModWheelDestAllowed (int destination) const;
+
 private:
+    // Parts of the rule families, each half in its own file.
+    void shapeHeavyDistortion();
+    void releaseRules();
+    void slowLfoUnderRing();
+    void pulseWidthLfoRules();
+    void lfoDepthRules();
+    void raiseClosedFilter();
+    void portamentoRules();
+    void delayAndReverbRules();
+    void capControllerAmount (int amountParam, int destinationParam, int target, float headroom,
+                              bool (*leavesNothing) (double), const char* destinationText);
+    void rebuildExcludedCutoffValues (OscillatorMode mode);
+    void cutoffResonanceSubAndAttackRules (OscillatorMode mode);
+    void envelopeFollowAndReleaseRules (OscillatorMode mode);
+    void envelopeLengthAndLfoTargetRules (OscillatorMode mode);
+    void lfoRateDepthVoiceAndNoiseRules (OscillatorMode mode);
+    void controllerAndFilterFloorRules (OscillatorMode mode);
+    void voicePortamentoAndEffectRules (OscillatorMode mode);
+    void keepEnvelopeWithinAmp (int attackParam, int decayParam, bool followsAmp, bool holdAmpAttack,
+                                int lowestDecayPosition, double decayStepMargin);
+
+    // What the rules read: the effective value widened to double, or truncated to an item.
+    double valueOf (int paramIndex) const                           { return (double) effectiveValue (paramIndex); }
+    int itemOf (int paramIndex) const                               { return (int) effectiveValue (paramIndex); }
+
+    /** The value at a position of the parameter's list, clamped to its last entry; false when
+        the slider has no list (the rule then records nothing). */
+    bool listValue (int paramIndex, int position, float& value) const;
+
+    /** listValue at a position drawn uniformly from lo to hi. */
+    bool drawListValue (int paramIndex, int lo, int hi, float& value);
+
     void buildSmallDecks();
     int cyclePosition (int period) const;   ///< generation mod period, never negative
     int dealByGeneration (Deck& deck, int fallback);

@@ -120,6 +120,7 @@ TEST (Generation, LessonDefaultsAndGroupDecks)
     for (const auto& c : cases)
     {
         RandomizerRig rig;
+        rig.randomizer.ruleFamilies.clear();   // the draw alone: some rules move locked values on purpose
         c.setup (rig);
 
         for (int i = 0; i < 40; ++i)
@@ -136,6 +137,7 @@ TEST (Generation, FmPatchesKeepModulationOffTheCutoff)
     {
         RandomizerRig rig;
         auto& r = rig.randomizer;
+        r.ruleFamilies.clear();   // the draw alone: the rule families may route the LFO elsewhere
         r.oscModeDeck = { (int) OscillatorMode::fm };
         r.valueDecks[P::lfoDest] = { 9 };
         r.valueDecks[P::velDest] = { 3, 4 };
@@ -184,38 +186,10 @@ namespace
     {
         for (int p = 0; p < SynthParams::numParams; ++p)
         {
-            const auto& range = SynthParams::ranges[(size_t) p];
-            const auto id = SynthParams::ids[(size_t) p].toStdString();
-            const float value = v[(size_t) p];
+            why = panelValueFault (panel, p, v[(size_t) p]);
 
-            if (! std::isfinite (value) || value < range.minimum || value > range.maximum)
-                return (why = id + " out of range: " + std::to_string (value)), false;
-
-            switch (SynthParams::kindOf (p))
-            {
-                case SynthParams::Kind::slider:
-                    if (panel.hasControl (p) && detentPosition (panel.fixedValues (p), value) < 0)
-                        return (why = id + " off its detents: " + std::to_string (value)), false;
-                    break;
-
-                case SynthParams::Kind::comboBox:
-                {
-                    const auto items = panel.comboItems (p);
-                    const bool enabledItem = std::any_of (items.begin(), items.end(),
-                                                          [value] (const auto& item) { return item.enabled && (float) item.id == value; });
-                    if (! enabledItem)
-                        return (why = id + " holds no enabled item: " + std::to_string (value)), false;
-                    break;
-                }
-
-                case SynthParams::Kind::button:
-                    if (value != 0.0f && value != 1.0f)
-                        return (why = id + " is not a toggle state: " + std::to_string (value)), false;
-                    break;
-
-                case SynthParams::Kind::none:
-                    break;
-            }
+            if (! why.empty())
+                return false;
         }
 
         if (v[P::mono] + v[P::legato] + v[P::poly] != 1.0f)

@@ -133,6 +133,7 @@ TEST (OscModeDeck, ADisabledSectionCountsAsUnusableAndAFilledDeckStaysAsItIs)
 TEST (OscModeDeck, EveryPatchOfALessonWithoutOscillatorControlsIsSimple)
 {
     RandomizerRig rig (true);
+    rig.randomizer.ruleFamilies.clear();   // the draw alone: a pulse-width LFO rule may set osc2Wave
 
     for (int p : { P::osc1Fine, P::osc2Semi, P::fm, P::sync, P::ring })
         rig.panel.state (p).lockState = 2;
