@@ -1,6 +1,6 @@
 #include "randomizer/HeadlessRandomizerPanel.h"
 #include "randomizer/PatchRandomizer.h"
-#include "randomizer/ParamIndex.h"
+#include "engine/ParamIndex.h"
 
 #include <benchmark/benchmark.h>
 

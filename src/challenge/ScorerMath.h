@@ -1,6 +1,6 @@
 #pragma once
 
-#include "challenge/ParamIndex.h"
+#include "engine/ParamIndex.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #include "randomizer/PatchRandomizer.h"
-#include "randomizer/ParamIndex.h"
+#include "engine/ParamIndex.h"
 #include "engine/ControlOrder.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "challenge/HeadlessScoringContext.h"
-#include "challenge/ParamIndex.h"
+#include "engine/ParamIndex.h"
 #include "challenge/PatchScorer.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "engine/SynthParams.h"
 #include "engine/ControlOrder.h"
+#include "engine/ParamIndex.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -161,4 +162,14 @@ TEST (ControlOrder, CoversEveryParameterButOsc1SemiOnceWithTheRightKind)
             EXPECT_EQ (seen.count (i), 1u) << SynthParams::ids[(size_t) i];
         }
     }
+}
+
+TEST (ParamIndex, NamesMatchTheIds)
+{
+    EXPECT_EQ (SynthParams::ids[ParamIndex::osc1On], "osc1On");
+    EXPECT_EQ (SynthParams::ids[ParamIndex::osc1Semi], "osc1Semi");
+    EXPECT_EQ (SynthParams::ids[ParamIndex::cutoff], "cutoff");
+    EXPECT_EQ (SynthParams::ids[ParamIndex::lfoRate], "lfoRate");
+    EXPECT_EQ (SynthParams::ids[ParamIndex::voiceCount], "voiceCount");
+    EXPECT_EQ (SynthParams::ids[ParamIndex::reverbMix], "reverbMix");
 }

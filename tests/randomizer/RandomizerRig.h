@@ -2,7 +2,7 @@
 
 #include "randomizer/HeadlessRandomizerPanel.h"
 #include "randomizer/PatchRandomizer.h"
-#include "randomizer/ParamIndex.h"
+#include "engine/ParamIndex.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>

@@ -1,7 +1,9 @@
 #pragma once
 
-/** Parameter indices by name, so that rules read like the sound they describe
-    (the order is that of SynthParams::ids). */
+#include "engine/SynthParams.h"
+
+/** Parameter indices by name, in the order of SynthParams::ids, so that code about
+    particular parameters reads like the sound it describes. */
 namespace ParamIndex
 {
     enum : int
@@ -16,6 +18,9 @@ namespace ParamIndex
         mono, legato, poly, porta, mwDest, mwAmt, velDest, velAmt, pbRange,
         unisonOn, unisonVoice, unisonDetune, unisonSpread, mainVol, voiceCount,
         distAmt, phaserFeed, phaserMix, chorusRate, chorusMix,
-        delayTime, delayFeed, delaySpread, delayMix, reverbSize, reverbMix
+        delayTime, delayFeed, delaySpread, delayMix, reverbSize, reverbMix,
+        count
     };
+
+    static_assert (count == SynthParams::numParams, "one name per parameter");
 }
