@@ -25,7 +25,8 @@ namespace PatchRender
     }
 
     /** Renders the source as it is set up: the key goes down at the start and up after
-        holdSeconds; the left channel of totalSeconds. Tails of the last sound are cleared first. */
+        holdSeconds (or with the next block, when that is past the end); the left channel
+        of totalSeconds. */
     inline std::vector<float> playNote (SynthAudioSource& source, int note, double holdSeconds, double totalSeconds,
                                         std::vector<float>* right = nullptr)
     {
@@ -52,6 +53,10 @@ namespace PatchRender
             if (right != nullptr)
                 right->insert (right->end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + block);
         }
+
+        // A key still down at the end goes up with the next block, so the next sound starts clean.
+        if (hold >= total)
+            source.addMidi (juce::MidiMessage::noteOff (1, note), 0);
 
         return left;
     }
