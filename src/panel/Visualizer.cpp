@@ -716,17 +716,23 @@ void Visualizer::replay (const VisualizerReport& report)
 void Visualizer::resynchronise()
 {
     // Reports were lost: no dot can be trusted to end by itself, so all start afresh.
+    auto forget = [] (VisualizerNode& dot)
+    {
+        dot.startRequested = dot.removeRequested = false;
+        dot.hide();
+    };
+
     for (auto& envelope : envelopes)
     {
         for (int v = 0; v < envelope->getNumDots(); ++v)
         {
             envelope->resetVoiceNode (v);
-            envelope->dot (v).hide();
+            forget (envelope->dot (v));
         }
     }
 
     for (int v = 0; v < lfoGraph->getNumDots(); ++v)
-        lfoGraph->dot (v).hide();
+        forget (lfoGraph->dot (v));
 
     lfoGraph->retriggered.fill (false);
 }

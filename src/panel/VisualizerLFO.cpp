@@ -178,17 +178,23 @@ void VisualizerLFO::handleAsyncUpdate()
 }
 
 //==============================================================================
-void VisualizerLFO::addCycle (juce::Path& path, float x0, float w) const
+void VisualizerLFO::addCycle (juce::Path& path, float x0, float w, bool& started) const
 {
     constexpr float r = 1.0f / 1023.0f;
     const auto t = top, b = bottom;
 
-    auto to = [&path] (float x, float y)
+    // Cycles join into one line: only the very first point starts it.
+    auto to = [&path, &started] (float x, float y)
     {
-        if (path.isEmpty())
-            path.startNewSubPath (x, y);
-        else
+        if (started)
+        {
             path.lineTo (x, y);
+        }
+        else
+        {
+            path.startNewSubPath (x, y);
+            started = true;
+        }
     };
 
     switch (wave)
@@ -213,10 +219,11 @@ void VisualizerLFO::addCycle (juce::Path& path, float x0, float w) const
 juce::Path VisualizerLFO::wavePath() const
 {
     juce::Path path;
+    bool started = false;
 
     if (! owner.timeline)
     {
-        addCycle (path, graphLeft, graphWidth);
+        addCycle (path, graphLeft, graphWidth, started);
         return path;
     }
 
@@ -226,7 +233,7 @@ juce::Path VisualizerLFO::wavePath() const
     const auto first = shift > 0.0f ? -1 : 0;
 
     for (int c = first; c < cycles; ++c)
-        addCycle (path, graphLeft + shift + (float) c * cycleWidth, cycleWidth);
+        addCycle (path, graphLeft + shift + (float) c * cycleWidth, cycleWidth, started);
 
     return path;
 }

@@ -48,7 +48,7 @@ public:
     std::array<bool, numVoices> retriggered {};
 
 private:
-    void addCycle (juce::Path& path, float x0, float width) const;
+    void addCycle (juce::Path& path, float x0, float width, bool& started) const;
     juce::Path wavePath() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VisualizerLFO)

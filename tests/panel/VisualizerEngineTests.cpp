@@ -160,6 +160,73 @@ TEST (VisualizerEngine, TheEngineReportsOnlyWhileTheVisualizerHasAParent)
     source->setVisualizer (nullptr);
 }
 
+TEST (VisualizerEngine, AMonoNoteOnAVoiceOtherThanTheFirstIsFollowed)
+{
+    EngineStage stage;
+    auto& source = *stage.source;
+    auto& v = stage.visualizer;
+
+    // Poly chord, then mono with one voice while the chord still sounds: the count change
+    // keeps a sounding voice other than the first, and mono plays on it.
+    for (auto [index, value] : { std::pair<int, float> { 43, 0.0f }, { 45, 1.0f }, { 57, 4.0f } })
+    {
+        source.setParameter (index, value);
+        v.parameterChanged (index, value);
+    }
+
+    for (int note : { 60, 64, 67 })
+        source.addMidi (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100));
+
+    render (source, 5);
+
+    for (int note : { 60, 64, 67 })
+        source.addMidi (juce::MidiMessage::noteOff (1, note));
+
+    source.releaseAllVoicesFast();
+    source.setParameter (45, 0.0f);
+    source.setParameter (43, 1.0f);
+    source.setParameter (57, 1.0f);
+    v.parameterChanged (43, 1.0f);
+    render (source, 10);
+    v.drainReports();
+    ASSERT_NE (source.getSynth().getSynthVoice (1), nullptr);      // the count stayed above one
+
+    source.addMidi (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100));
+    render (source, 5);
+    v.drainReports();
+
+    auto& amp = v.getEnvelope (0);
+    const auto voice = amp.currentVoice;
+    EXPECT_NE (voice, 0);
+    EXPECT_TRUE (amp.dot (voice).active);
+    EXPECT_GT (amp.dot (voice).progress, 0.0f);
+}
+
+TEST (VisualizerEngine, AFullMailboxDropsReportsAndTheDotsStartAfresh)
+{
+    Stage stage;
+    auto& v = stage.visualizer;
+    auto& mailbox = v.getMailbox();
+
+    mailbox.post ({ VisualizerReport::envelopeNoteOn, 0, 2, 0, 0, false, 1.0f });
+
+    for (int i = 0; i < VisualizerMailbox::capacity + 10; ++i)
+        mailbox.post ({ VisualizerReport::envelopeTrack, 0, 2, 0, 0, false, 0.5f, 0.5f });
+
+    EXPECT_EQ (mailbox.getNumReady(), VisualizerMailbox::capacity - 1);
+    v.drainReports();
+    Mouse::settle();
+
+    // The end of that note was among the lost reports: its dot must not stay forever.
+    EXPECT_FALSE (v.getEnvelope (0).dot (2).active);
+    EXPECT_FALSE (v.getEnvelope (0).dot (2).isVisible());
+    EXPECT_FALSE (mailbox.takeOverflow());
+
+    mailbox.post ({ VisualizerReport::noteStarted, 0, 0, 0, 50 });
+    v.drainReports();
+    EXPECT_EQ (v.lastNote, 50);
+}
+
 TEST (VisualizerEngine, EitherTheEngineOrTheVisualizerMayGoFirst)
 {
     {

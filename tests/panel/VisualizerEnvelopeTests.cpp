@@ -122,27 +122,55 @@ TEST (VisualizerEnvelope, DotsFollowTheCurveThroughEachStage)
 
 TEST (VisualizerEnvelope, WithoutDynamicReleaseTheDotFallsFromTheSustainLevelToTheBottom)
 {
+    // Dynamic release switched off by the learner, or frozen by a patch switch during playback.
+    for (const auto frozen : { false, true })
+    {
+        EnvelopeStage stage;
+        auto& amp = stage.amp();
+
+        if (frozen)
+            stage.visualizer.setReleaseFrozen (true);
+        else
+            click (stage.visualizer, "visDynamicRelease");
+
+        amp.dot (0).active = true;
+        amp.trackVoice (0, 1, 0.5f, 0.3f, false);
+        amp.trackVoice (0, 3, 0.0f, 0.3f, false);      // let go in the decay, level inverse 0.3
+        amp.layoutCurve();
+        EXPECT_EQ (amp.releaseStart, amp.decayEnd) << frozen;
+
+        const auto y0 = amp.decayEnd.y, bottom = amp.bottom;
+
+        struct Case { float levelInverse; float y; };
+        const Case cases[] = { { 0.3f, y0 }, { 0.65f, (y0 + bottom) / 2.0f }, { 1.0f, bottom } };
+
+        for (const auto& c : cases)
+        {
+            amp.trackVoice (0, 3, 0.5f, c.levelInverse, false);
+            EXPECT_NEAR (amp.dot (0).target.y, c.y, tolerance) << frozen << " at " << c.levelInverse;
+        }
+
+        // The next note on the envelope thaws it.
+        stage.noteOn();
+        EXPECT_FALSE (amp.releaseFrozen);
+    }
+}
+
+TEST (VisualizerEnvelope, WhileTheHiddenPatchPlaysNoDotMoves)
+{
     EnvelopeStage stage;
     auto& amp = stage.amp();
-    click (stage.visualizer, "visDynamicRelease");
-    ASSERT_FALSE (stage.visualizer.dynamicRelease);
-
     stage.noteOn();
-    amp.trackVoice (0, 2, 1.0f, 0.5f, false);
-    amp.trackVoice (0, 3, 0.0f, 0.5f, false);      // let go on the sustain: level inverse 0.5
-    amp.layoutCurve();
-    EXPECT_EQ (amp.releaseStart, amp.decayEnd);
+    amp.trackVoice (0, 0, 0.5f, 0.5f, false);
+    const auto before = amp.dot (0).target;
 
-    const auto y0 = amp.decayEnd.y, bottom = amp.bottom;
+    stage.visualizer.setVisibleFlag (false);
+    amp.trackVoice (0, 1, 0.5f, 0.2f, false);
+    EXPECT_EQ (amp.dot (0).target, before);
 
-    struct Case { float levelInverse; float y; };
-    const Case cases[] = { { 0.5f, y0 }, { 0.75f, (y0 + bottom) / 2.0f }, { 1.0f, bottom } };
-
-    for (const auto& c : cases)
-    {
-        amp.trackVoice (0, 3, 0.5f, c.levelInverse, false);
-        EXPECT_NEAR (amp.dot (0).target.y, c.y, tolerance) << c.levelInverse;
-    }
+    stage.visualizer.setVisibleFlag (true);
+    amp.trackVoice (0, 1, 0.5f, 0.2f, false);
+    EXPECT_NE (amp.dot (0).target, before);
 }
 
 TEST (VisualizerEnvelope, ReleasingDuringTheAttackCutsItAndFadesWhatTheVoiceNeverReached)

@@ -148,11 +148,12 @@ TEST (VisualizerLfo, WithDestinationOffTheWaveIsDrawnButNoDotShows)
 
     EXPECT_FALSE (lfo.dot (6).active);
 
+    // The triangle falls from the band's top at 10 to its bottom at 10 + 265 * 512 / 1023 = 142.63:
+    // a quarter of the way down at 43.2 units into the graph (no reference line there).
     const auto image = stage.snapshot();
-    const auto graph = lfo.getBounds();
-    // The triangle's lowest point is at 10 + 265 * 512 / 1023 = 142.63 units into the graph.
-    EXPECT_GT (PixelProbes::inkPixels (image, { graph.getX() + 141, 92, 3, 6 }, juce::Colour (0xff282c2f)), 0);
-    EXPECT_GT (PixelProbes::inkPixels (image, graph, juce::Colour (0xff282c2f)), 200);
+    const auto x = lfo.getX() + 43;
+    EXPECT_GT (PixelProbes::inkPixels (image, { x - 1, 31, 3, 4 }, juce::Colour (0xff282c2f)), 0);
+    EXPECT_EQ (PixelProbes::inkPixels (image, { x - 1, 40, 3, 4 }, juce::Colour (0xff282c2f)), 0);
 }
 
 //==============================================================================
