@@ -25,7 +25,8 @@ class SynthAudioSourceHost;
     Threads. getNextAudioBlock runs on the audio thread and takes no lock. The message
     thread only writes atomic flags and values (and hands a new phrase over through an
     atomic pointer); what the block reports back (end of phrase, notes for the on-screen
-    keyboard) is picked up by a message-thread timer.
+    keyboard) is picked up by a message-thread timer, and what it reports to the
+    visualizer goes into the visualizer's lock-free mailbox.
 
     Offline use (no device, no host): create a source at a rate, setSynthEnabled (true),
     setAllParameters / setParameter, feed notes with addMidi or the synthesiser's MIDI,

@@ -301,11 +301,6 @@ void Visualizer::comboBoxChanged (juce::ComboBox*)
     updateGraphVisibility();
 }
 
-void Visualizer::setToggle (juce::Button& button, bool on, juce::NotificationType notification)
-{
-    button.setToggleState (on, notification);
-}
-
 void Visualizer::buttonClicked (juce::Button* button)
 {
     const auto on = button->getToggleState();
@@ -316,7 +311,7 @@ void Visualizer::buttonClicked (juce::Button* button)
 
         if (on && polyDisplay)
         {
-            setToggle (*visPolyButton, false, juce::sendNotification);
+            visPolyButton->setToggleState (false, juce::sendNotification);
             visPolyButton->repaint();
         }
 
@@ -327,7 +322,7 @@ void Visualizer::buttonClicked (juce::Button* button)
         dynamicRelease = on;
 
         if (on && polyDisplay)
-            setToggle (*visPolyButton, false, juce::sendNotification);
+            visPolyButton->setToggleState (false, juce::sendNotification);
 
         if (selectedGraph >= ampEnvelopeGraph && selectedGraph <= modEnvelopeGraph)
         {
@@ -342,11 +337,11 @@ void Visualizer::buttonClicked (juce::Button* button)
         hideInactiveNodes();
 
         if (dynamicRelease && on)
-            setToggle (*visDynamicRelease, false, juce::sendNotification);
+            visDynamicRelease->setToggleState (false, juce::sendNotification);
 
         if (dynamicHeight && on)
         {
-            setToggle (*visDynamicHeight, false, juce::sendNotification);
+            visDynamicHeight->setToggleState (false, juce::sendNotification);
             visDynamicHeight->repaint();
         }
     }
@@ -826,7 +821,7 @@ void Visualizer::setEnvelopeNodeState (int voice, int e, bool current)
     {
         node.stateSet = true;
 
-        if (voice == 0)
+        if (voice == envelope.currentVoice)
             envelope.updateCurrentPosition();
 
         if (current)

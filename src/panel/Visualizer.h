@@ -150,7 +150,6 @@ private:
     void resynchronise();
     bool envelopeShowing (int index) const;
     bool lfoShowing() const;
-    void setToggle (juce::Button& button, bool on, juce::NotificationType notification);
     void setEnvelopeTime (VisualizerEnvelope::Segment& segment, float milliseconds);
 
     void updateEnvelopeLevels();

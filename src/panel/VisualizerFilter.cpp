@@ -15,12 +15,6 @@ VisualizerFilter::VisualizerFilter (Visualizer& ownerPanel)
 {
 }
 
-VisualizerFilter::~VisualizerFilter()
-{
-    for (int v = 0; v < 6; ++v)
-        stopTimer (v);
-}
-
 void VisualizerFilter::setCutoff (int voice, float rest, float current, bool showRest, bool restOnly, bool force)
 {
     if (restOnly)

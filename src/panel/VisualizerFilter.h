@@ -13,7 +13,6 @@ public:
     static constexpr int returnDelayMs = 300;
 
     explicit VisualizerFilter (Visualizer& owner);
-    ~VisualizerFilter() override;
 
     void setCutoff (int voice, float restCutoff, float currentCutoff, bool showRest, bool restOnly, bool force);
     void setResonance (int voice, float resonance);

@@ -9,6 +9,19 @@ using namespace VisualizerTest;
 
 namespace
 {
+    /** A visualizer whose amplitude envelope has just started voice 0's dot. */
+    struct PlayingStage : Stage
+    {
+        PlayingStage()
+        {
+            visualizer.envelopeNoteOn (0, 0, 1.0f);
+            Mouse::settle();
+        }
+
+        VisualizerEnvelope& amp()   { return visualizer.getEnvelope (0); }
+        VisualizerNode& dot()       { return amp().dot (0); }
+    };
+
     /** Width of the ink in a row of the image, around x, counting pixels unlike the background. */
     int inkWidth (const juce::Image& image, int row, juce::Colour background)
     {
@@ -84,13 +97,9 @@ TEST (VisualizerNode, ADotOfAHiddenGraphRetiresAtOnceWithoutAFade)
 
 TEST (VisualizerNode, ABottomDotFollowsItsTargetAndRetiresOnlyOnceDrawnAtTheBottom)
 {
-    Stage stage;
-    auto& v = stage.visualizer;
-    auto& amp = v.getEnvelope (0);
-    v.envelopeNoteOn (0, 0, 1.0f);
-    Mouse::settle();
-
-    auto& dot = amp.dot (0);
+    PlayingStage stage;
+    auto& amp = stage.amp();
+    auto& dot = stage.dot();
     dot.target = { 50.0f, 40.0f };
     dot.pendingState = VisualizerNode::State::bottom;
     dot.fadeOnRetire = true;
@@ -105,15 +114,11 @@ TEST (VisualizerNode, ABottomDotFollowsItsTargetAndRetiresOnlyOnceDrawnAtTheBott
 
 TEST (VisualizerNode, TheFollowedVoicesFadeDefersVoiceStoppedUntilTheFadeEnds)
 {
-    Stage stage;
-    auto& v = stage.visualizer;
-    auto& amp = v.getEnvelope (0);
-    v.envelopeNoteOn (0, 0, 1.0f);
-    Mouse::settle();
-    auto& dot = amp.dot (0);
+    PlayingStage stage;
+    auto& dot = stage.dot();
 
     const auto start = juce::Time::getMillisecondCounter();
-    v.setEnvelopeNodeState (0, 0, true);
+    stage.visualizer.setEnvelopeNodeState (0, 0, true);
     ASSERT_TRUE (dot.fadeOnRetire && dot.endStateSet);
 
     ASSERT_TRUE (waitFor ([&] { return dot.retired; }, 500));
