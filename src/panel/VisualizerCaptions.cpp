@@ -310,10 +310,12 @@ void Visualizer::paintEnvelopeCaptions (juce::Graphics& g)
     envelopeCaption (g, c.topText, juce::jmin (c.captionHeight - 12.0f, envelope.restTop - 11.0f),
                      topHalf ? halfAlpha (captionColour) : captionColour);
 
+    // At the note's own pitch, kept clear below the bottom caption and inside the panel.
     if (c.pitchLine > -1.0f)
     {
         referenceLine (g, c.pitchLine, halfAlpha (lineColour));
-        envelopeCaption (g, "Pitch", juce::jmax (c.pitchLine - 11.0f, c.captionHeight + 11.0f), halfAlpha (captionColour));
+        envelopeCaption (g, "Pitch", juce::jmin (86.0f, juce::jmax (c.pitchLine - 11.0f, envelope.restBottom - 1.0f)),
+                         halfAlpha (captionColour));
     }
 
     if (c.wheelMarker != Captions::none)

@@ -185,7 +185,7 @@ TEST (VisualizerCaptions, WithoutAGraphOnlyTheBackgroundAndGridArePainted)
     EXPECT_TRUE (PixelProbes::near (image.getPixelAt (50, 1), juce::Colour (0xff42494e), 2));       // background
 }
 
-TEST (VisualizerCaptions, OscillatorTwoPitchAddsAHalfAlphaPitchLineBelowTheShiftedBottom)
+TEST (VisualizerCaptions, OscillatorTwoPitchAddsAPitchLineAndCaptionBelowTheShiftedBottom)
 {
     // Reference lines at rows 60 and 72, right of the curve (which stays at the left with zero times).
     auto lineAt = [] (const juce::Image& image, int y)
@@ -201,8 +201,8 @@ TEST (VisualizerCaptions, OscillatorTwoPitchAddsAHalfAlphaPitchLineBelowTheShift
 
     struct Case { float destination; bool at60, at72; };
     const Case cases[] = {
-        { 3.0f, true,  true },      // bottom raised by note and osc2Semi; the note's own pitch at 72
-        { 4.0f, false, true },      // the bottom is the note's pitch
+        { 3.0f, true,  true },      // bottom raised by note and osc2Semi; "Pitch" at the note's own pitch, 72
+        { 4.0f, false, true },      // the bottom, captioned "Pitch", is the note's pitch
         { 5.0f, false, false },
         { 1.0f, false, false },
     };
@@ -221,5 +221,6 @@ TEST (VisualizerCaptions, OscillatorTwoPitchAddsAHalfAlphaPitchLineBelowTheShift
         const auto image = stage.snapshot();
         EXPECT_EQ (lineAt (image, 60), c.at60) << c.destination;
         EXPECT_EQ (lineAt (image, 72), c.at72) << c.destination;
+        EXPECT_EQ (PixelProbes::inkPixels (image, { 95, 67, 37, 10 }, graphArea) > 5, c.at72) << c.destination;
     }
 }

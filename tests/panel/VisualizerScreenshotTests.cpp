@@ -18,8 +18,8 @@ namespace
         int graph;
         std::vector<std::pair<int, float>> patch;      // parameter values on top of the defaults
         std::vector<const char*> toggles;              // option and overlay toggles to click
-        std::vector<int> notes;
-        int heldMs;                                    // how long the notes play before the picture
+        std::vector<int> notes;                        // each started 120 ms after the one before
+        int heldMs;                                    // how long the last note plays before the picture
         bool releaseFirst;                             // let the keys go 100 ms before the picture
         float scale;
     };
@@ -35,6 +35,8 @@ namespace
         { "mod-envelope-fm-with-overlays", 2, { { 12, 900.0f }, { 31, 150.0f }, { 32, 1200.0f }, { 33, 0.8f }, { 34, 5.0f },
                                                 { 27, 600.0f }, { 28, 900.0f }, { 29, 0.5f } },
           { "visAmpButton", "visFilterButton" }, { 62 }, 400, false, 1.0f },
+        { "mod-envelope-osc2-pitch-dynamic-range", 2, { { 6, 12.0f }, { 31, 100.0f }, { 32, 900.0f }, { 33, 0.7f }, { 34, 3.0f } },
+          { "visDynamicHeight" }, { 55 }, 300, false, 1.0f },
         { "lfo-triangle-on-cutoff", 3, { { 39, 2.0f }, { 42, 9.0f }, { 41, 1.0f }, { 20, 0.6f }, { 40, 0.8f } },
           { "visDynamicHeight" }, { 60 }, 300, false, 1.0f },
         { "lfo-timeline-saw", 3, { { 39, 3.0f }, { 42, 2.0f }, { 41, 2.0f } },
@@ -55,14 +57,17 @@ TEST (VisualizerScreenshots, EveryGraphDrawsItsCurveWhileTheEnginePlays)
     source->setSynthEnabled (true);
     juce::AudioBuffer<float> buffer (2, 480);
 
+    // As live: blocks of 10 ms, the reports taken after each, the screen painted between.
     auto renderMs = [&] (Visualizer& v, int ms)
     {
         for (int i = 0; i < ms / 10; ++i)
         {
             source->getNextAudioBlock (juce::AudioSourceChannelInfo (buffer));
             v.drainReports();
-        }
 
+            if (i % 3 == 2)
+                Mouse::settle (2);
+        }
     };
 
     for (const auto& shot : shots)
@@ -94,10 +99,11 @@ TEST (VisualizerScreenshots, EveryGraphDrawsItsCurveWhileTheEnginePlays)
         renderMs (v, 300);     // the fast release of the last picture's notes ends
         Mouse::settle (30);
 
-        for (auto note : shot.notes)
-            source->addMidi (juce::MidiMessage::noteOn (1, note, (juce::uint8) 110));
-
-        renderMs (v, shot.heldMs);
+        for (size_t i = 0; i < shot.notes.size(); ++i)
+        {
+            source->addMidi (juce::MidiMessage::noteOn (1, shot.notes[i], (juce::uint8) 110));
+            renderMs (v, i + 1 < shot.notes.size() ? 120 : shot.heldMs);
+        }
 
         if (shot.releaseFirst)
         {
@@ -107,7 +113,9 @@ TEST (VisualizerScreenshots, EveryGraphDrawsItsCurveWhileTheEnginePlays)
             renderMs (v, 100);
         }
 
-        Mouse::settle (80);     // dots catch up with their targets
+        Mouse::settle (40);
+        renderMs (v, 10);       // one more report on the freshly painted curve
+        Mouse::settle (60);     // dots catch up with their targets
         const auto image = stage.snapshot();
         Screenshots::save (image, juce::String ("visualizer-") + shot.name);
 
