@@ -38,6 +38,9 @@ public:
     enum Graph { noGraph = -1, ampEnvelopeGraph = 0, filterEnvelopeGraph = 1, modEnvelopeGraph = 2,
                  lfoGraphNumber = 3, filterResponseGraph = 4 };
 
+    /** voiceMode values: the parameter index of the voice-mode button that is on. */
+    enum VoiceMode { monoVoiceMode = 43, legatoVoiceMode = 44, polyVoiceMode = 45 };
+
     /** Units above the highest and below the lowest drawn level: the band is 12 to 96. */
     static constexpr float margin = 12.0f;
     static constexpr int reportPollMs = 16;
@@ -120,7 +123,7 @@ public:
     bool dynamicHeight = false, dynamicRelease = true, polyDisplay = false, timeline = false;
     bool visibleFlag = true;
     bool dynamicHeightAllowed = true, dynamicReleaseAllowed = true, polyAllowed = true, timelineAllowed = true;
-    int voiceMode = 43;             ///< 43 mono, 44 legato, 45 poly
+    int voiceMode = monoVoiceMode;
     int velocityDest = 0;           ///< velDest item id: 1 OFF, 2 VOLUME, 3 CUTOFF, 4 FILTER ENV
     int modWheelDest = 0;           ///< mwDest item id: 1 OFF, 2 CUTOFF, 3 RES, 4 LFO AMT, 5 LFO RATE
     int lastNote = 24;

@@ -7,7 +7,6 @@ namespace
 {
     constexpr float graphLeft = 10.0f, graphWidth = 265.0f, graphRight = graphLeft + graphWidth;
     constexpr int sampleAndHold = 6;
-    constexpr int mono = 35, perVoice = 36;
     constexpr int destinationOff = 1;
 }
 
@@ -43,8 +42,8 @@ void VisualizerLFO::updateNodeVisibility()
     for (int v = 0; v <= monoDot; ++v)
     {
         const auto unused = destination == destinationOff
-                            || (mode == mono && v != monoDot)
-                            || (mode == perVoice && v == monoDot);
+                            || (mode == monoMode && v != monoDot)
+                            || (mode == perVoiceMode && v == monoDot);
 
         if (unused)
             dot (v).hide();
@@ -134,7 +133,7 @@ void VisualizerLFO::updatePhase (int voice, float phase, float value)
     auto& d = dot (voice);
     d.target = { x, top + (bottom - top) * f };
 
-    if (! d.active && (mode == mono || (voice < numVoices && retriggered[(size_t) voice])))
+    if (! d.active && (mode == monoMode || (voice < numVoices && retriggered[(size_t) voice])))
         d.startRequested = true;
 
     bool heldChanged = false;
@@ -264,7 +263,7 @@ void VisualizerLFO::paint (juce::Graphics& g)
     }
 
     // On the timeline only the mono LFO holds one value per cycle for everyone.
-    if (mode != mono)
+    if (mode != monoMode)
         return;
 
     for (int v = 0; v <= monoDot; ++v)

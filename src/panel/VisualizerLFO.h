@@ -10,6 +10,7 @@ class VisualizerLFO : public VisualizerModule
 {
 public:
     static constexpr int monoDot = 6;
+    static constexpr int monoMode = 35, perVoiceMode = 36;     ///< the mode values: lfoMono's and lfoPoly's index
     static constexpr int numVoices = 6;
 
     explicit VisualizerLFO (Visualizer& owner);
@@ -39,7 +40,7 @@ public:
 
     int wave = 2;            ///< lfoWave item id: 2 triangle, 3 saw, 5 pulse, 6 sample-and-hold
     int destination = 1;     ///< lfoDest item id
-    int mode = 35;           ///< 35 mono LFO, 36 per-voice LFOs
+    int mode = monoMode;
     int monoVoice = -1;
     int cycles = 4, cycleIndex = 0, currentNode = monoDot;
     float amount = 0.0f, barPosition = 0.0f, startBeat = 0.0f, phaseOffset = 0.0f;
