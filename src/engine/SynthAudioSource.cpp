@@ -558,9 +558,9 @@ void SynthAudioSource::setParameter (int index, float value)       { synth->setP
 void SynthAudioSource::applyParameterChanges()                      { synth->applyParameterChanges(); }
 void SynthAudioSource::releaseAllVoicesFast()                       { synth->releaseAllVoicesFast(); }
 
-void SynthAudioSource::setVisualizer (Visualizer* visualizer)
+void SynthAudioSource::setVisualizer (VisualizerEndpoint* visualizer)
 {
-    auto* mailbox = visualizer != nullptr ? &visualizerMailboxOf (*visualizer) : nullptr;
+    auto* mailbox = visualizer != nullptr ? &visualizer->getMailbox() : nullptr;
 
     // A mailbox takes one producer: another source feeding this visualizer lets go first.
     if (mailbox != nullptr)

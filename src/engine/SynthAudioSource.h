@@ -119,7 +119,7 @@ public:
     void setLfoCyclesPerBeat (float cycles) override    { lfoCyclesPerBeat.store (cycles); }
     void setKeyboardVelocityColours (bool on) override;
     void setOutputLevels (float leftDecibels, float rightDecibels) override;
-    void setVisualizer (Visualizer* visualizer) override;
+    void setVisualizer (VisualizerEndpoint* visualizer) override;
     bool isPlaying() override                       { return playing.load(); }
 
     //==============================================================================

@@ -6,7 +6,6 @@
 #include <memory>
 
 class SynthOwner;
-class Visualizer;
 
 /** One report of the engine to the visualizer: plain numbers that the audio thread can
     copy into a queue without allocating. Which fields a kind uses is noted beside it. */
@@ -97,6 +96,11 @@ private:
     JUCE_DECLARE_NON_COPYABLE (VisualizerMailbox)
 };
 
-/** The mailbox of a visualizer. Defined with the visualizer, so that the engine reaches
-    it without knowing any widget. */
-VisualizerMailbox& visualizerMailboxOf (Visualizer& visualizer) noexcept;
+/** What the engine knows of a visualizer: the mailbox it reports into. The panel's
+    Visualizer is one; the engine never sees a widget. */
+class VisualizerEndpoint
+{
+public:
+    virtual ~VisualizerEndpoint() = default;
+    virtual VisualizerMailbox& getMailbox() noexcept = 0;
+};

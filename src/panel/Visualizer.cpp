@@ -1,5 +1,8 @@
 #include "panel/Visualizer.h"
 #include "controls/Labels.h"
+#include "controls/MyButton.h"
+#include "controls/MyComboBox.h"
+#include "engine/ParamIndex.h"
 #include "engine/SynthOwner.h"
 #include "app/ShellGlobals.h"
 
@@ -7,19 +10,6 @@
 
 namespace
 {
-    // Parameter indices the visualizer listens to.
-    enum : int
-    {
-        osc2SemiParam = 6, osc1PWParam = 9, osc2PWParam = 10, oscMixParam = 11, fmParam = 12,
-        filterTypeParam = 18, cutoffParam = 20,
-        aFilEnvParam = 22, dFilEnvParam = 23, sFilEnvParam = 24, rFilEnvParam = 25, fEnvAmtParam = 26,
-        aAmpEnvParam = 27, dAmpEnvParam = 28, sAmpEnvParam = 29, rAmpEnvParam = 30,
-        aModEnvParam = 31, dModEnvParam = 32, mEnvAmtParam = 33, mEnvDestParam = 34,
-        lfoMonoParam = 35, lfoPolyParam = 36, lfoTrigParam = 37, lfoWaveParam = 39, lfoRateParam = 41, lfoDestParam = 42,
-        monoParam = 43, legatoParam = 44, polyParam = 45,
-        mwDestParam = 47, mwAmtParam = 48, velDestParam = 49, velAmtParam = 50, mainVolParam = 56
-    };
-
     struct GraphKey
     {
         const char* key;
@@ -35,13 +25,16 @@ namespace
 
     std::unique_ptr<juce::Button> makeToggle (const juce::String& name, juce::Colour colour = {})
     {
-        auto button = std::make_unique<juce::ToggleButton>();
-        button->setName (name);
+        auto button = std::make_unique<MyButton> (name);
+        button->setClickingTogglesState (true);
         button->setWantsKeyboardFocus (false);
         button->setMouseClickGrabsKeyboardFocus (false);
 
         if (! colour.isTransparent())
-            button->setColour (juce::ToggleButton::tickColourId, colour);
+        {
+            button->useCustomColour = true;
+            button->customColour = colour;
+        }
 
         return button;
     }
@@ -65,11 +58,6 @@ namespace
     }
 }
 
-VisualizerMailbox& visualizerMailboxOf (Visualizer& visualizer) noexcept
-{
-    return visualizer.getMailbox();
-}
-
 //==============================================================================
 Visualizer::Visualizer()
 {
@@ -77,7 +65,9 @@ Visualizer::Visualizer()
     setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (false);
 
-    visType = std::make_unique<juce::ComboBox> ("visType");
+    auto selector = std::make_unique<MyComboBox> ("visType");
+    selector->showArrows = true;
+    visType = std::move (selector);
     visType->setWantsKeyboardFocus (false);
     visType->setMouseClickGrabsKeyboardFocus (false);
     visType->addListener (this);
@@ -422,35 +412,35 @@ void Visualizer::parameterChanged (int index, float value)
 
     switch (index)
     {
-        case osc2SemiParam:
+        case ParamIndex::osc2Semi:
             osc2Semi = (int) value;
 
             if ((envelopeShowing (2) && modEnvelope.destination == 3) || (lfoShowing() && lfoGraph->destination == 4))
                 repaint();
             break;
 
-        case osc1PWParam:
-        case osc2PWParam:
-        case oscMixParam:
-            (index == osc1PWParam ? osc1PW : index == osc2PWParam ? osc2PW : oscMix) = value;
+        case ParamIndex::osc1PW:
+        case ParamIndex::osc2PW:
+        case ParamIndex::oscMix:
+            (index == ParamIndex::osc1PW ? osc1PW : index == ParamIndex::osc2PW ? osc2PW : oscMix) = value;
 
             if (lfoShowing() && lfoGraph->destination == 5)
                 repaint();
             break;
 
-        case fmParam:
+        case ParamIndex::fm:
             fmAmount = value;
 
             if (envelopeShowing (2) && modEnvelope.destination == 5)
                 repaint();
             break;
 
-        case filterTypeParam:
+        case ParamIndex::filterType:
             filterGraph->type = (int) value;
             filterGraph->repaint();
             break;
 
-        case cutoffParam:
+        case ParamIndex::cutoff:
             cutoff = value;
 
             if (envelopeShowing (1) || (lfoShowing() && lfoGraph->destination == 9))
@@ -460,36 +450,36 @@ void Visualizer::parameterChanged (int index, float value)
                 filterEnvelope.requeueSustainNodes();
             break;
 
-        case aFilEnvParam:  setEnvelopeTime (filterEnvelope.attack, value);  filterEnvelopeChanged (true); break;
-        case dFilEnvParam:  setEnvelopeTime (filterEnvelope.decay, value);   filterEnvelopeChanged (true); break;
-        case sFilEnvParam:  filterEnvelope.sustain.level = value;            filterEnvelopeChanged (true); break;
-        case rFilEnvParam:  setEnvelopeTime (filterEnvelope.release, value); filterEnvelopeChanged (true); break;
+        case ParamIndex::aFilEnv:  setEnvelopeTime (filterEnvelope.attack, value);  filterEnvelopeChanged (true); break;
+        case ParamIndex::dFilEnv:  setEnvelopeTime (filterEnvelope.decay, value);   filterEnvelopeChanged (true); break;
+        case ParamIndex::sFilEnv:  filterEnvelope.sustain.level = value;            filterEnvelopeChanged (true); break;
+        case ParamIndex::rFilEnv:  setEnvelopeTime (filterEnvelope.release, value); filterEnvelopeChanged (true); break;
 
-        case fEnvAmtParam:
+        case ParamIndex::fEnvAmt:
             filterEnvelope.amount = value;
             filterEnvelopeChanged (false);
             break;
 
-        case aAmpEnvParam:  setEnvelopeTime (amp.attack, value);  repaintWhenSelected (ampEnvelopeGraph); break;
-        case dAmpEnvParam:  setEnvelopeTime (amp.decay, value);   repaintWhenSelected (ampEnvelopeGraph); break;
-        case sAmpEnvParam:  amp.sustain.level = value;            repaintWhenSelected (ampEnvelopeGraph); break;
-        case rAmpEnvParam:  setEnvelopeTime (amp.release, value); repaintWhenSelected (ampEnvelopeGraph); break;
+        case ParamIndex::aAmpEnv:  setEnvelopeTime (amp.attack, value);  repaintWhenSelected (ampEnvelopeGraph); break;
+        case ParamIndex::dAmpEnv:  setEnvelopeTime (amp.decay, value);   repaintWhenSelected (ampEnvelopeGraph); break;
+        case ParamIndex::sAmpEnv:  amp.sustain.level = value;            repaintWhenSelected (ampEnvelopeGraph); break;
+        case ParamIndex::rAmpEnv:  setEnvelopeTime (amp.release, value); repaintWhenSelected (ampEnvelopeGraph); break;
 
-        case aModEnvParam:
+        case ParamIndex::aModEnv:
             setEnvelopeTime (modEnvelope.attack, value);
             repaintWhenSelected (modEnvelopeGraph);
             break;
 
-        case dModEnvParam:
+        case ParamIndex::dModEnv:
             // The modulation envelope has no sustain: its release mirrors the decay.
             setEnvelopeTime (modEnvelope.decay, value);
             modEnvelope.release.scaled = modEnvelope.decay.scaled;
             repaintWhenSelected (modEnvelopeGraph);
             break;
 
-        case mEnvAmtParam:
-        case mEnvDestParam:
-            if (index == mEnvAmtParam)
+        case ParamIndex::mEnvAmt:
+        case ParamIndex::mEnvDest:
+            if (index == ParamIndex::mEnvAmt)
                 modEnvelope.amount = value;
             else
                 modEnvelope.destination = (int) value;
@@ -498,28 +488,28 @@ void Visualizer::parameterChanged (int index, float value)
                 repaint();
             break;
 
-        case lfoMonoParam:
-        case lfoPolyParam:
+        case ParamIndex::lfoMono:
+        case ParamIndex::lfoPoly:
             lfoGraph->mode = index;
             lfoGraph->updateNodeVisibility();
             break;
 
-        case lfoTrigParam:
+        case ParamIndex::lfoTrig:
             lfoGraph->setOption (value == 1.0f);
             break;
 
-        case lfoWaveParam:
+        case ParamIndex::lfoWave:
             lfoGraph->wave = (int) value;
 
             if (lfoShowing())
                 repaint();
             break;
 
-        case lfoRateParam:
+        case ParamIndex::lfoRate:
             lfoGraph->setRate (value);
             break;
 
-        case lfoDestParam:
+        case ParamIndex::lfoDest:
             lfoGraph->destination = (int) value;
             lfoGraph->updateNodeVisibility();
 
@@ -527,19 +517,19 @@ void Visualizer::parameterChanged (int index, float value)
                 repaint();
             break;
 
-        case monoParam:
-        case legatoParam:
-        case polyParam:
+        case ParamIndex::mono:
+        case ParamIndex::legato:
+        case ParamIndex::poly:
             voiceMode = index;
             hideInactiveNodes();
             break;
 
-        case mwDestParam:   modWheelDest = (int) value;   repaint(); break;
-        case mwAmtParam:    modWheelAmount = value;       repaint(); break;
-        case velDestParam:  velocityDest = (int) value;   repaint(); break;
-        case velAmtParam:   velocityAmount = value;       repaint(); break;
+        case ParamIndex::mwDest:   modWheelDest = (int) value;   repaint(); break;
+        case ParamIndex::mwAmt:    modWheelAmount = value;       repaint(); break;
+        case ParamIndex::velDest:  velocityDest = (int) value;   repaint(); break;
+        case ParamIndex::velAmt:   velocityAmount = value;       repaint(); break;
 
-        case mainVolParam:
+        case ParamIndex::mainVol:
             amp.amount = value;
 
             if (envelopeShowing (0) || (lfoShowing() && lfoGraph->destination == 8))
@@ -553,21 +543,21 @@ void Visualizer::parameterChanged (int index, float value)
 
 void Visualizer::setPatch (const PatchValues& values, const std::function<float (int, float)>& sliderPosition)
 {
-    static constexpr int radioButtons[] { lfoMonoParam, lfoPolyParam, monoParam, legatoParam, polyParam };
-    static constexpr int plainValues[] { osc2SemiParam, oscMixParam, filterTypeParam, cutoffParam,
-                                         aFilEnvParam, dFilEnvParam, sFilEnvParam, rFilEnvParam, fEnvAmtParam,
-                                         aAmpEnvParam, dAmpEnvParam, sAmpEnvParam, rAmpEnvParam,
-                                         aModEnvParam, dModEnvParam, mEnvAmtParam, mEnvDestParam,
-                                         lfoTrigParam, lfoWaveParam, lfoRateParam, lfoDestParam,
-                                         mwDestParam, mwAmtParam, velDestParam, velAmtParam };
+    static constexpr int radioButtons[] { ParamIndex::lfoMono, ParamIndex::lfoPoly, ParamIndex::mono, ParamIndex::legato, ParamIndex::poly };
+    static constexpr int plainValues[] { ParamIndex::osc2Semi, ParamIndex::oscMix, ParamIndex::filterType, ParamIndex::cutoff,
+                                         ParamIndex::aFilEnv, ParamIndex::dFilEnv, ParamIndex::sFilEnv, ParamIndex::rFilEnv, ParamIndex::fEnvAmt,
+                                         ParamIndex::aAmpEnv, ParamIndex::dAmpEnv, ParamIndex::sAmpEnv, ParamIndex::rAmpEnv,
+                                         ParamIndex::aModEnv, ParamIndex::dModEnv, ParamIndex::mEnvAmt, ParamIndex::mEnvDest,
+                                         ParamIndex::lfoTrig, ParamIndex::lfoWave, ParamIndex::lfoRate, ParamIndex::lfoDest,
+                                         ParamIndex::mwDest, ParamIndex::mwAmt, ParamIndex::velDest, ParamIndex::velAmt };
 
     for (auto index : plainValues)
         parameterChanged (index, values[(size_t) index]);
 
-    for (auto index : { osc1PWParam, osc2PWParam })
+    for (auto index : { ParamIndex::osc1PW, ParamIndex::osc2PW })
         parameterChanged (index, values[(size_t) index] < 0.01f ? 0.5f : values[(size_t) index]);
 
-    for (auto index : { fmParam, mainVolParam })
+    for (auto index : { ParamIndex::fm, ParamIndex::mainVol })
         parameterChanged (index, sliderPosition != nullptr ? sliderPosition (index, values[(size_t) index])
                                                            : values[(size_t) index]);
 

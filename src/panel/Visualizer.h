@@ -28,6 +28,7 @@ class SynthLabel;
     Design units: the panel is placed in a box of 428 by 106 units and draws rows 0 to 108,
     columns 0 to 429; every coordinate is multiplied by ShellGlobals::uiScale when used. */
 class Visualizer : public juce::Component,
+                   public VisualizerEndpoint,
                    public juce::ComboBox::Listener,
                    public juce::Button::Listener,
                    public juce::AsyncUpdater,
@@ -85,7 +86,7 @@ public:
     void modWheelMoved (int value) noexcept;
 
     /** Where the engine posts its reports (SynthOwner::setVisualizer finds it here). */
-    VisualizerMailbox& getMailbox() noexcept        { return mailbox; }
+    VisualizerMailbox& getMailbox() noexcept override { return mailbox; }
 
     /** Replays what the engine reported since the last look (the poll timer calls it). */
     void drainReports();
