@@ -15,7 +15,7 @@
 #include <memory>
 
 class SynthOwner;
-class Visualizer;
+class VisualizerEndpoint;
 
 /** The synthesiser: voice allocation in mono, legato and poly modes with the held-key
     list, the duplicate-note filter, sustain pedal and wheels; the parameter-change table
@@ -112,8 +112,8 @@ public:
     void setMidiEnabled (bool enabled) noexcept     { midiEnabled.store (enabled); }
     bool isMidiEnabled() const noexcept             { return midiEnabled.load(); }
 
-    void setVisualizer (Visualizer* v) noexcept     { visualizer.store (v); }
-    Visualizer* getVisualizer() const noexcept      { return visualizer.load(); }
+    void setVisualizer (VisualizerEndpoint* v) noexcept     { visualizer.store (v); }
+    VisualizerEndpoint* getVisualizer() const noexcept      { return visualizer.load(); }
 
     //==============================================================================
     // The block (audio thread).
@@ -294,7 +294,7 @@ private:
     std::atomic<int> pendingPitchWheel { -1 };
     std::array<std::atomic<int>, 128> pendingControllers;
     std::atomic<bool> anyControllerPending { false };
-    std::atomic<Visualizer*> visualizer { nullptr };
+    std::atomic<VisualizerEndpoint*> visualizer { nullptr };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MySynth)
 };

@@ -4,6 +4,7 @@
 #include "platform/Folders.h"
 
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -82,6 +83,10 @@ SynthAudioSource::SynthAudioSource (double rate, SynthAudioSourceHost* owningHos
 SynthAudioSource::~SynthAudioSource()
 {
     stopTimer();
+
+    // The visualizer may outlive the engine: it must not call back into a source that is gone.
+    if (auto* mailbox = visualizerMailbox.exchange (nullptr))
+        mailbox->setFeeder (nullptr);
 
     if (keyboardState != nullptr)
         keyboardState->removeListener (this);
@@ -409,6 +414,25 @@ void SynthAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& in
     if (numSamples <= 0 || synth == nullptr)
         return;
 
+    struct BlockScope
+    {
+        explicit BlockScope (SynthAudioSource& s) : source (s)
+        {
+            source.blockCount.fetch_add (1);
+            source.blockMailbox.store (source.visualizerMailbox.load(), std::memory_order_relaxed);
+        }
+
+        ~BlockScope()
+        {
+            source.blockMailbox.store (nullptr, std::memory_order_relaxed);
+            source.blockCount.fetch_add (1);
+        }
+
+        SynthAudioSource& source;
+    };
+
+    const BlockScope blockScope (*this);
+
     adoptNewSequence();
 
     if (positionResetRequested.exchange (false))
@@ -533,7 +557,125 @@ void SynthAudioSource::timerCallback()
 void SynthAudioSource::setParameter (int index, float value)       { synth->setParameter (index, value); }
 void SynthAudioSource::applyParameterChanges()                      { synth->applyParameterChanges(); }
 void SynthAudioSource::releaseAllVoicesFast()                       { synth->releaseAllVoicesFast(); }
-void SynthAudioSource::setVisualizer (Visualizer* visualizer)       { synth->setVisualizer (visualizer); }
+
+void SynthAudioSource::setVisualizer (VisualizerEndpoint* visualizer)
+{
+    auto* mailbox = visualizer != nullptr ? &visualizer->getMailbox() : nullptr;
+
+    // A mailbox takes one producer: another source feeding this visualizer lets go first.
+    if (mailbox != nullptr)
+        if (auto* other = mailbox->getFeeder(); other != nullptr && other != this)
+            other->setVisualizer (nullptr);
+
+    synth->setVisualizer (visualizer);
+    auto* previous = visualizerMailbox.exchange (mailbox);
+
+    if (previous == mailbox)
+        return;
+
+    if (previous != nullptr)
+        previous->setFeeder (nullptr);
+
+    if (mailbox != nullptr)
+        mailbox->setFeeder (this);
+
+    // The caller may delete the previous visualizer as soon as this returns.
+    waitForBlockToEnd();
+}
+
+void SynthAudioSource::waitForBlockToEnd() const noexcept
+{
+    const auto seen = blockCount.load();
+
+    if ((seen & 1) != 0)
+        while (blockCount.load() == seen)
+            std::this_thread::yield();
+}
+
+//==============================================================================
+void SynthAudioSource::postToVisualizer (const VisualizerReport& report) noexcept
+{
+    auto* mailbox = blockMailbox.load (std::memory_order_relaxed);
+
+    if (mailbox != nullptr && mailbox->isAttached() && isVisualizerActive())
+        mailbox->post (report);
+}
+
+namespace
+{
+    juce::uint8 byteOf (int value) noexcept   { return (juce::uint8) juce::jlimit (0, 255, value); }
+}
+
+void SynthAudioSource::visualizerEnvelopeNoteOn (int envelopeIndex, int voice, float velocity)
+{
+    postToVisualizer ({ VisualizerReport::envelopeNoteOn, byteOf (envelopeIndex), byteOf (voice), 0, 0, false, velocity });
+}
+
+void SynthAudioSource::visualizerTrackEnvelope (int envelopeIndex, int voice, int stage, float progress,
+                                                float levelInverse, bool finished)
+{
+    postToVisualizer ({ VisualizerReport::envelopeTrack, byteOf (envelopeIndex), byteOf (voice), byteOf (stage), 0,
+                        finished, progress, levelInverse });
+}
+
+void SynthAudioSource::visualizerSetLevelAtRelease (int voice, float level)
+{
+    postToVisualizer ({ VisualizerReport::levelAtRelease, 0, byteOf (voice), 0, 0, false, level });
+}
+
+void SynthAudioSource::visualizerVoiceStolen (int voice)
+{
+    postToVisualizer ({ VisualizerReport::voiceStolen, 0, byteOf (voice) });
+}
+
+void SynthAudioSource::visualizerFilterCutoff (int voice, float restCutoff, float currentCutoff)
+{
+    postToVisualizer ({ VisualizerReport::filterCutoff, 0, byteOf (voice), 0, 0, false, restCutoff, currentCutoff });
+}
+
+void SynthAudioSource::visualizerFilterResonance (int voice, float resonance)
+{
+    postToVisualizer ({ VisualizerReport::filterResonance, 0, byteOf (voice), 0, 0, false, resonance });
+}
+
+void SynthAudioSource::visualizerLfoPhase (int voice, float phase, float value, float beatPosition)
+{
+    postToVisualizer ({ VisualizerReport::lfoPhase, 0, byteOf (voice), 0, 0, false, phase, value, beatPosition });
+}
+
+void SynthAudioSource::visualizerLfoAmount (float amount)
+{
+    postToVisualizer ({ VisualizerReport::lfoAmount, 0, 0, 0, 0, false, amount });
+}
+
+void SynthAudioSource::visualizerNoteStarted (int note)
+{
+    postToVisualizer ({ VisualizerReport::noteStarted, 0, 0, 0, byteOf (note) });
+}
+
+void SynthAudioSource::visualizerLfoNoteOn()
+{
+    postToVisualizer ({ VisualizerReport::lfoNoteOn });
+}
+
+void SynthAudioSource::visualizerVoiceRemoved (int voice)
+{
+    postToVisualizer ({ VisualizerReport::voiceRemoved, 0, byteOf (voice) });
+}
+
+void SynthAudioSource::visualizerBarPosition (float barPosition)
+{
+    postToVisualizer ({ VisualizerReport::barPosition, 0, 0, 0, 0, false, barPosition });
+}
+
+void SynthAudioSource::visualizerPlaybackChanged (bool nowPlaying)
+{
+    // Message thread (togglePlayback): the mailbox cannot go while this runs.
+    auto* mailbox = visualizerMailbox.load();
+
+    if (mailbox != nullptr && mailbox->isAttached() && isVisualizerActive())
+        mailbox->postPlaybackChange (nowPlaying);
+}
 
 void SynthAudioSource::setAllParameters (const float* values)
 {

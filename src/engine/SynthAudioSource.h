@@ -5,6 +5,7 @@
 #include "engine/MidiPhrase.h"
 #include "engine/MySynth.h"
 #include "engine/SynthOwner.h"
+#include "engine/VisualizerMailbox.h"
 #include "engine/Wavetables.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -24,7 +25,8 @@ class SynthAudioSourceHost;
     Threads. getNextAudioBlock runs on the audio thread and takes no lock. The message
     thread only writes atomic flags and values (and hands a new phrase over through an
     atomic pointer); what the block reports back (end of phrase, notes for the on-screen
-    keyboard) is picked up by a message-thread timer.
+    keyboard) is picked up by a message-thread timer, and what it reports to the
+    visualizer goes into the visualizer's lock-free mailbox.
 
     Offline use (no device, no host): create a source at a rate, setSynthEnabled (true),
     setAllParameters / setParameter, feed notes with addMidi or the synthesiser's MIDI,
@@ -117,8 +119,27 @@ public:
     void setLfoCyclesPerBeat (float cycles) override    { lfoCyclesPerBeat.store (cycles); }
     void setKeyboardVelocityColours (bool on) override;
     void setOutputLevels (float leftDecibels, float rightDecibels) override;
-    void setVisualizer (Visualizer* visualizer) override;
+    void setVisualizer (VisualizerEndpoint* visualizer) override;
     bool isPlaying() override                       { return playing.load(); }
+
+    //==============================================================================
+    // SynthOwner: the engine's reports to the visualizer. From the audio thread they go
+    // into the visualizer's mailbox (no lock, no allocation), and only while a visualizer
+    // is set that sits in a parent component; its message thread takes them from there.
+    void visualizerEnvelopeNoteOn (int envelopeIndex, int voice, float velocity) override;
+    void visualizerTrackEnvelope (int envelopeIndex, int voice, int stage, float progress,
+                                  float levelInverse, bool finished) override;
+    void visualizerSetLevelAtRelease (int voice, float level) override;
+    void visualizerVoiceStolen (int voice) override;
+    void visualizerFilterCutoff (int voice, float restCutoff, float currentCutoff) override;
+    void visualizerFilterResonance (int voice, float resonance) override;
+    void visualizerLfoPhase (int voice, float phase, float value, float beatPosition) override;
+    void visualizerLfoAmount (float amount) override;
+    void visualizerNoteStarted (int note) override;
+    void visualizerLfoNoteOn() override;
+    void visualizerVoiceRemoved (int voice) override;
+    void visualizerPlaybackChanged (bool playing) override;
+    void visualizerBarPosition (float barPosition) override;
 
 private:
     SynthAudioSource (double sampleRate, SynthAudioSourceHost* host);
@@ -137,6 +158,8 @@ private:
     void addKeyboardNotes (int numSamples) noexcept;
     void showNotesOnKeyboard() noexcept;
     void startReportTimer();
+    void postToVisualizer (const VisualizerReport& report) noexcept;
+    void waitForBlockToEnd() const noexcept;
 
     void handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
     void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
@@ -175,6 +198,12 @@ private:
     int nextEventIndex = 0;
 
     juce::MidiBuffer synthMidi, clickMidi;
+
+    // The visualizer's mailbox (set on the message thread) and the audio thread's copy of
+    // it for the block being rendered. The block count is odd while a block renders, so
+    // that a new mailbox is only taken into use, and an old one only let go, between blocks.
+    std::atomic<VisualizerMailbox*> visualizerMailbox { nullptr }, blockMailbox { nullptr };
+    std::atomic<juce::uint32> blockCount { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthAudioSource)
 };

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-class Visualizer;
+class VisualizerEndpoint;
 
 /** What the synth panel and the patch manager reach the engine through, and what the
     engine reaches back through: tempo, wheels, MIDI controllers, output levels and the
@@ -29,7 +29,7 @@ public:
     virtual void setDelayTimeSetting (float /*setting*/) {}
     virtual void setKeyboardVelocityColours (bool on) = 0;
     virtual void setOutputLevels (float leftDecibels, float rightDecibels) = 0;
-    virtual void setVisualizer (Visualizer* visualizer) = 0;
+    virtual void setVisualizer (VisualizerEndpoint* visualizer) = 0;
     virtual bool isPlaying() = 0;
     virtual bool isVisualizerActive() { return true; }
 

@@ -55,7 +55,7 @@ namespace EngineTestRig
         void setLfoCyclesPerBeat (float) override {}
         void setKeyboardVelocityColours (bool) override {}
         void setOutputLevels (float, float) override {}
-        void setVisualizer (Visualizer*) override {}
+        void setVisualizer (VisualizerEndpoint*) override {}
         bool isPlaying() override { return false; }
         bool isVisualizerActive() override { return active; }
 
