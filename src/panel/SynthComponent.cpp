@@ -35,6 +35,7 @@ SynthComponent::SynthComponent (SynthOwner& owner)
     updateDragSensitivities();
     setUpSliders();
     setUpListenersAndFocus();
+    showControlsOnVisualizer();
     setOpaque (true);
 
     orangeHint = std::make_unique<HintComponent> ("orange",
@@ -247,13 +248,7 @@ void SynthComponent::sliderParameterChanged (int index, float value)
     else if (index == P::fm || index == P::mainVol)
     {
         // The visualizer draws these by the knob's position, not the value.
-        if (auto* slider = getSlider (index))
-        {
-            const auto range = slider->getMaximum() - slider->getMinimum();
-            const auto proportion = range > 0.0 ? std::abs ((value - slider->getMinimum()) / range) : 0.0;
-            reported = (float) std::pow (proportion, slider->getSkewFactor());
-        }
-
+        reported = (float) getSlider (index)->valueToProportionOfLength (value);
         visualizerParameterChanged (index, reported);
 
         if (index == P::fm)
@@ -273,7 +268,7 @@ void SynthComponent::comboParameterChanged (int index, float value)
 
         case P::velDest:
             synthOwner->setKeyboardVelocityColours (getComboBox (P::velDest)->getSelectedId() >= 2);
-            visualizerVelocityDestChanged ((int) value);
+            visualizerParameterChanged (index, value);
             break;
 
         case P::voiceCount:
@@ -317,7 +312,8 @@ void SynthComponent::buttonParameterChanged (int index, juce::NotificationType n
     }
     else if (index == P::lfoTrig)
     {
-        visualizerLfoTriggerChanged (value == 1.0f);
+        if (visualizerHasParent())
+            visualizerParameterChanged (index, value);
     }
     else if (index == P::sync || index == P::ring)
     {
@@ -446,7 +442,9 @@ void SynthComponent::handleMidiController (int cc, int value)
 {
     if (cc == 1)
     {
-        visualizerModWheelMoved (value);
+        if (visualizerHasParent())
+            visualizer->modWheelMoved (value);
+
         return;
     }
 

@@ -11,6 +11,7 @@
 #include "engine/SynthOwner.h"
 #include "engine/SynthParams.h"
 #include "panel/PanelViews.h"
+#include "panel/Visualizer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -209,7 +210,7 @@ public:
     juce::Image wordmark;
 
     ButtonKelvora* visualizerButton = nullptr;
-    juce::Component* visualizer = nullptr;
+    Visualizer* visualizer = nullptr;
     SynthLabel* visualizerLabel = nullptr;
     DBMeter* meter = nullptr;
 
@@ -257,10 +258,8 @@ private:
     // The visualizer's side of the panel, in one place (see SynthComponentVisualizer.cpp).
     void createVisualizer();
     void visualizerParameterChanged (int index, float value);
-    void visualizerVelocityDestChanged (int itemId);
-    void visualizerLfoTriggerChanged (bool on);
-    void visualizerModWheelMoved (int value);
-    void applyLessonToVisualizer (const juce::XmlElement& element, const juce::String& graphList);
+    void applyLessonToVisualizer (const juce::XmlElement& element);
+    void showControlsOnVisualizer();
     bool visualizerHasParent() const;
 
     std::vector<std::unique_ptr<juce::Component>> ownedChildren;

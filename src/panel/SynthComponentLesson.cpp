@@ -143,23 +143,6 @@ void SynthComponent::applyLessonControls (const juce::XmlElement& element,
     for (auto* button : buttons)
         applyVisibility (button->paramIndex, *button, button->lockState, button->caption);
 
-    // The graphs on offer default to whether their part of the panel is shown.
-    auto shown = [this] (const juce::String& titleName) { return getLabel (titleName)->isVisible(); };
-    const std::pair<const char*, bool> graphs[] = {
-        { "ampEnv",      element.getIntAttribute ("visTypeAmp", shown ("aEnvLabel") ? 1 : 0) == 1 },
-        { "filterEnv",   element.getIntAttribute ("visTypeFil", getSlider (P::fEnvAmt)->isVisible() ? 1 : 0) == 1 },
-        { "modEnv",      element.getIntAttribute ("visTypeMod", shown ("mEnvLabel") ? 1 : 0) == 1 },
-        { "lfo",         element.getIntAttribute ("visTypeLFO", shown ("lfoLabel") ? 1 : 0) == 1 },
-        { "filterGraph", element.getIntAttribute ("visTypeFilterGraph", shown ("filterLabel") ? 1 : 0) == 1 },
-    };
-
-    juce::String graphList;
-
-    for (size_t i = 0; i < std::size (graphs); ++i)
-        if (graphs[i].second)
-            graphList << (i == 0 ? "" : "|") << graphs[i].first;
-
     updateDragSensitivities();
-    applyLessonToVisualizer (element, graphList);
-    visualizerButton->setVisible (graphList.isNotEmpty());
+    applyLessonToVisualizer (element);
 }

@@ -31,7 +31,7 @@ namespace PanelRig
         void setLfoCyclesPerBeat (float) override                  {}
         void setKeyboardVelocityColours (bool on) override         { velocityColours.push_back (on); }
         void setOutputLevels (float, float) override               {}
-        void setVisualizer (Visualizer*) override                  {}
+        void setVisualizer (VisualizerEndpoint*) override          {}
         bool isPlaying() override                                  { return false; }
 
         /** The values the engine was last given for a parameter, in order. */
