@@ -4,6 +4,8 @@
 // controllers take the same path; the learner's patch file is written from the record.
 #include "PanelRig.h"
 #include "controls/PeerInput.h"
+#include "controls/PixelProbes.h"
+#include "controls/Screenshots.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -256,6 +258,36 @@ TEST (SynthPanelFlow, UnlockingFreesEveryControlTheLessonDoesNotHide)
 
     EXPECT_TRUE (rig.panel.getLabel ("oscSyncLabel")->isEnabled());
     EXPECT_EQ (view.lockState (P::res), 2);
+}
+
+TEST (SynthPanelFlow, TheShownVisualizerRedrawsTheEnvelopeACurveEditChanges)
+{
+    Rig rig;
+    rig.move (P::aAmpEnv, 0.0f);
+    rig.settle();
+    rig.panel.toggleVisualizer();
+
+    auto graphOf = [&rig]
+    {
+        auto image = Screenshots::of (rig.panel);
+        return image.getClippedImage (rig.panel.visualizer->getBounds()).createCopy();
+    };
+
+    const auto shortAttack = graphOf();
+    rig.move (P::aAmpEnv, (float) rig.panel.getSlider (P::aAmpEnv)->getMaximum());
+    rig.settle();
+    const auto longAttack = graphOf();
+    Screenshots::save (Screenshots::of (rig.panel), "panel-with-visualizer");
+
+    int changed = 0;
+
+    for (int y = 0; y < shortAttack.getHeight(); ++y)
+        for (int x = 0; x < shortAttack.getWidth(); ++x)
+            if (! PixelProbes::near (shortAttack.getPixelAt (x, y), longAttack.getPixelAt (x, y), 24))
+                ++changed;
+
+    // The attack's rise now spans its whole segment: a good part of the curve moved.
+    EXPECT_GT (changed, 200);
 }
 
 TEST (SynthPanelFlow, TheVisualizerCoversTheEffectSectionsButKeepsHiddenControlsHidden)
