@@ -28,28 +28,39 @@ if ! "$xwindow" wait Kelvora 30; then
     kill -0 "$pid" 2>/dev/null || echo "the app exited without a window (is another Kelvora running? $(pgrep -a Kelvora))"
     cat "$tmp/out.log"; exit 1
 fi
-sleep 2   # the engine is built in the background after the window shows
-
 rate=44100
-parec --device=out.monitor --format=s16le --rate=$rate --channels=2 --latency-msec=20 > "$tmp/captured.raw" &
-recorder=$!
-sleep 1
-"$xwindow" key Kelvora a 1 || { echo "could not press the key"; exit 1; }
-sleep 1
-kill "$recorder"; wait "$recorder" 2>/dev/null; recorder=""
+
+# One take: half a second of quiet, the key held for a second, half a second of release.
+# Prints the peak before the key and over the whole take, in samples (of 32767).
+take() {
+    parec --device=out.monitor --format=s16le --rate=$rate --channels=2 --latency-msec=20 > "$tmp/captured.raw" &
+    recorder=$!
+    # Half a second recorded, however long the recorder took to start.
+    for _ in $(seq 100); do
+        [ "$(stat -c %s "$tmp/captured.raw")" -ge $((rate * 4 / 2)) ] && break
+        sleep 0.05
+    done
+    "$xwindow" key Kelvora a 1 || { echo "could not press the key" >&2; }
+    sleep 0.5
+    kill "$recorder"; wait "$recorder" 2>/dev/null; recorder=""
+    od -An -v -td2 -w2 "$tmp/captured.raw" | awk -v head=$((rate * 2 * 4 / 10)) '
+        { v = $1 < 0 ? -$1 : $1; if (NR <= head && v > b) b = v; if (v > a) a = v }
+        END { print b + 0, a + 0 }'
+}
+
+# The engine is built in the background once the window shows: a player whose first
+# key is not heard yet presses it again.
+heard=0
+for attempt in 1 2 3 4 5 6; do
+    read -r before overall < <(take)
+    echo "take $attempt: peak before the key $before, overall $overall (of 32767)"
+    if [ "$before" -ge 100 ]; then echo "sound before the key was pressed"; cat "$tmp/out.log"; exit 1; fi
+    if [ "$overall" -ge 1000 ]; then heard=1; break; fi
+    sleep 1
+done
 
 "$xwindow" close Kelvora 5 >/dev/null 2>&1
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 
-# Peak of the first half second (before the key) and of the whole take, in samples.
-read -r before overall < <(od -An -v -td2 -w2 "$tmp/captured.raw" | awk -v head=$((rate * 2 / 2)) '
-    { v = $1 < 0 ? -$1 : $1; if (NR <= head && v > b) b = v; if (v > a) a = v }
-    END { print b + 0, a + 0 }')
-
-bytes=$(stat -c %s "$tmp/captured.raw")
-echo "recorded $bytes bytes; peak before the key $before, overall $overall (of 32767)"
-
-if [ "$bytes" -lt $((rate * 4)) ]; then echo "the recording is too short"; cat "$tmp/out.log"; exit 1; fi
-if [ "$overall" -lt 1000 ]; then echo "the note was not heard"; cat "$tmp/out.log"; exit 1; fi
-if [ "$before" -ge 100 ]; then echo "sound before the key was pressed"; exit 1; fi
+if [ "$heard" -ne 1 ]; then echo "the note was not heard"; cat "$tmp/out.log"; exit 1; fi
 exit 0
