@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake g++ pkg-config ccache juce-modules-source
     libvlc-dev vlc-plugin-base vlc-plugin-video-output
-    libasound2-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
+    libasound2-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxtst-dev
     libfreetype6-dev libfontconfig1-dev libcurl4-openssl-dev
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,5 +1,6 @@
 #include "app/KelvoraApplication.h"
 #include "app/DemoContent.h"
+#include "panel/PatchManager.h"
 #include "platform/Folders.h"
 
 #include <csignal>
@@ -20,6 +21,7 @@ void KelvoraApplication::initialise (const juce::String&)
     startTimer (100);
 
     DemoContent::installMissing (DemoContent::bundledFolder().getChildFile ("shared"), juce::File (Folders::sharedDataFolder()));
+    DemoContent::installMissing (DemoContent::bundledFolder().getChildFile ("presets"), juce::File (PatchManager::getGlobalPresetsFolder()));
 
     mainWindow = std::make_unique<MainWindow> (getApplicationName());
 }

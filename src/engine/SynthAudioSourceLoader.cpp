@@ -32,7 +32,11 @@ SynthAudioSourceLoader::SynthAudioSourceLoader (SynthAudioSourceHost& owningHost
 SynthAudioSourceLoader::~SynthAudioSourceLoader()
 {
     // Never killed: the build checks for this request between its steps.
-    signalThreadShouldExit();
+    {
+        const juce::ScopedLock handOver (handOverLock);
+        signalThreadShouldExit();
+    }
+
     waitForThreadToExit (-1);
 }
 
@@ -41,6 +45,8 @@ void SynthAudioSourceLoader::run()
     auto source = SynthAudioSource::create (host.getDeviceSampleRate(), &host,
                                             SynthAudioSource::defaultClickFile(),
                                             [this] { return threadShouldExit(); });
+
+    const juce::ScopedLock handOver (handOverLock);
 
     if (source != nullptr && ! threadShouldExit())
         host.storeAudioSource (std::move (source));

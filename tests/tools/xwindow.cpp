@@ -1,12 +1,15 @@
 // Small X11 helper for the app's end-to-end tests:
 //   xwindow wait  <name> [seconds]   waits until a window whose title contains <name> is mapped
 //   xwindow close <name> [seconds]   waits for it, then asks it to close as a window manager would
+//   xwindow key   <name> <keysym> <seconds>
+//                                    focuses it and holds a key down for that long, as a player would
 //   xwindow prepare                  creates the window-manager atoms a bare X server lacks
 //
 // JUCE only listens for WM_DELETE_WINDOW when that atom exists at its start;
 // a desktop's window manager creates it, a bare Xvfb does not.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <cstdio>
@@ -70,13 +73,21 @@ int main (int argc, char** argv)
 
     if (argc < 3)
     {
-        std::fprintf (stderr, "usage: xwindow wait|close <name> [seconds]\n");
+        std::fprintf (stderr, "usage: xwindow wait|close <name> [seconds] | key <name> <keysym> <seconds>\n");
         return 2;
     }
 
     const std::string command = argv[1];
     const char* name = argv[2];
-    const double seconds = argc > 3 ? std::atof (argv[3]) : 30.0;
+    const bool pressKey = command == "key";
+
+    if (pressKey && argc < 5)
+    {
+        std::fprintf (stderr, "usage: xwindow key <name> <keysym> <seconds>\n");
+        return 2;
+    }
+
+    const double seconds = pressKey ? 30.0 : (argc > 3 ? std::atof (argv[3]) : 30.0);
 
     Display* display = XOpenDisplay (nullptr);
     if (display == nullptr)
@@ -113,6 +124,30 @@ int main (int argc, char** argv)
         event.xclient.data.l[1] = CurrentTime;
         XSendEvent (display, window, False, NoEventMask, &event);
         XFlush (display);
+    }
+
+    if (pressKey)
+    {
+        const auto keycode = XKeysymToKeycode (display, XStringToKeysym (argv[3]));
+
+        if (keycode == 0)
+        {
+            std::fprintf (stderr, "xwindow: no key for '%s'\n", argv[3]);
+            XCloseDisplay (display);
+            return 2;
+        }
+
+        // Without a window manager nobody hands out the focus; take it as a click would.
+        XRaiseWindow (display, window);
+        XSetInputFocus (display, window, RevertToParent, CurrentTime);
+        XSync (display, False);
+        std::this_thread::sleep_for (std::chrono::milliseconds (300));
+
+        XTestFakeKeyEvent (display, keycode, True, CurrentTime);
+        XSync (display, False);
+        std::this_thread::sleep_for (std::chrono::duration<double> (std::atof (argv[4])));
+        XTestFakeKeyEvent (display, keycode, False, CurrentTime);
+        XSync (display, False);
     }
 
     XCloseDisplay (display);

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Starts the real app on the default audio device (the PulseAudio null sink the test
+# command sets up), holds the computer key "a" down in its window and records the
+# sink's monitor: the note must be heard, and nothing before it.
+#   app_plays_key.sh <Kelvora binary> <xwindow helper>
+set -u
+
+app=$1 xwindow=$2
+
+if [ -z "${DISPLAY:-}" ]; then echo "no DISPLAY: skipped"; exit 77; fi
+if ! pactl info >/dev/null 2>&1 || ! pactl list short sinks | grep -q "^[0-9]*\s*out\s"; then
+    echo "no PulseAudio sink named out: skipped"; exit 77
+fi
+
+tmp=$(mktemp -d)
+pid="" recorder=""
+trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; [ -n "$recorder" ] && kill "$recorder" 2>/dev/null; rm -rf "$tmp"' EXIT
+export HOME="$tmp/home" KELVORA_DOCUMENTS_DIR="$tmp/docs" KELVORA_APPDATA_DIR="$tmp/appdata" KELVORA_SHARED_DIR="$tmp/shared"
+mkdir -p "$HOME"
+# ALSA reaches PulseAudio through the user's configuration.
+printf 'pcm.!default { type pulse }\nctl.!default { type pulse }\n' > "$HOME/.asoundrc"
+
+"$xwindow" prepare
+"$app" >"$tmp/out.log" 2>&1 &
+pid=$!
+
+if ! "$xwindow" wait Kelvora 30; then
+    kill -0 "$pid" 2>/dev/null || echo "the app exited without a window (is another Kelvora running? $(pgrep -a Kelvora))"
+    cat "$tmp/out.log"; exit 1
+fi
+rate=44100
+
+# One take: half a second of quiet, the key held for a second, half a second of release.
+# Prints the peak before the key and over the whole take, in samples (of 32767).
+take() {
+    parec --device=out.monitor --format=s16le --rate=$rate --channels=2 --latency-msec=20 > "$tmp/captured.raw" &
+    recorder=$!
+    # Half a second recorded, however long the recorder took to start.
+    for _ in $(seq 100); do
+        [ "$(stat -c %s "$tmp/captured.raw")" -ge $((rate * 4 / 2)) ] && break
+        sleep 0.05
+    done
+    "$xwindow" key Kelvora a 1 || { echo "could not press the key" >&2; }
+    sleep 0.5
+    kill "$recorder"; wait "$recorder" 2>/dev/null; recorder=""
+    od -An -v -td2 -w2 "$tmp/captured.raw" | awk -v head=$((rate * 2 * 4 / 10)) '
+        { v = $1 < 0 ? -$1 : $1; if (NR <= head && v > b) b = v; if (v > a) a = v }
+        END { print b + 0, a + 0 }'
+}
+
+# The engine is built in the background once the window shows: a player whose first
+# key is not heard yet presses it again.
+heard=0
+for attempt in 1 2 3 4 5 6; do
+    read -r before overall < <(take)
+    echo "take $attempt: peak before the key $before, overall $overall (of 32767)"
+    if [ "$before" -ge 100 ]; then echo "sound before the key was pressed"; cat "$tmp/out.log"; exit 1; fi
+    if [ "$overall" -ge 1000 ]; then heard=1; break; fi
+    sleep 1
+done
+
+"$xwindow" close Kelvora 5 >/dev/null 2>&1
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+
+if [ "$heard" -ne 1 ]; then echo "the note was not heard"; cat "$tmp/out.log"; exit 1; fi
+exit 0
