@@ -1,5 +1,5 @@
 #include "app/MainWindow.h"
-#include "app/ShellGlobals.h"
+#include "controls/ShellGlobals.h"
 #include "panel/PatchManager.h"
 #include "panel/PresetBox.h"
 #include "panel/SynthComponent.h"

@@ -1,5 +1,5 @@
 #include "challenge/HeadlessScoringContext.h"
-#include "panel/ControlCatalog.h"
+#include "engine/ControlCatalog.h"
 
 HeadlessScoringContext::HeadlessScoringContext()
     : values (SynthParams::defaultPatch())

@@ -1,6 +1,6 @@
 #include "controls/ButtonKelvora.h"
 #include "controls/Fonts.h"
-#include "app/ShellGlobals.h"
+#include "controls/ShellGlobals.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 #include "controls/Fonts.h"
 #include "resources/Pictures.h"
 #include "users/UserStats.h"
-#include "app/ShellGlobals.h"
+#include "controls/ShellGlobals.h"
 
 void grabFocusIfWanted (juce::Component& component)
 {

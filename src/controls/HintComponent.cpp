@@ -1,6 +1,6 @@
 #include "controls/HintComponent.h"
 #include "controls/Fonts.h"
-#include "app/ShellGlobals.h"
+#include "controls/ShellGlobals.h"
 #include "users/TranslationUtility.h"
 #include "users/UserStats.h"
 

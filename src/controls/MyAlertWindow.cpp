@@ -2,7 +2,7 @@
 #include "controls/Fonts.h"
 #include "controls/TextUtilities.h"
 #include "controls/WindowUtilities.h"
-#include "app/ShellGlobals.h"
+#include "controls/ShellGlobals.h"
 #include "users/TranslationUtility.h"
 
 #include <cmath>

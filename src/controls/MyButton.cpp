@@ -1,7 +1,7 @@
 #include "controls/MyButton.h"
 #include "controls/MidiLearn.h"
 #include "controls/ControlLooks.h"
-#include "app/ShellGlobals.h"
+#include "controls/ShellGlobals.h"
 
 MyButton::MyButton (const juce::String& componentName)
     : juce::ImageButton (componentName)

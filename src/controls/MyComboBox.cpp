@@ -1,7 +1,7 @@
 #include "controls/MyComboBox.h"
 #include "controls/MidiLearn.h"
 #include "controls/ControlLooks.h"
-#include "app/ShellGlobals.h"
+#include "controls/ShellGlobals.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "controls/MyKeyboardComponent.h"
 #include "controls/Fonts.h"
-#include "app/ShellGlobals.h"
+#include "controls/ShellGlobals.h"
 
 /** Hands the keys that reached the window unused to the keyboard and the components above
     it, as if the keyboard held the focus: the focused component and its parents have seen

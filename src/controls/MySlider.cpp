@@ -1,7 +1,7 @@
 #include "controls/MySlider.h"
 #include "controls/ControlLooks.h"
 #include "controls/Fonts.h"
-#include "app/ShellGlobals.h"
+#include "controls/ShellGlobals.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "controls/ControlLooks.h"
 #include "controls/MySlider.h"
 #include "resources/Pictures.h"
-#include "app/ShellGlobals.h"
+#include "controls/ShellGlobals.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 

@@ -1,7 +1,7 @@
 // Where every child of the panel sits (design units, scaled by the UI scale) and what the
 // panel paints behind them.
 #include "panel/SynthComponent.h"
-#include "app/ShellGlobals.h"
+#include "controls/ShellGlobals.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "panel/SynthHostComponent.h"
 #include "panel/PatchManager.h"
 #include "panel/SynthComponent.h"
-#include "app/ShellGlobals.h"
+#include "controls/ShellGlobals.h"
 #include "engine/MidiPhrase.h"
 #include "engine/ParamIndex.h"
 #include "engine/SynthAudioSource.h"

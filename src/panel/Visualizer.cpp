@@ -4,7 +4,7 @@
 #include "controls/MyComboBox.h"
 #include "engine/ParamIndex.h"
 #include "engine/SynthOwner.h"
-#include "app/ShellGlobals.h"
+#include "controls/ShellGlobals.h"
 
 #include <iterator>
 

@@ -3,7 +3,7 @@
 // The levels worked out here are also the band the graphs draw in.
 #include "panel/Visualizer.h"
 #include "controls/Fonts.h"
-#include "app/ShellGlobals.h"
+#include "controls/ShellGlobals.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "panel/VisualizerFilter.h"
 #include "panel/Visualizer.h"
-#include "app/ShellGlobals.h"
+#include "controls/ShellGlobals.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #include "panel/VisualizerModule.h"
-#include "app/ShellGlobals.h"
+#include "controls/ShellGlobals.h"
 
 const std::array<VisualizerColours, 3> visualizerPalette {{
     { juce::Colour (0xff41bae7), juce::Colour (0x4441bae7), juce::Colour (0xff39515f) },

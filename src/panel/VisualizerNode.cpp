@@ -1,6 +1,6 @@
 #include "panel/VisualizerNode.h"
 #include "panel/VisualizerModule.h"
-#include "app/ShellGlobals.h"
+#include "controls/ShellGlobals.h"
 
 VisualizerNode::VisualizerNode (VisualizerModule& ownerGraph, int envelope, int voiceIndex)
     : owner (ownerGraph), envelopeIndex (envelope), voice (voiceIndex),

@@ -1,5 +1,5 @@
 #include "randomizer/HeadlessRandomizerPanel.h"
-#include "panel/ControlCatalog.h"
+#include "engine/ControlCatalog.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/SynthParams.h"
-#include "panel/ControlCatalog.h"
+#include "engine/ControlCatalog.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ShellGlobals.h"
+#include "controls/ShellGlobals.h"
 
 /** Switches the colour-blind mark symbols on or off for one test and puts the setting back after. */
 class ColourBlindScope

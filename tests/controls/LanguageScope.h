@@ -1,7 +1,7 @@
 #pragma once
 
 #include "users/TranslationUtility.h"
-#include "app/ShellGlobals.h"
+#include "controls/ShellGlobals.h"
 
 /** Sets the interface language and the UI scale for one test and puts both back after. */
 class LanguageScope

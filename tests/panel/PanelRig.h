@@ -5,7 +5,7 @@
 
 #include "panel/ChallengeScreenHooks.h"
 #include "panel/SynthComponent.h"
-#include "app/ShellGlobals.h"
+#include "controls/ShellGlobals.h"
 #include "controls/MidiLearn.h"
 #include "controls/Mouse.h"
 #include "engine/ParamIndex.h"

@@ -1,4 +1,4 @@
-#include "panel/ControlCatalog.h"
+#include "engine/ControlCatalog.h"
 #include "engine/ControlOrder.h"
 #include "engine/SynthParams.h"
 

@@ -2,9 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
-/** Process-wide values the application shell owns and the widget kit, the panel
-    and the screens read. Message thread only. This header includes nothing of
-    the shell, so lower layers may read these without depending on it. */
+/** Process-wide values the application shell sets and the widget kit, the panel
+    and the screens read. They live with the widget kit, the lowest room that reads
+    them, so every include runs downwards. Message thread only. */
 namespace ShellGlobals
 {
     /** Multiplies every layout coordinate, size, radius, stroke width and font height. */

@@ -1,4 +1,4 @@
-#include "app/ShellGlobals.h"
+#include "controls/ShellGlobals.h"
 
 namespace ShellGlobals
 {
