@@ -12,22 +12,9 @@ if ! pactl info >/dev/null 2>&1 || ! pactl list short sinks | grep -q "^[0-9]*\s
     echo "no PulseAudio sink named out: skipped"; exit 77
 fi
 
-tmp=$(mktemp -d)
-pid="" recorder=""
-trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; [ -n "$recorder" ] && kill "$recorder" 2>/dev/null; rm -rf "$tmp"' EXIT
-export HOME="$tmp/home" KELVORA_DOCUMENTS_DIR="$tmp/docs" KELVORA_APPDATA_DIR="$tmp/appdata" KELVORA_SHARED_DIR="$tmp/shared"
-mkdir -p "$HOME"
-# ALSA reaches PulseAudio through the user's configuration.
-printf 'pcm.!default { type pulse }\nctl.!default { type pulse }\n' > "$HOME/.asoundrc"
+. "$(dirname "$0")/start_app.sh"
+start_app
 
-"$xwindow" prepare
-"$app" >"$tmp/out.log" 2>&1 &
-pid=$!
-
-if ! "$xwindow" wait Kelvora 30; then
-    kill -0 "$pid" 2>/dev/null || echo "the app exited without a window (is another Kelvora running? $(pgrep -a Kelvora))"
-    cat "$tmp/out.log"; exit 1
-fi
 rate=44100
 
 # One take: half a second of quiet, the key held for a second, half a second of release.

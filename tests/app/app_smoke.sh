@@ -11,21 +11,8 @@ if [ -z "${DISPLAY:-}" ]; then
     exit 77
 fi
 
-tmp=$(mktemp -d)
-pid=""
-# Never leave an instance behind: the app allows one instance per machine.
-trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
-export HOME="$tmp/home" KELVORA_DOCUMENTS_DIR="$tmp/docs" KELVORA_APPDATA_DIR="$tmp/appdata" KELVORA_SHARED_DIR="$tmp/shared"
-mkdir -p "$HOME"
-
-"$xwindow" prepare
-"$app" >"$tmp/out.log" 2>&1 &
-pid=$!
-
-if ! "$xwindow" wait Kelvora 30; then
-    kill -0 "$pid" 2>/dev/null || echo "the app exited without a window (is another Kelvora running? $(pgrep -a Kelvora))"
-    cat "$tmp/out.log"; exit 1
-fi
+. "$(dirname "$0")/start_app.sh"
+start_app
 
 # A request that lands while the app is still finishing its start can go unseen,
 # as a click would: ask again each second, as a user would click again.
