@@ -123,6 +123,25 @@ TEST (SynthPanelFlow, ClickingLegatoSwitchesMonoAndPolyOffAndZeroesThem)
     EXPECT_EQ (rig.panel.getComboBox (P::voiceCount)->getSelectedId(), 1);
 }
 
+TEST (SynthPanelFlow, ClickingLfoPolyRecordsLfoMonoOffSoTheLearnersPatchHoldsOneMode)
+{
+    // The learner's patch is what gets scored: it must never hold both LFO modes on.
+    Rig rig;
+    PeerInput::Window window (rig.screen, { 40, 40, SynthComponent::designWidth, SynthComponent::designHeight });
+    PeerInput::click (*rig.panel.getButton (P::lfoPoly));
+    rig.settle();
+
+    EXPECT_TRUE (rig.panel.getButton (P::lfoPoly)->getToggleState());
+    EXPECT_FALSE (rig.panel.getButton (P::lfoMono)->getToggleState());
+    EXPECT_EQ (rig.panel.visibleValues[P::lfoPoly], 1.0f);
+    EXPECT_EQ (rig.panel.visibleValues[P::lfoMono], 0.0f);
+    EXPECT_EQ (rig.owner.valuesFor (P::lfoPoly), std::vector<float> { 1.0f });
+
+    PatchValues learners {};
+    rig.panel.getVisiblePatchValues (learners);
+    EXPECT_EQ (learners[P::lfoMono] + learners[P::lfoPoly], 1.0f);
+}
+
 TEST (SynthPanelFlow, OscillatorCaptionsNameFmSyncAndRing)
 {
     Rig rig;
