@@ -116,6 +116,16 @@ void PatchManager::applyValues (const PatchValues& values)
     owner->setAllParameters (values.data());
 }
 
+std::unique_ptr<juce::XmlElement> PatchManager::parsePatchFile (const juce::File& file)
+{
+    auto element = XmlFiles::parse (file);
+
+    if (element == nullptr || element->getTagName() != PatchFile::rootTag)
+        return {};
+
+    return element;
+}
+
 void PatchManager::readPresetXml (juce::XmlElement& element, PatchValues& values)
 {
     PatchFile::read (element, values);
@@ -127,9 +137,9 @@ bool PatchManager::loadPresetFile (const juce::File& file)
     if (file.getFileName().isEmpty())
         return false;
 
-    auto element = XmlFiles::parse (file);
+    auto element = parsePatchFile (file);
 
-    if (element == nullptr || element->getTagName() != PatchFile::rootTag)
+    if (element == nullptr)
     {
         showAlert ("Invalid File Choice", TRANS ("The file you chose to open is not a Kelvora preset"));
         return false;
@@ -147,9 +157,14 @@ void PatchManager::showLoadedFileAlert()
 
 void PatchManager::loadHiddenPatchFile (const juce::File& file)
 {
-    auto element = XmlFiles::parse (file);
+    applyLoadedFile (file, panel->hiddenValues);
+}
 
-    if (element == nullptr || element->getTagName() != PatchFile::rootTag)
+void PatchManager::applyLoadedFile (const juce::File& file, PatchValues& keptAs)
+{
+    auto element = parsePatchFile (file);
+
+    if (element == nullptr)
     {
         showLoadedFileAlert();
         return;
@@ -157,7 +172,7 @@ void PatchManager::loadHiddenPatchFile (const juce::File& file)
 
     PatchValues values {};
     readPresetXml (*element, values);
-    panel->hiddenValues = values;
+    keptAs = values;
 }
 
 void PatchManager::loadResetPreset (bool askFirst, std::function<void (bool)> done)
@@ -186,9 +201,9 @@ void PatchManager::loadResetPreset (bool askFirst, std::function<void (bool)> do
         return;
     }
 
-    auto element = XmlFiles::parse (resetFile);
+    auto element = parsePatchFile (resetFile);
 
-    if (element == nullptr || element->getTagName() != PatchFile::rootTag)
+    if (element == nullptr)
     {
         showAlert ("Cannot reset synth. Reset file is corrupt.", TRANS (supportLine), [finish] (int) { finish (false); });
         return;
@@ -277,15 +292,5 @@ void PatchManager::openChosenFileDebugging (const juce::File& file)
         return;
     }
 
-    auto element = XmlFiles::parse (file);
-
-    if (element == nullptr || element->getTagName() != PatchFile::rootTag)
-    {
-        showLoadedFileAlert();
-        return;
-    }
-
-    PatchValues values {};
-    readPresetXml (*element, values);
-    panel->visibleValues = values;
+    applyLoadedFile (file, panel->visibleValues);
 }

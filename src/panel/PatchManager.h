@@ -74,6 +74,13 @@ private:
     void launchChooser (bool save, const juce::File& start, std::function<void (const juce::File&)> onResult);
     void showLoadedFileAlert();
 
+    /** The file's root element when it is a patch file, else nothing. */
+    static std::unique_ptr<juce::XmlElement> parsePatchFile (const juce::File& file);
+
+    /** Loads a patch file as the hidden or the learner's patch and keeps a copy in keptAs;
+        anything else is refused with the alert. */
+    void applyLoadedFile (const juce::File& file, PatchValues& keptAs);
+
     std::unique_ptr<juce::FileChooser> chooser;
     std::shared_ptr<bool> alive { std::make_shared<bool> (true) };
 
