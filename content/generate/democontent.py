@@ -12,6 +12,7 @@ breaks one is refused with the lesson and the rule, and nothing is written. The 
 writes only below its output folder. Needs python3 and ffmpeg."""
 
 import argparse
+import concurrent.futures
 import os
 import re
 import shutil
@@ -508,10 +509,17 @@ def write(plan, out):
             with open(target, "wb") as output:
                 output.write(data)
         # One frequency per video, in path order, so a recording tells which one played.
-        for number, (path, title) in enumerate(sorted(plan.videos.items())):
+        # Each encode runs on one thread; several run side by side.
+        def encode(job):
+            number, (path, title) = job
             target = os.path.join(out, path)
             os.makedirs(os.path.dirname(target), exist_ok=True)
-            media.video(target, title, 300 + 20 * number, VIDEO_SECONDS, scratch)
+            own_scratch = os.path.join(scratch, str(number))
+            os.makedirs(own_scratch)
+            media.video(target, title, 300 + 20 * number, VIDEO_SECONDS, own_scratch)
+
+        with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+            list(pool.map(encode, enumerate(sorted(plan.videos.items()))))
         for path, samples in sorted(plan.mp3s.items()):
             source = os.path.join(scratch, "sound.wav")
             with open(source, "wb") as output:
