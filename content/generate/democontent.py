@@ -67,7 +67,7 @@ XML_NAME = re.compile(r"^[A-Za-z_][A-Za-z0-9_.-]*$")
 
 COMBO_FLAGS = {
     "osc1Wave": {4: "osc1Tri", 5: "osc1Sine"}, "osc2Wave": {4: "osc2Tri", 5: "osc2Sine"},
-    "filterType": {3: "highPass", 4: "bandPass"}, "lfoPoly": {},
+    "filterType": {3: "highPass", 4: "bandPass"},
     "lfoDest": {4: "lfoPitchOsc2"}, "mEnvDest": {3: "mEnvDestOsc2", 5: "mEnvDestFM"},
     "mwDest": {2: "mwCutoff", 3: "mwRes", 4: "mwLFOAmt", 5: "mwLFORate"},
     "velDest": {2: "velDestVol", 3: "velDestCutoff", 4: "velDestEnv"},
@@ -482,7 +482,7 @@ def everything_else(plan):
 
 def make_plan():
     plan = Plan()
-    plan.add("shared/Audio/Woodblock.wav", b"")   # written by its own module below
+    plan.add("shared/Audio/Woodblock.wav", woodblock.wav_bytes())
     core_pack(plan)
     add_on_pack(course.BRIGHT_CORNERS, "shared", plan)
     add_on_pack(course.NIGHT_DRIVE, "online", plan)
@@ -503,9 +503,6 @@ def write(plan, out):
         for path, data in sorted(plan.files.items()):
             target = os.path.join(out, path)
             os.makedirs(os.path.dirname(target), exist_ok=True)
-            if path.endswith("Woodblock.wav"):
-                woodblock.write(target)
-                continue
             with open(target, "wb") as output:
                 output.write(data)
         # One frequency per video, in path order, so a recording tells which one played.

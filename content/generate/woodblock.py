@@ -1,8 +1,8 @@
-#!/usr/bin/env python3
 """The metronome's click, Audio/Woodblock.wav: a woodblock-like
 knock made of four decaying resonances and a 2 ms noise burst, 120 ms of 16-bit mono at
 44.1 kHz, peaking at 0.9. Deterministic: the same bytes on every run."""
 
+import io
 import math
 import struct
 import wave
@@ -36,9 +36,11 @@ def render():
     return [s * PEAK / top for s in samples]
 
 
-def write(path):
-    with wave.open(path, "wb") as out:
+def wav_bytes():
+    buffer = io.BytesIO()
+    with wave.open(buffer, "wb") as out:
         out.setnchannels(1)
         out.setsampwidth(2)
         out.setframerate(RATE)
         out.writeframes(b"".join(struct.pack("<h", int(round(s * 32767))) for s in render()))
+    return buffer.getvalue()
