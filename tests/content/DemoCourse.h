@@ -5,7 +5,7 @@
 // through the program's own readers.
 
 #include "engine/MidiPhrase.h"
-#include "engine/PatchFile.h"
+#include "patch/PatchFile.h"
 #include "platform/XmlFiles.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // fewer for the patch the learner starts from.
 
 #include "DemoCourse.h"
-#include "challenge/HeadlessScoringContext.h"
-#include "challenge/PatchScorer.h"
-#include "engine/ControlCatalog.h"
+#include "scoring/HeadlessScoringContext.h"
+#include "scoring/PatchScorer.h"
+#include "patch/ControlCatalog.h"
 #include "engine/SynthAudioSource.h"
 
 #include <cmath>
