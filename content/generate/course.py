@@ -147,8 +147,8 @@ LEVELS = [
                 ],
                 "quizMidi": {"Midi a": "Note A", "Midi b": "Note B", "Midi c": "Note C", "Midi": "Melody",
                              "Midi Slow": "Melody Slow"},
-                # Bright open saw; the soft ones have a slow attack and a closed filter;
-                # the mix adds a square an octave-free osc 2 at half level.
+                # An open, bright saw; the soft versions start slowly through a half-closed
+                # filter; the mix adds a square on osc 2 at half level to the saw.
                 "quizPatches": ["Bright Saw", "Hollow Square", "Thin Pulse", "Bright Saw Soft",
                                 "Hollow Square Soft", "Saw Square Mix"],
             },

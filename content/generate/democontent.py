@@ -131,6 +131,11 @@ class Plan:
             refuse(where, "the file %s is written twice" % path)
         self.files[path] = data
 
+    def mp3(self, path, samples):
+        if path in self.mp3s or path in self.files:
+            refuse(path, "the sound %s is written twice" % path)
+        self.mp3s[path] = samples
+
     def video(self, path, title):
         if path in self.videos or path in self.files:
             refuse(title, "the video %s is written twice" % path)
@@ -457,10 +462,10 @@ def remakes(plan):
 
 def everything_else(plan):
     plan.add("shared/Challenges/Reset", patchfile.preset_bytes(params.defaults()))
-    for name, (samples, _) in sounds.RESPONSES.items():
+    for name, samples in sounds.RESPONSES.items():
         plan.add("shared/Audio/" + name, sounds.wav_bytes(samples))
     for name, samples in sounds.OLD_RESPONSES.items():
-        plan.mp3s["shared/Audio/" + name] = samples
+        plan.mp3("shared/Audio/" + name, samples)
     for name in course.HELP_VIDEOS:
         texts = {}
         if name == "Overview":

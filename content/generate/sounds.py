@@ -68,20 +68,20 @@ def _arpeggio(freqs, spacing, decay, last_decay=None):
 # The response sounds: what each tells the learner, as tones.
 RESPONSES = {
     # 0 stars: a low falling pair, "not yet".
-    "stars0.wav": (tones([(0, 220, 0.12, 1), (0.16, 165, 0.25, 1)], 0.6), None),
+    "stars0.wav": tones([(0, 220, 0.12, 1), (0.16, 165, 0.25, 1)], 0.6),
     # 1 to 3 stars: one, two or three rising notes of a major chord.
-    "stars1.wav": (tones(_arpeggio(_semitones(440, 0), 0.12, 0.2), 0.5), None),
-    "stars2.wav": (tones(_arpeggio(_semitones(440, 0, 4), 0.12, 0.2), 0.6), None),
-    "stars3.wav": (tones(_arpeggio(_semitones(523.25, 0, 4, 7), 0.1, 0.18, 0.4), 0.8), None),
-    "quizCorrect.wav": (tones(_arpeggio([660, 880], 0.09, 0.15), 0.45), None),
+    "stars1.wav": tones(_arpeggio(_semitones(440, 0), 0.12, 0.2), 0.5),
+    "stars2.wav": tones(_arpeggio(_semitones(440, 0, 4), 0.12, 0.2), 0.6),
+    "stars3.wav": tones(_arpeggio(_semitones(523.25, 0, 4, 7), 0.1, 0.18, 0.4), 0.8),
+    "quizCorrect.wav": tones(_arpeggio([660, 880], 0.09, 0.15), 0.45),
     # A dull buzz: bright low tone.
-    "quizIncorrect.wav": (tones([(0, 150, 0.2, 1)], 0.45, brightness=1.2), None),
-    "finishFail.wav": (tones(_arpeggio(_semitones(392, 0, -3, -7), 0.15, 0.25), 0.9), None),
-    "finishPass.wav": (tones(_arpeggio(_semitones(392, 0, 4, 7), 0.13, 0.25, 0.5), 1.0), None),
-    "finish100.wav": (tones(_arpeggio(_semitones(392, 0, 4, 7, 12), 0.11, 0.25, 0.6), 1.2), None),
+    "quizIncorrect.wav": tones([(0, 150, 0.2, 1)], 0.45, brightness=1.2),
+    "finishFail.wav": tones(_arpeggio(_semitones(392, 0, -3, -7), 0.15, 0.25), 0.9),
+    "finishPass.wav": tones(_arpeggio(_semitones(392, 0, 4, 7), 0.13, 0.25, 0.5), 1.0),
+    "finish100.wav": tones(_arpeggio(_semitones(392, 0, 4, 7, 12), 0.11, 0.25, 0.6), 1.2),
     # A fanfare and, for the certificate, a held chord that swells out.
-    "milestone.wav": (tones(_arpeggio(_semitones(349.23, 0, 0, 7, 12), 0.12, 0.2, 0.6), 1.2), None),
-    "certificate.wav": (tones([(0, f, 0.6, 1) for f in _semitones(261.63, 0, 4, 7, 12)], 1.4), None),
+    "milestone.wav": tones(_arpeggio(_semitones(349.23, 0, 0, 7, 12), 0.12, 0.2, 0.6), 1.2),
+    "certificate.wav": tones([(0, f, 0.6, 1) for f in _semitones(261.63, 0, 4, 7, 12)], 1.4),
 }
 
 # The first generation's responses were applause: 0 to 3 claps.
