@@ -7,6 +7,12 @@ LessonPackBox::LessonPackBox (const juce::String& componentName, TopComponent* o
 {
     refreshPackList();
 
+    // The header's dark field; the label over it shows the name.
+    setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff2f3639));
+    setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff343c41));
+    setColour (juce::ComboBox::arrowColourId, juce::Colour (0xffd4d9da));
+    setColour (juce::ComboBox::textColourId, juce::Colours::transparentBlack);
+
     label = std::make_unique<CustomBoxLabel> ("lessonPackLabel", getItemText (0), this);
     label->setJustificationType (juce::Justification::centredLeft);
     label->setColour (juce::Label::textColourId, juce::Colours::white);
