@@ -56,9 +56,9 @@ namespace
 
     enum class OscillatorPath { perSample, steadyChunks };
 
-    /** Oscillator 1 alone at the note, the warm-up dropped. Steady chunks go through the
+    /** Oscillator 1 alone at the note (plus `fine` semitones), the warm-up dropped. Steady chunks go through the
         slot renderer as the voice renders them; the LFO-held width is read per sample. */
-    Rendered renderOscillator (const Wave& wave, int note, double rate, OscillatorPath path)
+    Rendered renderOscillator (const Wave& wave, int note, double rate, OscillatorPath path, float fine = 0.0f)
     {
         float envelope[SynthVoice::maxChunk] {}, monoLfo[SynthVoice::maxChunk] {}, ownLfo[SynthVoice::maxChunk] {};
         const auto& tables = EngineTestRig::oscillatorTables();
@@ -83,6 +83,7 @@ namespace
             osc1.setLfoWidth (false, true);
         }
 
+        osc1.parameterChanged (ParamChange::withValue (7, fine), false);
         osc1.jumpToKey (note - 21);
 
         std::vector<float> out ((size_t) (warmUp + fftSize));
@@ -214,6 +215,31 @@ TEST (OscillatorAliasing, BrightNotesFromTheOscillatorHaveOnlyHarmonicsInTheAudi
                 }
             }
         }
+    }
+}
+
+TEST (OscillatorAliasing, BetweenBandsTheCrossfadeAddsNothingAudible)
+{
+    // Near the top of a crossfade the lower band's last harmonics pass the Nyquist
+    // frequency, but they fold back only as far as about 20 kHz.
+    const float fines[] = { 0.5f, 0.95f };
+
+    for (const auto& wave : waves)
+    {
+        Worst worst;
+
+        for (auto rate : rates)
+            for (int note : { 84, 96, 108, 112 })
+                for (auto fine : fines)
+                {
+                    const auto r = renderOscillator (wave, note, rate, OscillatorPath::steadyChunks, fine);
+                    const auto tone = strongestNonHarmonic (r, rate);
+                    std::ostringstream what;
+                    what << describe ("oscillator between bands", wave, note, rate, r) << ", " << fine << " semitone up";
+
+                    EXPECT_LT (tone.decibels, limitDb) << what.str() << ": a tone at " << tone.frequency << " Hz";
+                    worst.take (tone, what.str());
+                }
     }
 }
 
