@@ -82,7 +82,9 @@ TEST (Wavetables, BandsHoldTheirHarmonicsAndNothingAbove)
         EXPECT_LT (harmonicMagnitude (tri, 2) / harmonicMagnitude (tri, 1), 1e-5) << "triangle has odd harmonics only";
 
         if (lastOdd >= 3)
+        {
             EXPECT_NEAR (harmonicMagnitude (tri, 3) / harmonicMagnitude (tri, 1), 1.0 / 9.0, 1e-3);
+        }
 
         EXPECT_NEAR (harmonicMagnitude (tri, lastOdd) / harmonicMagnitude (tri, 1), 1.0 / (lastOdd * lastOdd), 1e-3 / (lastOdd * lastOdd));
         EXPECT_LT (harmonicMagnitude (tri, lastOdd + 2) / harmonicMagnitude (tri, 1), 1e-6) << "band " << row.band;
