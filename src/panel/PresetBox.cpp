@@ -1,6 +1,8 @@
 #include "panel/PresetBox.h"
 #include "panel/PatchManager.h"
 #include "users/TranslationUtility.h"
+#include "platform/ServiceSettings.h"
+#include "platform/WebPages.h"
 
 namespace
 {
@@ -159,8 +161,8 @@ void PresetBox::menuItemChosen (int result)
     }
     else if (result == libraryItemId)
     {
-        juce::URL (makeCampaignUrl ("https://" + TranslationUtility::makerWebDomain + "/presets", "preset_menu", "velbrook"))
-            .launchInDefaultBrowser();
+        if (auto site = ServiceSettings::address (ServiceSettings::makerSite); site.isNotEmpty())
+            WebPages::open (makeCampaignUrl (site + "/presets", "preset_menu", "velbrook"));
     }
 }
 

@@ -1,9 +1,14 @@
 #include "users/TranslationUtility.h"
 
 #include "platform/Folders.h"
+#include "platform/ServiceSettings.h"
 
 juce::String TranslationUtility::currentLanguage;
-const juce::String TranslationUtility::makerWebDomain { "kelvora.com" };
+
+juce::String TranslationUtility::makerWebDomain()
+{
+    return ServiceSettings::makerDomain();
+}
 
 juce::File TranslationUtility::languagesFolder()
 {
@@ -74,10 +79,10 @@ juce::String localiseWebAddress (const juce::String& address)
     if (language.isEmpty() || language == "English")
         return address;
 
-    const auto& domain = TranslationUtility::makerWebDomain;
+    const auto domain = TranslationUtility::makerWebDomain();
     auto start = address.indexOf (domain);
 
-    if (start < 0)
+    if (domain.isEmpty() || start < 0)
         return address;
 
     auto end = start + domain.length();
