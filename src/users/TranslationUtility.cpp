@@ -1,6 +1,7 @@
 #include "users/TranslationUtility.h"
 
 #include "platform/Folders.h"
+#include "platform/XmlFiles.h"
 
 juce::String TranslationUtility::currentLanguage;
 const juce::String TranslationUtility::makerWebDomain { "kelvora.com" };
@@ -20,9 +21,13 @@ void setupLanguageForApp()
     bool plainName = name.isNotEmpty() && ! name.containsAnyOf ("/\\") && ! name.startsWithChar ('.');
     auto file = TranslationUtility::languagesFolder().getChildFile (name + ".txt");
 
-    if (plainName && file.existsAsFile() && file.getSize() <= maxLanguageFileBytes)
+    // A language file is text, not XML, but it is read the same guarded way.
+    juce::String text;
+    XmlFiles::Problem problem;
+
+    if (plainName && XmlFiles::readText (file, maxLanguageFileBytes, text, problem))
     {
-        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (file.loadFileAsString(), true));
+        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (text, true));
         return;
     }
 
