@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "controls/MyAlertWindow.h"
 #include "controls/ShellGlobals.h"
 #include "panel/PatchManager.h"
 #include "panel/PresetBox.h"
@@ -94,19 +95,17 @@ namespace
             host->createSynth();
             resized();
 
-            // The standalone synth's default sound.
-            for (const char* name : { "LEAD Cascading Sync", "Init" })
-            {
-                const auto path = presetBox.findPreset (name);
+            loadStartPreset();
+        }
 
-                if (path.isNotEmpty() && host->patchManager->loadPresetFile (juce::File (path)))
-                {
-                    presetBox.currentPresetPath = path;
-                    presetBox.currentPresetName = name;
-                    presetBox.setText (name, juce::dontSendNotification);
-                    break;
-                }
-            }
+        /** The standalone synth's default sound, else "Init". Nobody chose the file, so a
+            refused one gets a message of its own. */
+        void loadStartPreset()
+        {
+            const auto report = presetBox.loadFirstOf (*host->patchManager, { "LEAD Cascading Sync", "Init" });
+
+            if (report.isNotEmpty())
+                MyAlertWindow::show (0, TRANS ("A start-up preset could not be loaded"), TRANS ("close"), report, "stay", {});
         }
 
         static constexpr int headerHeight = 34;
