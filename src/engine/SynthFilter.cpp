@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace P = ParamIndex;
+
 SynthFilter::SynthFilter (int index, SynthOwner* synthOwner,
                           const float* envelope, const float* monoLfo, const float* ownLfo)
     : voiceIndex (index), owner (synthOwner),
@@ -53,7 +55,7 @@ void SynthFilter::updateCutoff() noexcept
     if (keyTrackingOn)
         newG *= keyFactor;
 
-    const auto upper = (type == 3 || type == 4) ? otherLimit : lowPassLimit;
+    const auto upper = (type == FilterType::highPass || type == FilterType::bandPass) ? otherLimit : lowPassLimit;
     g = (newG > lowestG) ? std::fmin (newG, upper) : lowestG;   // NaN falls to the floor
     k = g;
 }
@@ -115,21 +117,21 @@ void SynthFilter::parameterChanged (const ParamChange& change, bool ramp) noexce
 {
     switch (change.index)
     {
-        case 18:
+        case P::filterType:
         {
             const auto value = change.current;
-            type = (value >= 1.0f && value <= 4.0f) ? (int) value : 1;
+            type = (value >= FilterType::lowPass24 && value <= FilterType::bandPass) ? (int) value : FilterType::lowPass24;
             updateCutoff();
             break;
         }
 
-        case 19:
+        case P::key:
             keyTrackingOn = change.current > 0.0f;
             updateCutoff();
             notifyVisualizer();
             break;
 
-        case 20:
+        case P::cutoff:
         {
             const auto target = juce::jlimit (0.0f, maximumCutoff, std::isfinite (change.target) ? change.target : 0.0f);
 
@@ -149,12 +151,12 @@ void SynthFilter::parameterChanged (const ParamChange& change, bool ramp) noexce
             break;
         }
 
-        case 21:
+        case P::res:
             resonance = std::isfinite (change.current) ? change.current : 0.0f;
             updateResonance();
             break;
 
-        case 26:
+        case P::fEnvAmt:
         {
             const auto target = juce::jlimit (0.0f, 1.0f, std::isfinite (change.target) ? change.target : 0.0f);
 
@@ -191,12 +193,12 @@ void SynthFilter::setVelocityTerm (float d, int destination) noexcept
     if (! std::isfinite (d))
         d = 0.0f;
 
-    if (destination == 3)
+    if (destination == VelocityDest::cutoff)
     {
         velocityTerm = d;
         updateCutoff();
     }
-    else if (destination == 4)
+    else if (destination == VelocityDest::filterEnvAmount)
     {
         extraEnvelopeAmount = d;
         updateDepth();
@@ -282,7 +284,7 @@ namespace
             bp = g * hp + bp;
         }
 
-        return type == 3 ? hp : (type == 4 ? bp : lp);
+        return type == FilterType::highPass ? hp : (type == FilterType::bandPass ? bp : lp);
     }
 }
 
