@@ -192,7 +192,9 @@ namespace XmlFiles
             {
                 auto close = find (p + 2, end, "?>");
 
-                if (close == nullptr)
+                // Inside an element, JUCE's parser skips a processing instruction and then
+                // steps back before it, for ever, when text follows.
+                if (close == nullptr || depth > 0)
                     return Problem::malformed;
 
                 p = close + 2;

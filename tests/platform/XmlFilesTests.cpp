@@ -56,6 +56,8 @@ TEST (XmlFiles, RefusesWhatCouldExhaustTheParserOrIsIncomplete)
         { "a name JUCE reads but asserts on", "<1a/>", P::malformed },
         { "an attribute name JUCE reads but asserts on", "<a -x=\"1\"/>", P::malformed },
         { "an attribute without a value", "<a x/>", P::malformed },
+        // JUCE's parser loops for ever on a processing instruction followed by text inside an element.
+        { "processing instruction inside the root", "<a>x<?pi ?>y</a>", P::malformed },
         { "bad escape the parser carries on past", "<a x=\"&#xZZ;\"/>", P::malformed },
         // The parser reads an unknown reference that starts with '<' as markup, past the end of its copy.
         { "unknown reference holding markup", "<a><b>&<a x=\"1\">;</b></a>", P::malformed },
