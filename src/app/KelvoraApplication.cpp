@@ -46,8 +46,14 @@ void KelvoraApplication::initialise (const juce::String& commandLine)
     startTimer (100);
 
     ServiceSettings::load (DemoContent::bundledFolder().getChildFile ("services.xml"));
-    DemoContent::installMissing (DemoContent::bundledFolder().getChildFile ("shared"), juce::File (Folders::sharedDataFolder()));
-    DemoContent::installMissing (DemoContent::bundledFolder().getChildFile ("presets"), juce::File (PatchManager::getGlobalPresetsFolder()));
+
+    // Damaged copies of bundled files are replaced here, before anything reads them.
+    juce::Array<juce::File> setAside;
+    DemoContent::installMissing (DemoContent::bundledFolder().getChildFile ("shared"), juce::File (Folders::sharedDataFolder()), &setAside);
+    DemoContent::installMissing (DemoContent::bundledFolder().getChildFile ("presets"), juce::File (PatchManager::getGlobalPresetsFolder()), &setAside);
+
+    for (const auto& file : setAside)
+        juce::Logger::writeToLog ("A damaged bundled file was replaced; the damaged copy is kept as " + file.getFullPathName());
 
     mainWindow = std::make_unique<MainWindow>();
 

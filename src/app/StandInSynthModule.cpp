@@ -1,5 +1,6 @@
 #include "app/StandInSynthModule.h"
 #include "app/TopComponent.h"
+#include "controls/MyAlertWindow.h"
 #include "controls/ShellGlobals.h"
 #include "panel/PatchManager.h"
 #include "panel/SynthComponent.h"
@@ -73,17 +74,10 @@ void StandInSynthModule::timerCallback()
 
 void StandInSynthModule::loadDefaultSound()
 {
-    // The standalone synth's default sound.
-    for (const char* name : { "LEAD Cascading Sync", "Init" })
-    {
-        const auto path = presetBox.findPreset (name);
+    // The standalone synth's default sound, else "Init". Nobody chose the file, so a
+    // refused one gets a message of its own.
+    const auto report = presetBox.loadFirstOf (*host->patchManager, { "LEAD Cascading Sync", "Init" });
 
-        if (path.isNotEmpty() && host->patchManager->loadPresetFile (juce::File (path)))
-        {
-            presetBox.currentPresetPath = path;
-            presetBox.currentPresetName = name;
-            presetBox.setText (name, juce::dontSendNotification);
-            break;
-        }
-    }
+    if (report.isNotEmpty())
+        MyAlertWindow::show (0, TRANS ("A start-up preset could not be loaded"), TRANS ("close"), report, "stay", {});
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Folders.h"
 #include "platform/ServiceSettings.h"
+#include "platform/XmlFiles.h"
 
 juce::String TranslationUtility::currentLanguage;
 
@@ -25,9 +26,13 @@ void setupLanguageForApp()
     bool plainName = name.isNotEmpty() && ! name.containsAnyOf ("/\\") && ! name.startsWithChar ('.');
     auto file = TranslationUtility::languagesFolder().getChildFile (name + ".txt");
 
-    if (plainName && file.existsAsFile() && file.getSize() <= maxLanguageFileBytes)
+    // A language file is text, not XML, but it is read the same guarded way.
+    juce::String text;
+    XmlFiles::Problem problem;
+
+    if (plainName && XmlFiles::readText (file, maxLanguageFileBytes, text, problem))
     {
-        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (file.loadFileAsString(), true));
+        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (text, true));
         return;
     }
 
