@@ -270,6 +270,8 @@ void TopComponent::timerCallback (int timerId)
 
         case helpVideoRelaunchTimer:
             stopTimer (helpVideoRelaunchTimer);
+            helpVideo = nullptr;
+            launchHelpVideo (helpVideoRelaunchName, helpVideoRelaunchFlag, helpVideoRelaunch);
             return;
 
         case homeReadyTimer: case lessonReadyTimer: case synthReadyTimer:
@@ -293,7 +295,9 @@ void TopComponent::timerCallback (int timerId)
         resized();
         moduleLoading = false;
 
-        if (timerId == lessonReadyTimer || timerId == randomizerReadyTimer || timerId == taskReadyTimer)
+        if (timerId == homeReadyTimer)
+            continueHomeTour();
+        else if (timerId == lessonReadyTimer || timerId == randomizerReadyTimer || timerId == taskReadyTimer)
             currentModule->start();
 
         return;
@@ -301,6 +305,55 @@ void TopComponent::timerCallback (int timerId)
 
     if (! spinner->isRunning())
         spinner->start (-1, nullptr, -1);
+}
+
+void TopComponent::continueHomeTour()
+{
+    auto& stats = *userStats;
+
+    if (stats.userXml == nullptr)
+        return;
+
+    // An open sidebar already shows the table of contents the "toc" hint points at.
+    if (stats.wasHintShown ("welcome") && ! stats.wasHintShown ("toc") && sidebarWidth >= 48)
+        stats.setHintShown ("toc");
+
+    if (! stats.wasHintShown ("welcome"))
+    {
+        if (stats.userXml->getBoolAttribute ("upgradedV2") && ! stats.isVideoWatched ("migrationVidWatched"))
+        {
+            juce::Component::SafePointer<TopComponent> self (this);
+            launchHelpVideo ("What's New in V2", "migrationVidWatched", [self] (int)
+            {
+                if (self != nullptr && self->currentModule != nullptr)
+                    self->currentModule->showHint ("welcome", -1);
+            });
+        }
+        else
+        {
+            currentModule->showHint ("welcome", -1);
+        }
+    }
+    else if (! stats.wasHintShown ("toc"))
+    {
+        addChildComponent (*tocHint);
+        stats.setHintShown ("toc");
+        markHintShown (*tocHint, true);   // recorded just above, for this controller's user
+        currentModule->showHint ("audioOutput", -1);
+        resized();
+    }
+    else if (! stats.wasHintShown ("audioOutput"))
+    {
+        currentModule->showHint ("audioOutput", 1000);
+    }
+    else if (! stats.wasHintShown ("helpVid"))
+    {
+        currentModule->showHint ("helpVid", -1);
+    }
+    else
+    {
+        showReviewPrompt();
+    }
 }
 
 void TopComponent::buttonClicked (juce::Button* button)
@@ -359,6 +412,27 @@ void TopComponent::downloadRemakes()
     // No start waits on the network while no content server is configured.
     if (ServiceSettings::address (ServiceSettings::contentServer).isEmpty())
         return;
+}
+
+void TopComponent::launchHelpVideo (const juce::String& name, const juce::String& watchedFlag, std::function<void (int)> done)
+{
+    if (isUp (helpVideo))
+    {
+        helpVideoRelaunchName = name;
+        helpVideoRelaunchFlag = watchedFlag;
+        helpVideoRelaunch = std::move (done);
+        startTimer (helpVideoRelaunchTimer, 300);
+        return;
+    }
+
+    log ("launchHelpVideo " + name);
+
+    if (done)
+        done (0);
+}
+
+void TopComponent::showReviewPrompt()
+{
 }
 
 void TopComponent::reportSaveFailure (const juce::File& file)

@@ -60,6 +60,15 @@ public:
     /** The Remakes pack check against the content server; quiet while none is configured. */
     void downloadRemakes();
 
+    /** Plays a help video over the content and marks its flag watched; done gets the
+        close reason. While one is up, the request waits for it to close (timer 12).
+        Until the video screen exists, no video plays and done gets 0 at once. */
+    void launchHelpVideo (const juce::String& name, const juce::String& watchedFlag, std::function<void (int)> done);
+
+    /** Asks for a review when the settings' record says it is time; the review window
+        is not built yet, so it asks nothing. */
+    void showReviewPrompt();
+
     /** Rebuilds the controller in the window in another language. */
     static void changeLanguage (MainWindow* window, const juce::String& language, bool storeChoice);
 
@@ -133,6 +142,10 @@ public:
     juce::String statusText;
     std::unique_ptr<juce::Component> certificateWindow;
     std::unique_ptr<HintComponent> tocHint;
+
+    /** A help-video request waiting for the video on screen to close. */
+    juce::String helpVideoRelaunchName, helpVideoRelaunchFlag;
+    std::function<void (int)> helpVideoRelaunch;
     std::unique_ptr<juce::FileLogger> startupLog;
     juce::URL pendingDeepLink;
 
@@ -146,6 +159,7 @@ public:
 
 private:
     void layOutHeader (int width, int height);
+    void continueHomeTour();
     static bool isUp (const std::unique_ptr<juce::Component>& window);
     bool saveAlertShowing = false;
 
