@@ -95,6 +95,8 @@ TopComponent::TopComponent (MainWindow* window)
     spinner = std::make_unique<Spinner> ("spinner");
     addChildComponent (*spinner);
 
+    onlineConnector = std::make_unique<OnlineConnector> (statusLabel.get(), spinner.get(), this);
+
     mixer = std::make_unique<juce::MixerAudioSource>();
     audioSourcePlayer.setSource (mixer.get());
     deviceManager.addAudioCallback (&audioSourcePlayer);
@@ -376,6 +378,10 @@ void TopComponent::setStatusText (const juce::String& text, bool, bool temporary
         statusText = text;
 
     repaint();
+}
+
+void TopComponent::onlineConnectionCompleted (juce::String, juce::String)
+{
 }
 
 void TopComponent::popupOpened()

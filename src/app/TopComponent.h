@@ -6,6 +6,7 @@
 #include "controls/Labels.h"
 #include "controls/Spinner.h"
 #include "controls/SynthLookAndFeel.h"
+#include "online/OnlineConnector.h"
 #include "panel/SynthHostComponent.h"
 #include "users/AppStats.h"
 #include "users/UserStats.h"
@@ -28,6 +29,7 @@ class TopComponent : public juce::Component,
                      public juce::Button::Listener,
                      public juce::AsyncUpdater,
                      public juce::MultiTimer,
+                     public OnlineConnectorListener,
                      public SpinnerListener,
                      public SynthHostShell
 {
@@ -43,7 +45,10 @@ public:
     void spinnerFinished (int reason) override;
 
     /** Shows text in the header; a text that is not temporary becomes the lasting one. */
-    virtual void setStatusText (const juce::String& text, bool flag, bool temporary);
+    void setStatusText (const juce::String& text, bool flag, bool temporary) override;
+
+    /** The answer to an online request; the online content decides what each key leads to. */
+    void onlineConnectionCompleted (juce::String key, juce::String result) override;
     void popupOpened();
     void popupVisibilityChanged (bool visible);
 
@@ -128,6 +133,7 @@ public:
     std::unique_ptr<juce::Component> helpVideo, downloadWindow, updateWindow;
     std::unique_ptr<AppStats> appStats;
     std::unique_ptr<UserStats> userStats;
+    std::unique_ptr<OnlineConnector> onlineConnector;   // destroyed before the stores its answers touch
     std::unique_ptr<ButtonKelvora> sideBarHeader;
     std::unique_ptr<juce::Font> headerFont;
     std::unique_ptr<LessonPackBox> lessonPackBox;
