@@ -5,6 +5,8 @@
 #include "platform/Folders.h"
 #include "platform/ServiceSettings.h"
 
+#include <juce_analytics/juce_analytics.h>
+
 #include <csignal>
 
 namespace
@@ -61,6 +63,7 @@ void KelvoraApplication::shutdown()
     stopTimer();
     mainWindow = nullptr;
     singleInstance = nullptr;
+    juce::Analytics::deleteInstance();
 }
 
 void KelvoraApplication::anotherInstanceStarted (const juce::String& commandLine)

@@ -12,6 +12,8 @@
 #include "platform/ServiceSettings.h"
 #include "users/TranslationUtility.h"
 
+#include <juce_analytics/juce_analytics.h>
+
 using namespace ShellGlobals;
 
 namespace
@@ -456,7 +458,14 @@ void TopComponent::reportSaveFailure (const juce::File& file)
 //==============================================================================
 void TopComponent::changeLanguage (MainWindow* window, const juce::String& language, bool storeChoice)
 {
-    // The "appLanguage" event joins the analytics layer: until then nothing is recorded.
+    if (analyticsAllowed)
+    {
+        juce::StringPairArray parameters;
+        parameters.set ("language", language);
+        parameters.set ("dateAndTime", juce::Time::getCurrentTime().toISO8601 (true));
+        juce::Analytics::getInstance()->logEvent ("appLanguage", parameters);
+    }
+
     auto* old = window->topComponent.get();
 
     if (storeChoice && old != nullptr)

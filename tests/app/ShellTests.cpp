@@ -13,6 +13,8 @@
 #include "support/TemporaryFolder.h"
 #include "users/TranslationUtility.h"
 
+#include <juce_analytics/juce_analytics.h>
+
 #include <gtest/gtest.h>
 
 using namespace ShellGlobals;
@@ -483,4 +485,44 @@ TEST (Shell, TheStandInSynthIsItsDesignWidthTimesTheScale)
     EXPECT_EQ (synth->getX(), (int) (47 * uiScale));
 
     Screenshots::save (Screenshots::of (top), "shell-stand-in-synth-1.5");
+}
+
+namespace
+{
+    struct RecordedEvents : public juce::AnalyticsDestination
+    {
+        explicit RecordedEvents (std::vector<AnalyticsEvent>& toFill) : events (toFill) {}
+        void logEvent (const AnalyticsEvent& event) override { events.push_back (event); }
+        std::vector<AnalyticsEvent>& events;
+    };
+}
+
+TEST (Shell, TheLanguageChangeIsCountedOnlyWhileAnalyticsIsAllowed)
+{
+    std::vector<juce::AnalyticsDestination::AnalyticsEvent> events;
+    juce::Analytics::getInstance()->addDestination (new RecordedEvents (events));
+
+    for (bool allowed : { false, true })
+    {
+        Shell shell;
+        analyticsAllowed = allowed;
+        events.clear();
+
+        TopComponent::changeLanguage (shell.window.get(), "Japanese", false);
+
+        if (! allowed)
+        {
+            EXPECT_TRUE (events.empty()) << "refused: nothing is recorded";
+            continue;
+        }
+
+        ASSERT_EQ (events.size(), 1u);
+        EXPECT_EQ (events[0].name, "appLanguage");
+        EXPECT_EQ (events[0].parameters["language"], "Japanese");
+        const auto when = juce::Time::fromISO8601 (events[0].parameters["dateAndTime"]);
+        EXPECT_LT (std::abs ((juce::Time::getCurrentTime() - when).inSeconds()), 5.0);
+    }
+
+    analyticsAllowed = false;
+    juce::Analytics::deleteInstance();
 }
