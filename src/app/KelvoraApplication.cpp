@@ -1,8 +1,11 @@
 #include "app/KelvoraApplication.h"
 #include "app/DemoContent.h"
+#include "app/QuitRequest.h"
 #include "panel/PatchManager.h"
 #include "platform/Folders.h"
 #include "platform/ServiceSettings.h"
+
+#include <juce_analytics/juce_analytics.h>
 
 #include <csignal>
 
@@ -66,6 +69,7 @@ void KelvoraApplication::shutdown()
     stopTimer();
     mainWindow = nullptr;
     singleInstance = nullptr;
+    juce::Analytics::deleteInstance();
 }
 
 void KelvoraApplication::anotherInstanceStarted (const juce::String& commandLine)
@@ -84,30 +88,14 @@ void KelvoraApplication::handleURL (const juce::String& commandLine)
 
 void KelvoraApplication::systemRequestedQuit()
 {
-    auto& modal = *juce::ModalComponentManager::getInstance();
-
-    if (const int count = modal.getNumModalComponents(); count > 0)
+    const bool dialogsWereOpen = QuitRequest::dismissOpenDialogs ([]
     {
-        // Lowest first; each dismissed dialog's callback sees 0, as a cancel.
-        for (int i = count; --i >= 0;)
-            if (auto* component = modal.getModalComponent (i))
-                component->exitModalState (0);
+        if (auto* application = juce::JUCEApplication::getInstance())
+            application->systemRequestedQuit();
+    });
 
-        new AsyncQuitRetrier();
-        return;
-    }
-
-    if (mainWindow != nullptr)
+    if (! dialogsWereOpen && mainWindow != nullptr)
         mainWindow->beginExitSequence();
-}
-
-void KelvoraApplication::AsyncQuitRetrier::timerCallback()
-{
-    stopTimer();
-    delete this;
-
-    if (auto* application = juce::JUCEApplication::getInstance())
-        application->systemRequestedQuit();
 }
 
 void KelvoraApplication::timerCallback()

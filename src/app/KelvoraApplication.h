@@ -24,16 +24,6 @@ public:
     /** Hands a kelvora:// link on the command line to the controller. */
     void handleURL (const juce::String& commandLine);
 
-    /** Asks again for the quit once dismissed dialogs have gone. */
-    class AsyncQuitRetrier : private juce::Timer
-    {
-    public:
-        AsyncQuitRetrier()  { startTimer (500); }
-
-    private:
-        void timerCallback() override;
-    };
-
     std::unique_ptr<MainWindow> mainWindow;
 
 private:

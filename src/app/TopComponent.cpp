@@ -12,6 +12,8 @@
 #include "platform/ServiceSettings.h"
 #include "users/TranslationUtility.h"
 
+#include <juce_analytics/juce_analytics.h>
+
 using namespace ShellGlobals;
 
 namespace
@@ -94,6 +96,8 @@ TopComponent::TopComponent (MainWindow* window)
 
     spinner = std::make_unique<Spinner> ("spinner");
     addChildComponent (*spinner);
+
+    onlineConnector = std::make_unique<OnlineConnector> (statusLabel.get(), spinner.get(), this);
 
     mixer = std::make_unique<juce::MixerAudioSource>();
     audioSourcePlayer.setSource (mixer.get());
@@ -270,6 +274,8 @@ void TopComponent::timerCallback (int timerId)
 
         case helpVideoRelaunchTimer:
             stopTimer (helpVideoRelaunchTimer);
+            helpVideo = nullptr;
+            launchHelpVideo (helpVideoRelaunchName, helpVideoRelaunchFlag, helpVideoRelaunch);
             return;
 
         case homeReadyTimer: case lessonReadyTimer: case synthReadyTimer:
@@ -293,7 +299,9 @@ void TopComponent::timerCallback (int timerId)
         resized();
         moduleLoading = false;
 
-        if (timerId == lessonReadyTimer || timerId == randomizerReadyTimer || timerId == taskReadyTimer)
+        if (timerId == homeReadyTimer)
+            continueHomeTour();
+        else if (timerId == lessonReadyTimer || timerId == randomizerReadyTimer || timerId == taskReadyTimer)
             currentModule->start();
 
         return;
@@ -301,6 +309,55 @@ void TopComponent::timerCallback (int timerId)
 
     if (! spinner->isRunning())
         spinner->start (-1, nullptr, -1);
+}
+
+void TopComponent::continueHomeTour()
+{
+    auto& stats = *userStats;
+
+    if (stats.userXml == nullptr)
+        return;
+
+    // An open sidebar already shows the table of contents the "toc" hint points at.
+    if (stats.wasHintShown ("welcome") && ! stats.wasHintShown ("toc") && sidebarWidth >= 48)
+        stats.setHintShown ("toc");
+
+    if (! stats.wasHintShown ("welcome"))
+    {
+        if (stats.userXml->getBoolAttribute ("upgradedV2") && ! stats.isVideoWatched ("migrationVidWatched"))
+        {
+            juce::Component::SafePointer<TopComponent> self (this);
+            launchHelpVideo ("What's New in V2", "migrationVidWatched", [self] (int)
+            {
+                if (self != nullptr && self->currentModule != nullptr)
+                    self->currentModule->showHint ("welcome", -1);
+            });
+        }
+        else
+        {
+            currentModule->showHint ("welcome", -1);
+        }
+    }
+    else if (! stats.wasHintShown ("toc"))
+    {
+        addChildComponent (*tocHint);
+        stats.setHintShown ("toc");
+        markHintShown (*tocHint, true);   // recorded just above, for this controller's user
+        currentModule->showHint ("audioOutput", -1);
+        resized();
+    }
+    else if (! stats.wasHintShown ("audioOutput"))
+    {
+        currentModule->showHint ("audioOutput", 1000);
+    }
+    else if (! stats.wasHintShown ("helpVid"))
+    {
+        currentModule->showHint ("helpVid", -1);
+    }
+    else
+    {
+        showReviewPrompt();
+    }
 }
 
 void TopComponent::buttonClicked (juce::Button* button)
@@ -323,6 +380,10 @@ void TopComponent::setStatusText (const juce::String& text, bool, bool temporary
         statusText = text;
 
     repaint();
+}
+
+void TopComponent::onlineConnectionCompleted (juce::String, juce::String)
+{
 }
 
 void TopComponent::popupOpened()
@@ -361,6 +422,27 @@ void TopComponent::downloadRemakes()
         return;
 }
 
+void TopComponent::launchHelpVideo (const juce::String& name, const juce::String& watchedFlag, std::function<void (int)> done)
+{
+    if (isUp (helpVideo))
+    {
+        helpVideoRelaunchName = name;
+        helpVideoRelaunchFlag = watchedFlag;
+        helpVideoRelaunch = std::move (done);
+        startTimer (helpVideoRelaunchTimer, 300);
+        return;
+    }
+
+    log ("launchHelpVideo " + name);
+
+    if (done)
+        done (0);
+}
+
+void TopComponent::showReviewPrompt()
+{
+}
+
 void TopComponent::reportSaveFailure (const juce::File& file)
 {
     if (saveAlertShowing)
@@ -376,7 +458,14 @@ void TopComponent::reportSaveFailure (const juce::File& file)
 //==============================================================================
 void TopComponent::changeLanguage (MainWindow* window, const juce::String& language, bool storeChoice)
 {
-    // The "appLanguage" event joins the analytics layer: until then nothing is recorded.
+    if (analyticsAllowed)
+    {
+        juce::StringPairArray parameters;
+        parameters.set ("language", language);
+        parameters.set ("dateAndTime", juce::Time::getCurrentTime().toISO8601 (true));
+        juce::Analytics::getInstance()->logEvent ("appLanguage", parameters);
+    }
+
     auto* old = window->topComponent.get();
 
     if (storeChoice && old != nullptr)

@@ -6,6 +6,7 @@
 #include "controls/Labels.h"
 #include "controls/Spinner.h"
 #include "controls/SynthLookAndFeel.h"
+#include "online/OnlineConnector.h"
 #include "panel/SynthHostComponent.h"
 #include "users/AppStats.h"
 #include "users/UserStats.h"
@@ -28,6 +29,7 @@ class TopComponent : public juce::Component,
                      public juce::Button::Listener,
                      public juce::AsyncUpdater,
                      public juce::MultiTimer,
+                     public OnlineConnectorListener,
                      public SpinnerListener,
                      public SynthHostShell
 {
@@ -43,7 +45,10 @@ public:
     void spinnerFinished (int reason) override;
 
     /** Shows text in the header; a text that is not temporary becomes the lasting one. */
-    virtual void setStatusText (const juce::String& text, bool flag, bool temporary);
+    void setStatusText (const juce::String& text, bool flag, bool temporary) override;
+
+    /** The answer to an online request; the online content decides what each key leads to. */
+    void onlineConnectionCompleted (juce::String key, juce::String result) override;
     void popupOpened();
     void popupVisibilityChanged (bool visible);
 
@@ -59,6 +64,15 @@ public:
 
     /** The Remakes pack check against the content server; quiet while none is configured. */
     void downloadRemakes();
+
+    /** Plays a help video over the content and marks its flag watched; done gets the
+        close reason. While one is up, the request waits for it to close (timer 12).
+        Until the video screen exists, no video plays and done gets 0 at once. */
+    void launchHelpVideo (const juce::String& name, const juce::String& watchedFlag, std::function<void (int)> done);
+
+    /** Asks for a review when the settings' record says it is time; the review window
+        is not built yet, so it asks nothing. */
+    void showReviewPrompt();
 
     /** Rebuilds the controller in the window in another language. */
     static void changeLanguage (MainWindow* window, const juce::String& language, bool storeChoice);
@@ -119,6 +133,7 @@ public:
     std::unique_ptr<juce::Component> helpVideo, downloadWindow, updateWindow;
     std::unique_ptr<AppStats> appStats;
     std::unique_ptr<UserStats> userStats;
+    std::unique_ptr<OnlineConnector> onlineConnector;   // destroyed before the stores its answers touch
     std::unique_ptr<ButtonKelvora> sideBarHeader;
     std::unique_ptr<juce::Font> headerFont;
     std::unique_ptr<LessonPackBox> lessonPackBox;
@@ -133,6 +148,10 @@ public:
     juce::String statusText;
     std::unique_ptr<juce::Component> certificateWindow;
     std::unique_ptr<HintComponent> tocHint;
+
+    /** A help-video request waiting for the video on screen to close. */
+    juce::String helpVideoRelaunchName, helpVideoRelaunchFlag;
+    std::function<void (int)> helpVideoRelaunch;
     std::unique_ptr<juce::FileLogger> startupLog;
     juce::URL pendingDeepLink;
 
@@ -146,6 +165,7 @@ public:
 
 private:
     void layOutHeader (int width, int height);
+    void continueHomeTour();
     static bool isUp (const std::unique_ptr<juce::Component>& window);
     bool saveAlertShowing = false;
 

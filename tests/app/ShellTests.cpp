@@ -1,14 +1,19 @@
 // The application shell: scale, commands, header layout, ready polls and the
 // language change, on the real window under the test run's display.
 #include "app/MainWindow.h"
+#include "app/StandInSynthModule.h"
 #include "controls/MyAlertWindow.h"
 #include "controls/PixelProbes.h"
 #include "controls/Screenshots.h"
 #include "controls/ShellGlobals.h"
 #include "navigation/LessonPackBox.h"
 #include "navigation/SidebarComponent.h"
+#include "panel/SynthHostComponent.h"
+#include "platform/Folders.h"
 #include "support/TemporaryFolder.h"
 #include "users/TranslationUtility.h"
+
+#include <juce_analytics/juce_analytics.h>
 
 #include <gtest/gtest.h>
 
@@ -316,4 +321,208 @@ TEST (Shell, ChangingTheLanguageAsksAndRebuildsTheController)
     EXPECT_FALSE (userFile->hasAttribute ("closedCaption"));
     EXPECT_EQ (juce::parseXML (folder.file ("UsersMaster2.xml"))->getStringAttribute ("appLanguage"), "Japanese");
     EXPECT_EQ (shell.window->getContentComponent(), shell.window->topComponent.get());
+}
+
+namespace
+{
+    /** A home screen, ready at once, that records the hints it is asked to show. */
+    struct HomeScreenRecordingHints : public Module
+    {
+        bool isContentReady() override { return true; }
+        void showHint (const juce::String& name, int milliseconds) override { shown.add (name + " " + juce::String (milliseconds)); }
+        juce::StringArray shown;
+    };
+
+    juce::StringArray hintsRecorded (const juce::File& userFile)
+    {
+        juce::StringArray names;
+        if (auto xml = juce::parseXML (userFile))
+            if (auto* hints = xml->getChildByName ("hints"))
+                for (int i = 0; i < hints->getNumAttributes(); ++i)
+                    names.add (hints->getAttributeName (i));
+        names.sort (false);
+        return names;
+    }
+}
+
+TEST (Shell, TheHomeTourShowsTheNextHintOnceTheHomeScreenIsReady)
+{
+    const struct
+    {
+        const char* recordedBefore;
+        int sidebar;
+        bool upgraded;
+        const char* shown;
+        const char* recordedAfter;
+        bool tocHintStarted;
+    } cases[] = {
+        { "",                                 47,  false, "welcome -1",       "",                               false },
+        { "",                                 47,  true,  "welcome -1",       "",                               false },   // after the V2 video
+        { "welcome",                          328, false, "audioOutput 1000", "toc welcome",                    false },
+        { "welcome",                          47,  false, "audioOutput -1",   "toc welcome",                    true },
+        { "toc welcome",                      47,  false, "audioOutput 1000", "toc welcome",                    false },
+        { "audioOutput toc welcome",          47,  false, "helpVid -1",       "audioOutput toc welcome",        false },
+        { "audioOutput helpVid toc welcome",  328, false, "",                 "audioOutput helpVid toc welcome", false },   // the review prompt's turn
+    };
+
+    for (const auto& c : cases)
+    {
+        TemporaryFolder folder;
+        Shell shell;
+        auto& top = shell.top();
+        top.cancelPendingUpdate();   // no stand-in screen: this test brings its own
+        shell.loadUser (folder);
+
+        auto& user = *top.userStats->userXml;
+        auto* hints = user.createNewChildElement ("hints");
+        for (const auto& name : juce::StringArray::fromTokens (c.recordedBefore, " ", {}))
+            hints->setAttribute (name, "1");
+        if (c.upgraded)
+            user.setAttribute ("upgradedV2", "true");
+        ASSERT_TRUE (top.userStats->save());
+
+        sidebarWidth = c.sidebar;
+        sidebarClosed = c.sidebar < 48;
+        auto screen = std::make_unique<HomeScreenRecordingHints>();
+        auto* home = screen.get();
+        top.currentModule = std::move (screen);
+        top.addChildComponent (*home);
+        moduleLoading = moduleStarting = true;
+        top.startTimer (5, 60);
+
+        runFor (200);
+
+        const auto label = juce::String ("recorded \"") + c.recordedBefore + "\", sidebar " + juce::String (c.sidebar);
+        EXPECT_TRUE (home->isVisible()) << label;
+        EXPECT_EQ (home->shown.joinIntoString (", "), juce::String (c.shown)) << label;
+        EXPECT_EQ (hintsRecorded (folder.file ("learner.syn")).joinIntoString (" "), juce::String (c.recordedAfter)) << label;
+        EXPECT_EQ (top.tocHint->getParentComponent() == &top, c.tocHintStarted) << label;
+
+        runFor (200);
+        EXPECT_EQ (home->shown.size(), juce::String (c.shown).isEmpty() ? 0 : 1) << label << ": the tour runs once";
+    }
+}
+
+TEST (Shell, AHelpVideoAskedForWhileOneIsUpReplacesItAfterAPause)
+{
+    Shell shell;
+    auto& top = shell.top();
+    top.cancelPendingUpdate();
+
+    top.helpVideo = std::make_unique<juce::Component>();
+    top.addAndMakeVisible (*top.helpVideo);
+
+    int closedWith = -1;
+    top.launchHelpVideo ("Overview", "overviewVidWatched", [&closedWith] (int reason) { closedWith = reason; });
+
+    runFor (150);
+    EXPECT_NE (top.helpVideo, nullptr) << "the video on screen stays for the pause";
+    EXPECT_EQ (closedWith, -1);
+
+    runFor (350);
+    EXPECT_EQ (top.helpVideo, nullptr);
+    EXPECT_EQ (closedWith, 0) << "the new request was launched once the old video went";
+    EXPECT_EQ (top.helpVideoRelaunchName, "Overview");
+}
+
+TEST (Shell, AnUnreadableSettingsFileIsKeptWithOneAlertAndTheFirstRunFollows)
+{
+    const juce::String damaged ("<users lastUser=\"learner\" <<< cut off");
+    const juce::File settings (AppStats::getUsersMasterFile (AppStats::getMajorVersion(), true));
+    settings.getParentDirectory().createDirectory();
+    ASSERT_TRUE (settings.replaceWithText (damaged));
+
+    Shell shell;
+    auto& top = shell.top();
+    const auto keptCopy = top.settingsSetAside;
+
+    EXPECT_TRUE (top.firstTime);
+    EXPECT_EQ (usersMasterXml, nullptr);
+    EXPECT_FALSE (settings.exists());
+    EXPECT_EQ (keptCopy.loadFileAsString(), damaged) << "kept as it was";
+
+    runFor (300);
+
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    ASSERT_EQ (modal.getNumModalComponents(), 1);
+    auto* alert = dynamic_cast<MyAlertWindow*> (modal.getModalComponent (0));
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getAlertContent().titleLabel.getText(), "The settings file could not be read");
+    EXPECT_TRUE (alert->getAlertContent().messageText.getText().contains (keptCopy.getFullPathName()));
+
+    // The first run goes on behind it: the window with the header and the stand-in screen.
+    EXPECT_TRUE (shell.window->isVisible());
+    EXPECT_NE (top.currentModule, nullptr);
+    const auto log = Folders::userDocuments().getChildFile ("Kelvora/StartupLog.txt").loadFileAsString();
+    EXPECT_LT (log.indexOf ("triggerAsync firsttime"), log.indexOf ("firstTime"));
+
+    alert->exitModalState (1);
+    runFor (100);
+    EXPECT_EQ (modal.getNumModalComponents(), 0);
+    EXPECT_EQ (top.settingsSetAside, juce::File()) << "the alert is shown once";
+}
+
+TEST (Shell, TheStandInSynthIsItsDesignWidthTimesTheScale)
+{
+    Shell shell;
+    auto& top = shell.top();
+    top.cancelPendingUpdate();
+    top.headerShown = true;
+    sidebarWidth = 47;
+
+    top.setSize (1079, 962);
+    ASSERT_NEAR (uiScale, 1.5f, 0.001f);
+
+    top.launchModule (5);
+    for (int i = 0; i < 200 && moduleLoading; ++i)
+        runFor (50);
+    ASSERT_FALSE (moduleLoading) << "the synth was never built";
+
+    auto* synth = dynamic_cast<StandInSynthModule*> (top.currentModule.get());
+    ASSERT_NE (synth, nullptr);
+    EXPECT_TRUE (synth->isVisible());
+    EXPECT_EQ (synth->host->getWidth(), juce::roundToInt (672 * uiScale));
+    EXPECT_EQ (synth->getX(), (int) (47 * uiScale));
+
+    Screenshots::save (Screenshots::of (top), "shell-stand-in-synth-1.5");
+}
+
+namespace
+{
+    struct RecordedEvents : public juce::AnalyticsDestination
+    {
+        explicit RecordedEvents (std::vector<AnalyticsEvent>& toFill) : events (toFill) {}
+        void logEvent (const AnalyticsEvent& event) override { events.push_back (event); }
+        std::vector<AnalyticsEvent>& events;
+    };
+}
+
+TEST (Shell, TheLanguageChangeIsCountedOnlyWhileAnalyticsIsAllowed)
+{
+    std::vector<juce::AnalyticsDestination::AnalyticsEvent> events;
+    juce::Analytics::getInstance()->addDestination (new RecordedEvents (events));
+
+    for (bool allowed : { false, true })
+    {
+        Shell shell;
+        analyticsAllowed = allowed;
+        events.clear();
+
+        TopComponent::changeLanguage (shell.window.get(), "Japanese", false);
+
+        if (! allowed)
+        {
+            EXPECT_TRUE (events.empty()) << "refused: nothing is recorded";
+            continue;
+        }
+
+        ASSERT_EQ (events.size(), 1u);
+        EXPECT_EQ (events[0].name, "appLanguage");
+        EXPECT_EQ (events[0].parameters["language"], "Japanese");
+        const auto when = juce::Time::fromISO8601 (events[0].parameters["dateAndTime"]);
+        EXPECT_LT (std::abs ((juce::Time::getCurrentTime() - when).inSeconds()), 5.0);
+    }
+
+    analyticsAllowed = false;
+    juce::Analytics::deleteInstance();
 }

@@ -3,6 +3,8 @@
 //   xwindow close <name> [seconds]   waits for it, then asks it to close as a window manager would
 //   xwindow key   <name> <keysym> <seconds>
 //                                    focuses it and holds a key down for that long, as a player would
+//   xwindow click <name> <x> <y>     focuses it (unless it has the focus) and clicks the left
+//                                    button at x, y inside it
 //   xwindow prepare                  creates the window-manager atoms a bare X server lacks
 //
 // JUCE only listens for WM_DELETE_WINDOW when that atom exists at its start;
@@ -73,21 +75,21 @@ int main (int argc, char** argv)
 
     if (argc < 3)
     {
-        std::fprintf (stderr, "usage: xwindow wait|close <name> [seconds] | key <name> <keysym> <seconds>\n");
+        std::fprintf (stderr, "usage: xwindow wait|close <name> [seconds] | key <name> <keysym> <seconds> | click <name> <x> <y>\n");
         return 2;
     }
 
     const std::string command = argv[1];
     const char* name = argv[2];
-    const bool pressKey = command == "key";
+    const bool pressKey = command == "key", click = command == "click";
 
-    if (pressKey && argc < 5)
+    if ((pressKey || click) && argc < 5)
     {
-        std::fprintf (stderr, "usage: xwindow key <name> <keysym> <seconds>\n");
+        std::fprintf (stderr, "usage: xwindow key <name> <keysym> <seconds> | click <name> <x> <y>\n");
         return 2;
     }
 
-    const double seconds = pressKey ? 30.0 : (argc > 3 ? std::atof (argv[3]) : 30.0);
+    const double seconds = (pressKey || click) ? 30.0 : (argc > 3 ? std::atof (argv[3]) : 30.0);
 
     Display* display = XOpenDisplay (nullptr);
     if (display == nullptr)
@@ -126,6 +128,37 @@ int main (int argc, char** argv)
         XFlush (display);
     }
 
+    Window focused = 0;
+    int revertTo = 0;
+    XGetInputFocus (display, &focused, &revertTo);
+
+    // Raising a window that has the focus already would cover its open pop-up menu.
+    if (pressKey || (click && focused != window))
+    {
+        // Without a window manager nobody hands out the focus; take it as a click would.
+        // JUCE also enables a window's menu bar only while that window is active.
+        XRaiseWindow (display, window);
+        XSetInputFocus (display, window, RevertToParent, CurrentTime);
+        XSync (display, False);
+        std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    }
+
+    if (click)
+    {
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates (display, window, DefaultRootWindow (display), std::atoi (argv[3]), std::atoi (argv[4]), &x, &y, &child);
+
+        XTestFakeMotionEvent (display, DefaultScreen (display), x, y, CurrentTime);
+        XSync (display, False);
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        XTestFakeButtonEvent (display, 1, True, CurrentTime);
+        XSync (display, False);
+        std::this_thread::sleep_for (std::chrono::milliseconds (80));
+        XTestFakeButtonEvent (display, 1, False, CurrentTime);
+        XSync (display, False);
+    }
+
     if (pressKey)
     {
         const auto keycode = XKeysymToKeycode (display, XStringToKeysym (argv[3]));
@@ -136,12 +169,6 @@ int main (int argc, char** argv)
             XCloseDisplay (display);
             return 2;
         }
-
-        // Without a window manager nobody hands out the focus; take it as a click would.
-        XRaiseWindow (display, window);
-        XSetInputFocus (display, window, RevertToParent, CurrentTime);
-        XSync (display, False);
-        std::this_thread::sleep_for (std::chrono::milliseconds (300));
 
         XTestFakeKeyEvent (display, keycode, True, CurrentTime);
         XSync (display, False);

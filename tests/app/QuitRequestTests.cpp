@@ -1,0 +1,89 @@
+// A quit asked for while dialogs are open: they go as a cancel, and the request
+// comes back once, about half a second later.
+#include "app/QuitRequest.h"
+#include "controls/MyAlertWindow.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    void runFor (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    int openDialogs()
+    {
+        return juce::ModalComponentManager::getInstance()->getNumModalComponents();
+    }
+}
+
+TEST (ShellQuit, OpenAlertsAreCancelledAndTheQuitIsAskedAgainHalfASecondLater)
+{
+    for (int alerts : { 1, 2 })
+    {
+        std::vector<int> results;
+        for (int i = 0; i < alerts; ++i)
+            MyAlertWindow::show (1, "Quit", "Yes", "Leave this lesson?", "No",
+                                 [&results] (int result) { results.push_back (result); });
+        runFor (50);
+        ASSERT_EQ (openDialogs(), alerts);
+
+        int askedAgain = 0;
+        juce::uint32 askedAt = 0;
+        const auto requestedAt = juce::Time::getMillisecondCounter();
+
+        EXPECT_TRUE (QuitRequest::dismissOpenDialogs ([&]
+        {
+            ++askedAgain;
+            askedAt = juce::Time::getMillisecondCounter();
+        }));
+
+        runFor (300);
+        EXPECT_EQ (results, std::vector<int> (alerts, 0)) << alerts << " alert(s): each answered as a cancel";
+        EXPECT_EQ (openDialogs(), 0);
+        EXPECT_EQ (askedAgain, 0) << "too early";
+
+        runFor (500);
+        ASSERT_EQ (askedAgain, 1);
+        EXPECT_NEAR ((double) (askedAt - requestedAt), 500.0, 150.0);
+    }
+}
+
+TEST (ShellQuit, WithNoDialogOpenTheQuitGoesOnAtOnce)
+{
+    ASSERT_EQ (openDialogs(), 0);
+
+    int askedAgain = 0;
+    EXPECT_FALSE (QuitRequest::dismissOpenDialogs ([&askedAgain] { ++askedAgain; }));
+
+    runFor (700);
+    EXPECT_EQ (askedAgain, 0);
+}
+
+TEST (ShellQuit, ADialogOpenedByACancelledOneIsCancelledInTheNextRound)
+{
+    std::vector<int> results;
+    std::function<void (int)> record = [&results] (int result) { results.push_back (result); };
+
+    // Cancelling the first alert opens a second, as "are you sure?" flows do.
+    MyAlertWindow::show (1, "Save", "Yes", "Save your patch?", "No", [&] (int result)
+    {
+        record (result);
+        MyAlertWindow::show (1, "Quit", "Yes", "Quit without saving?", "No", record);
+    });
+    runFor (50);
+
+    int rounds = 0;
+    std::function<void()> askAgain = [&]
+    {
+        ++rounds;
+        QuitRequest::dismissOpenDialogs (askAgain);
+    };
+    ASSERT_TRUE (QuitRequest::dismissOpenDialogs (askAgain));
+
+    runFor (1300);
+    EXPECT_EQ (results, std::vector<int> ({ 0, 0 }));
+    EXPECT_EQ (openDialogs(), 0);
+    EXPECT_EQ (rounds, 2) << "the first retry found the new alert, the second none";
+}
