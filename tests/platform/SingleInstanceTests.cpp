@@ -123,7 +123,13 @@ TEST (SingleInstance, MessagesThatAreTooLongOrNotTextAreDropped)
     for (const auto& c : cases)
     {
         first.received.clear();
-        ASSERT_TRUE (SingleInstance::send (socketFile, c.message)) << c.what;
+
+        // The listener may hang up on a message it drops before the sender has written it
+        // all, so only a delivered one must report a complete send.
+        const bool sent = SingleInstance::send (socketFile, c.message);
+
+        if (c.delivered)
+            ASSERT_TRUE (sent) << c.what;
 
         // A good message sent after it shows the listener has finished with it.
         ASSERT_TRUE (SingleInstance::send (socketFile, SingleInstance::encode ("kelvora://after")));
