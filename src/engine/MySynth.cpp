@@ -592,6 +592,8 @@ void MySynth::advanceBar (int n) noexcept
     barPosition = beat;
 }
 
+static_assert (MySynth::maxVoices <= SynthFilter::maxChains, "every voice's filter runs in one pass");
+
 void MySynth::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
 {
     advanceBar (n);
@@ -604,7 +606,7 @@ void MySynth::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
     else
         monoLfo.skip (n);
 
-    // Voices from the last to the first; their filters two at a time, side by side.
+    // Voices from the last to the first; their filters all side by side.
     SynthVoice* sounding[maxVoices];
     int numSounding = 0;
 
@@ -612,8 +614,7 @@ void MySynth::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
         if (voiceAt (i)->renderSources (n))
             sounding[numSounding++] = voiceAt (i);
 
-    for (int v = 0; v < numSounding; v += 2)
-        SynthVoice::renderFilters (*sounding[v], v + 1 < numSounding ? sounding[v + 1] : nullptr, n);
+    SynthVoice::renderFilters (sounding, numSounding, n);
 
     for (int v = 0; v < numSounding; ++v)
         sounding[v]->finishChunk (mixLeft, mixRight, n);

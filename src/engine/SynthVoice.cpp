@@ -794,7 +794,8 @@ void SynthVoice::renderChunk (float* mixLeft, float* mixRight, int n) noexcept
 {
     if (renderSources (n))
     {
-        renderFilters (*this, nullptr, n);
+        auto* self = this;
+        renderFilters (&self, 1, n);
         finishChunk (mixLeft, mixRight, n);
     }
 }
@@ -837,15 +838,18 @@ bool SynthVoice::renderSources (int n) noexcept
     return true;
 }
 
-void SynthVoice::renderFilters (SynthVoice& a, SynthVoice* b, int n) noexcept
+void SynthVoice::renderFilters (SynthVoice* const* voices, int count, int n) noexcept
 {
-    const SynthFilter::Chain chains[] {
-        { &a.filter1, a.filterStages == 2 ? &a.filter2 : nullptr, a.left, a.right },
-        { b != nullptr ? &b->filter1 : nullptr, (b != nullptr && b->filterStages == 2) ? &b->filter2 : nullptr,
-          b != nullptr ? b->left : nullptr, b != nullptr ? b->right : nullptr }
-    };
+    SynthFilter::Chain chains[SynthFilter::maxChains];
+    count = juce::jlimit (0, SynthFilter::maxChains, count);
 
-    SynthFilter::processChains (chains, b != nullptr ? 2 : 1, n);
+    for (int v = 0; v < count; ++v)
+    {
+        auto& voice = *voices[v];
+        chains[v] = { &voice.filter1, voice.filterStages == 2 ? &voice.filter2 : nullptr, voice.left, voice.right };
+    }
+
+    SynthFilter::processChains (chains, count, n);
 }
 
 void SynthVoice::finishChunk (float* mixLeft, float* mixRight, int n) noexcept

@@ -81,11 +81,11 @@ public:
     /** Renders n (1 to 64) samples and adds them to the chunk's mix buffers. */
     void renderChunk (float* mixLeft, float* mixRight, int n) noexcept;
 
-    /** renderChunk in three steps, so the synthesiser can run two voices' filters side by
+    /** renderChunk in three steps, so the synthesiser can run its voices' filters side by
         side: the sources (false for an idle voice, which is then done with the chunk), the
-        filters of one or two voices, and the amp stage adding to the mix. */
+        filters of up to six voices, and the amp stage adding to the mix. */
     bool renderSources (int n) noexcept;
-    static void renderFilters (SynthVoice& a, SynthVoice* b, int n) noexcept;
+    static void renderFilters (SynthVoice* const* voices, int count, int n) noexcept;
     void finishChunk (float* mixLeft, float* mixRight, int n) noexcept;
 
     //==============================================================================

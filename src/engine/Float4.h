@@ -1,0 +1,101 @@
+#pragma once
+
+// Four floats side by side: SSE2 where the target has it (every x86-64), plain arrays
+// elsewhere. Only what the engine's four-lane loops use; every operation is the IEEE one
+// of the scalar code, lane by lane, so both paths give the same numbers.
+
+#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
+ #define KELVORA_SSE2 1
+ #include <emmintrin.h>
+#else
+ #define KELVORA_SSE2 0
+#endif
+
+#include <cstdint>
+#include <cstring>
+
+struct Float4
+{
+#if KELVORA_SSE2
+    __m128 v;
+
+    static Float4 load (const float* p) noexcept               { return { _mm_loadu_ps (p) }; }
+    static Float4 loadAligned (const float* p) noexcept        { return { _mm_load_ps (p) }; }
+    static Float4 fill (float x) noexcept                      { return { _mm_set1_ps (x) }; }
+    static Float4 of (float a, float b, float c, float d) noexcept { return { _mm_setr_ps (a, b, c, d) }; }
+    void store (float* p) const noexcept                       { _mm_storeu_ps (p, v); }
+    void storeAligned (float* p) const noexcept                { _mm_store_ps (p, v); }
+
+    friend Float4 operator+ (Float4 a, Float4 b) noexcept      { return { _mm_add_ps (a.v, b.v) }; }
+    friend Float4 operator- (Float4 a, Float4 b) noexcept      { return { _mm_sub_ps (a.v, b.v) }; }
+    friend Float4 operator* (Float4 a, Float4 b) noexcept      { return { _mm_mul_ps (a.v, b.v) }; }
+
+    /** All bits set in the lanes where `on` holds: a mask for select. */
+    static Float4 mask (bool a, bool b, bool c, bool d) noexcept
+    {
+        return { _mm_castsi128_ps (_mm_setr_epi32 (a ? -1 : 0, b ? -1 : 0, c ? -1 : 0, d ? -1 : 0)) };
+    }
+
+    /** Lanes of `a` where the mask is set, of `b` elsewhere. */
+    static Float4 select (Float4 m, Float4 a, Float4 b) noexcept
+    {
+        return { _mm_or_ps (_mm_and_ps (m.v, a.v), _mm_andnot_ps (m.v, b.v)) };
+    }
+
+    /** The lanes of `a` under the mask, 0 elsewhere. */
+    static Float4 keep (Float4 m, Float4 a) noexcept           { return { _mm_and_ps (m.v, a.v) }; }
+    friend Float4 operator| (Float4 a, Float4 b) noexcept      { return { _mm_or_ps (a.v, b.v) }; }
+#else
+    float v[4];
+
+    static Float4 load (const float* p) noexcept               { Float4 r; std::memcpy (r.v, p, sizeof (r.v)); return r; }
+    static Float4 loadAligned (const float* p) noexcept        { return load (p); }
+    static Float4 fill (float x) noexcept                      { return { { x, x, x, x } }; }
+    static Float4 of (float a, float b, float c, float d) noexcept { return { { a, b, c, d } }; }
+    void store (float* p) const noexcept                       { std::memcpy (p, v, sizeof (v)); }
+    void storeAligned (float* p) const noexcept                { store (p); }
+
+    template <typename Op>
+    static Float4 lanes (Float4 a, Float4 b, Op op) noexcept
+    {
+        Float4 r;
+
+        for (int i = 0; i < 4; ++i)
+            r.v[i] = op (a.v[i], b.v[i]);
+
+        return r;
+    }
+
+    friend Float4 operator+ (Float4 a, Float4 b) noexcept      { return lanes (a, b, [] (float x, float y) { return x + y; }); }
+    friend Float4 operator- (Float4 a, Float4 b) noexcept      { return lanes (a, b, [] (float x, float y) { return x - y; }); }
+    friend Float4 operator* (Float4 a, Float4 b) noexcept      { return lanes (a, b, [] (float x, float y) { return x * y; }); }
+
+    static float bits (bool on) noexcept                       { const uint32_t u = on ? 0xffffffffu : 0u; float f; std::memcpy (&f, &u, 4); return f; }
+    static uint32_t asBits (float f) noexcept                  { uint32_t u; std::memcpy (&u, &f, 4); return u; }
+    static float asFloat (uint32_t u) noexcept                 { float f; std::memcpy (&f, &u, 4); return f; }
+
+    static Float4 mask (bool a, bool b, bool c, bool d) noexcept { return { { bits (a), bits (b), bits (c), bits (d) } }; }
+
+    static Float4 select (Float4 m, Float4 a, Float4 b) noexcept
+    {
+        Float4 r;
+
+        for (int i = 0; i < 4; ++i)
+            r.v[i] = asBits (m.v[i]) != 0 ? a.v[i] : b.v[i];
+
+        return r;
+    }
+
+    static Float4 keep (Float4 m, Float4 a) noexcept           { return select (m, a, fill (0.0f)); }
+
+    friend Float4 operator| (Float4 a, Float4 b) noexcept
+    {
+        Float4 r;
+
+        for (int i = 0; i < 4; ++i)
+            r.v[i] = asFloat (asBits (a.v[i]) | asBits (b.v[i]));
+
+        return r;
+    }
+#endif
+};
