@@ -1,6 +1,7 @@
 #include "engine/MySynth.h"
 #include "engine/SynthOwner.h"
 #include "engine/SynthSound.h"
+#include "engine/TakeRequest.h"
 
 #include <chrono>
 #include <cmath>
@@ -464,28 +465,28 @@ void MySynth::postControllerValue (int controller, int value) noexcept
 
 void MySynth::serveRequests() noexcept
 {
-    if (fastReleaseRequested.exchange (false))
+    if (takeRequest (fastReleaseRequested))
         for (int i = 0; i < numVoices; ++i)
             voiceAt (i)->releaseFast();
 
-    if (forgetPreviousNotesRequested.exchange (false))
+    if (takeRequest (forgetPreviousNotesRequested))
         for (int i = 0; i < numVoices; ++i)
             voiceAt (i)->clearPreviousKeyPosition();
 
-    if (monoLfoRestartRequested.exchange (false))
+    if (takeRequest (monoLfoRestartRequested))
         monoLfo.retrigger();
 
-    if (effectTailsClearRequested.exchange (false))
+    if (takeRequest (effectTailsClearRequested))
     {
         delay.clear();
         reverb.reset();
     }
 
-    if (const auto wheel = pendingPitchWheel.exchange (-1); wheel >= 0)
+    if (const auto wheel = pendingPitchWheel.load (std::memory_order_relaxed) >= 0 ? pendingPitchWheel.exchange (-1) : -1; wheel >= 0)
         for (int i = 0; i < numVoices; ++i)
             voiceAt (i)->pitchWheelMoved (wheel);
 
-    if (anyControllerPending.exchange (false))
+    if (takeRequest (anyControllerPending))
     {
         for (int controller = 0; controller < 128; ++controller)
         {
@@ -647,6 +648,19 @@ void MySynth::runEffects (int n) noexcept
 
     const auto panByMonoLfo = lfoPanMode == 0;
 
+    if (! panByMonoLfo && ! mainVolume.isRamping())
+    {
+        const auto gainLeft = mainVolume.current * panGains[0], gainRight = mainVolume.current * panGains[1];
+
+        for (int i = 0; i < n; ++i)
+        {
+            mixLeft[i] *= gainLeft;
+            mixRight[i] *= gainRight;
+        }
+
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         if (mainVolume.isRamping())
@@ -674,7 +688,8 @@ void MySynth::writeOutput (juce::AudioBuffer<float>& out, int start, int n) noex
     auto* left = out.getWritePointer (0, start);
     auto* right = numChannels > 1 ? out.getWritePointer (1, start) : nullptr;
 
-    for (int i = 0; i < n; ++i)
+    // The peaks over each level window, reported when a window is full.
+    for (int done = 0; done < n;)
     {
         if (levelIndex >= levelWindow)
         {
@@ -684,14 +699,27 @@ void MySynth::writeOutput (juce::AudioBuffer<float>& out, int start, int n) noex
             levelIndex = 0;
         }
 
-        if (right != nullptr)
+        const auto length = juce::jmin (n - done, levelWindow - levelIndex);
+        auto peakLeft = levelPeaks[0], peakRight = levelPeaks[1];
+
+        for (int i = done; i < done + length; ++i)
         {
-            levelPeaks[1] = juce::jmax (levelPeaks[1], std::abs (mixRight[i]));
-            right[i] = mixRight[i];
+            peakLeft = juce::jmax (peakLeft, std::abs (mixLeft[i]));
+            left[i] = mixLeft[i];
         }
 
-        levelPeaks[0] = juce::jmax (levelPeaks[0], std::abs (mixLeft[i]));
-        left[i] = mixLeft[i];
-        ++levelIndex;
+        if (right != nullptr)
+        {
+            for (int i = done; i < done + length; ++i)
+            {
+                peakRight = juce::jmax (peakRight, std::abs (mixRight[i]));
+                right[i] = mixRight[i];
+            }
+        }
+
+        levelPeaks[0] = peakLeft;
+        levelPeaks[1] = peakRight;
+        levelIndex += length;
+        done += length;
     }
 }

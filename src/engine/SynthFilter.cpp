@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -388,7 +389,7 @@ void SynthFilter::modulate (int i, bool& gRecomputed) noexcept
     }
 }
 
-bool SynthFilter::prepareSamples (int start, int n, float* gs, float* dampings, float* drives) noexcept
+SynthFilter::Moves SynthFilter::prepareSamples (int start, int n, float* gs, float* dampings, float* drives) noexcept
 {
     const auto anyRamp = cutoffRamp.isRamping() || envelopeAmountRamp.isRamping()
                          || modWheelRamp.isRamping() || resonanceRamp.isRamping();
@@ -396,21 +397,22 @@ bool SynthFilter::prepareSamples (int start, int n, float* gs, float* dampings, 
     // Ramps, and the reference coefficients, step the whole modulation sample by sample.
     if (anyRamp || checkPending || coefficients == Coefficients::exactPower)
     {
-        bool recomputed = false;
+        Moves moves;
+        moves.resonance = resonanceRamp.isRamping();
 
         for (int i = 0; i < n; ++i)
         {
-            modulate (start + i, recomputed);
+            modulate (start + i, moves.g);
             gs[i] = g;
             dampings[i] = damping;
             drives[i] = drive;
         }
 
-        return recomputed;
+        return moves;
     }
 
-    std::fill (dampings, dampings + n, damping);
-    std::fill (drives, drives + n, drive);
+    dampings[0] = damping;
+    drives[0] = drive;
 
     const auto last = start + n - 1;
 
@@ -426,8 +428,8 @@ bool SynthFilter::prepareSamples (int start, int n, float* gs, float* dampings, 
         if (ownLfoOnCutoff)
             ownLfoTerm = ownLfoBuffer[last] * 0.5f;
 
-        std::fill (gs, gs + n, g);
-        return false;
+        gs[0] = g;
+        return {};
     }
 
     // Every sample's cutoff sum, added in the order the power function's path adds it ...
@@ -484,7 +486,7 @@ bool SynthFilter::prepareSamples (int start, int n, float* gs, float* dampings, 
     }
 
     g = k = gs[n - 1];
-    return true;
+    return { true, false };
 }
 
 void SynthFilter::finishChunk (int n, bool gRecomputed) noexcept
@@ -510,37 +512,54 @@ void SynthFilter::finishChunk (int n, bool gRecomputed) noexcept
 namespace
 {
     // Two passes of the state-variable filter with the soft limit on band-pass, for four
-    // lanes. Per pass, as written plainly:
+    // lanes. Per pass, as written plainly (k is g):
     //     bp = bp - bp^3 k;  lp = lp + g bp;  hp = -damping bp + (input - lp);  bp = g hp + bp
-    // The same sums regrouped so the band-pass recursion, the filter's critical path, is
-    // five operations deep instead of ten:
-    //     b = bp - bp^3 k;  hp = (input - lp) - (damping + g) b;  lp = lp + g b;
-    //     bp = g (input - lp_before) + (1 - g (damping + g)) b
+    // The same sums regrouped so that the band-pass recursion, the filter's critical path,
+    // is three operations deep instead of ten. With c the band-pass before the pass,
+    // a = input - lp and carry = 1 - g (damping + g):
+    //     bp = (g a + carry c) - c^2 (c g carry)
+    //     b = c - c^2 (c g);  lp = lp + g b;  hp = a - (damping + g) b
+    // hp feeds nothing back: only the second pass makes it.
     struct Stage
     {
         Float4 lp, hp, bp;
 
-        Float4 run (Float4 input, Float4 g, Float4 damping, Float4 lowMask, Float4 highMask, Float4 bandMask) noexcept
+        void run (Float4 input, Float4 g, Float4 damping) noexcept
         {
             const auto dampingPlusG = damping + g;
             const auto carry = Float4::fill (1.0f) - g * dampingPlusG;
+            const auto gCarry = g * carry;
 
-            for (int pass = 0; pass < 2; ++pass)
-            {
-                const auto a = input - lp;
-                const auto b = bp - bp * bp * (bp * g);   // k is g
-                bp = g * a + carry * b;
-                hp = a - dampingPlusG * b;
-                lp = lp + g * b;
-            }
+            auto a = input - lp;
+            auto c = bp;
+            auto cc = c * c;
+            auto b = c - cc * (c * g);
+            bp = (g * a + carry * c) - cc * (c * gCarry);
+            lp = lp + g * b;
 
-            return Float4::keep (lowMask, lp) | Float4::keep (highMask, hp) | Float4::keep (bandMask, bp);
+            a = input - lp;
+            c = bp;
+            cc = c * c;
+            b = c - cc * (c * g);
+            bp = (g * a + carry * c) - cc * (c * gCarry);
+            hp = a - dampingPlusG * b;
+            lp = lp + g * b;
+        }
+
+        // The output of each lane's type: low-pass, high-pass or band-pass.
+        Float4 output (const float (&masks)[3][4]) const noexcept
+        {
+            return Float4::keep (Float4::loadAligned (masks[0]), lp)
+                 | Float4::keep (Float4::loadAligned (masks[1]), hp)
+                 | Float4::keep (Float4::loadAligned (masks[2]), bp);
         }
     };
 }
 
 // Up to four channels of chains side by side: lane l is one channel of one chain, its
-// first stage in `first`, its second (where the chain has one) in `second`.
+// first stage in stage 1, its second (where the chain has one) in stage 2. A coefficient
+// that moves in the chunk is read per sample from a column; one that stands, from a
+// constant.
 struct SynthFilter::Lanes
 {
     struct Lane
@@ -551,121 +570,93 @@ struct SynthFilter::Lanes
         int channel = 0;
     };
 
+    enum Value { g1, damping1, drive1, g2, damping2, drive2, numValues };
+
     alignas (16) float samples[piece][4];
-    alignas (16) float g1[piece][4], damping1[piece][4], drive1[piece][4];
-    alignas (16) float g2[piece][4], damping2[piece][4], drive2[piece][4];
+    alignas (16) float columns[numValues][piece][4];
+    alignas (16) float constants[numValues][4];
+    alignas (16) float states[2][3][4];   // stage, then low-pass, high-pass, band-pass
+    alignas (16) float masks[2][3][4];    // which of the three each lane puts out
+    alignas (16) float hasSecond[4];
     Lane lanes[4];
     int count = 0;
-    Stage stage1, stage2;
-    Float4 masks1[3], masks2[3], hasSecond;
 
-    static void storeColumn (float (*column)[4], int lane, const float* values, int n) noexcept
+    void begin() noexcept
     {
-        for (int i = 0; i < n; ++i)
-            column[i][lane] = values[i];
-    }
+        count = 0;
 
-    static void fillColumn (float (*column)[4], int lane, float value, int n) noexcept
-    {
-        for (int i = 0; i < n; ++i)
-            column[i][lane] = value;
-    }
-
-    // Lanes nobody uses, and second stages a lane does not have, run on silence with the
-    // lowest coefficient: their states stay 0 and are never stored.
-    void fillUnused (int n) noexcept
-    {
+        // Unused lanes, and the second stage of a lane without one, run on silence with
+        // the lowest coefficient: their states stay 0 and are never stored.
         for (int l = 0; l < 4; ++l)
         {
-            const auto used = l < count;
-
-            if (! used)
-            {
-                fillColumn (samples, l, 0.0f, n);
-                fillColumn (g1, l, lowestG, n);
-                fillColumn (damping1, l, 0.0f, n);
-                fillColumn (drive1, l, 0.0f, n);
-            }
-
-            if (! used || lanes[l].second == nullptr)
-            {
-                fillColumn (g2, l, lowestG, n);
-                fillColumn (damping2, l, 0.0f, n);
-                fillColumn (drive2, l, 0.0f, n);
-            }
-        }
-    }
-
-    // Samples in, states in; the coefficients are filled in by the caller.
-    void load() noexcept
-    {
-        float state[2][3][4] {};
-        bool type[2][3][4] {};
-        bool second[4] {};
-
-        for (int l = 0; l < count; ++l)
-        {
-            const auto& lane = lanes[l];
+            for (int v = 0; v < numValues; ++v)
+                constants[v][l] = (v == g1 || v == g2) ? lowestG : 0.0f;
 
             for (int s = 0; s < 2; ++s)
-            {
-                const auto* f = s == 0 ? lane.first : lane.second;
+                for (int t = 0; t < 3; ++t)
+                    states[s][t][l] = masks[s][t][l] = 0.0f;
 
-                if (f == nullptr)
-                    continue;
-
-                state[s][0][l] = f->lowPass[lane.channel];
-                state[s][1][l] = f->highPass[lane.channel];
-                state[s][2][l] = f->bandPass[lane.channel];
-                type[s][0][l] = f->type == 1 || f->type == 2;
-                type[s][1][l] = f->type == 3;
-                type[s][2][l] = f->type == 4;
-            }
-
-            second[l] = lane.second != nullptr;
+            hasSecond[l] = 0.0f;
         }
+    }
+
+    static float allBits (bool on) noexcept
+    {
+        const uint32_t bits = on ? 0xffffffffu : 0u;
+        float f;
+        std::memcpy (&f, &bits, sizeof (f));
+        return f;
+    }
+
+    int add (SynthFilter* first, SynthFilter* second, float* laneSamples, int channel, int n) noexcept
+    {
+        const auto l = count++;
+        lanes[l] = { first, second, laneSamples, channel };
+
+        for (int i = 0; i < n; ++i)
+            samples[i][l] = laneSamples[i];
 
         for (int s = 0; s < 2; ++s)
         {
-            auto& stage = s == 0 ? stage1 : stage2;
-            auto* masks = s == 0 ? masks1 : masks2;
-            stage.lp = Float4::load (state[s][0]);
-            stage.hp = Float4::load (state[s][1]);
-            stage.bp = Float4::load (state[s][2]);
+            const auto* f = s == 0 ? first : second;
 
-            for (int t = 0; t < 3; ++t)
-                masks[t] = Float4::mask (type[s][t][0], type[s][t][1], type[s][t][2], type[s][t][3]);
+            if (f == nullptr)
+                continue;
+
+            states[s][0][l] = f->lowPass[channel];
+            states[s][1][l] = f->highPass[channel];
+            states[s][2][l] = f->bandPass[channel];
+            masks[s][0][l] = allBits (f->type == 1 || f->type == 2);
+            masks[s][1][l] = allBits (f->type == 3);
+            masks[s][2][l] = allBits (f->type == 4);
         }
 
-        hasSecond = Float4::mask (second[0], second[1], second[2], second[3]);
+        hasSecond[l] = allBits (second != nullptr);
+        return l;
     }
 
-    void run (int i) noexcept
+    // One value of a lane: moving values fill the lane's column (from `values`, or the
+    // constant when this stage stands while another lane's moves); standing ones the constant.
+    void setValue (Value v, int l, const float* values, bool moves, bool columnUsed, int n) noexcept
     {
-        const auto tenth = Float4::fill (0.1f), ten = Float4::fill (10.0f);
-        const auto input = Float4::loadAligned (samples[i]);
-        const auto out1 = stage1.run (Float4::loadAligned (drive1[i]) * input * tenth,
-                                      Float4::loadAligned (g1[i]), Float4::loadAligned (damping1[i]),
-                                      masks1[0], masks1[1], masks1[2]) * ten;
-        const auto out2 = stage2.run (Float4::loadAligned (drive2[i]) * out1 * tenth,
-                                      Float4::loadAligned (g2[i]), Float4::loadAligned (damping2[i]),
-                                      masks2[0], masks2[1], masks2[2]) * ten;
-        Float4::select (hasSecond, out2, out1).storeAligned (samples[i]);
+        constants[v][l] = values[moves ? n - 1 : 0];
+
+        if (columnUsed)
+            for (int i = 0; i < n; ++i)
+                columns[v][i][l] = moves ? values[i] : values[0];
     }
 
-    // Samples out, states out.
-    void store (int n) noexcept
+    // The lanes nobody uses, in a column that is read.
+    void fillUnusedColumn (Value v, int n) noexcept
     {
-        alignas (16) float state[2][3][4];
+        for (int l = 0; l < 4; ++l)
+            if (l >= count || ((v == g2 || v == damping2 || v == drive2) && lanes[l].second == nullptr))
+                for (int i = 0; i < n; ++i)
+                    columns[v][i][l] = constants[v][l];
+    }
 
-        for (int s = 0; s < 2; ++s)
-        {
-            const auto& stage = s == 0 ? stage1 : stage2;
-            stage.lp.storeAligned (state[s][0]);
-            stage.hp.storeAligned (state[s][1]);
-            stage.bp.storeAligned (state[s][2]);
-        }
-
+    void finish (int n) noexcept
+    {
         for (int l = 0; l < count; ++l)
         {
             const auto& lane = lanes[l];
@@ -680,13 +671,95 @@ struct SynthFilter::Lanes
                 if (f == nullptr)
                     continue;
 
-                f->lowPass[lane.channel] = state[s][0][l];
-                f->highPass[lane.channel] = state[s][1][l];
-                f->bandPass[lane.channel] = state[s][2][l];
+                f->lowPass[lane.channel] = states[s][0][l];
+                f->highPass[lane.channel] = states[s][1][l];
+                f->bandPass[lane.channel] = states[s][2][l];
             }
         }
     }
 };
+
+namespace
+{
+    // The lanes of G groups sample by sample, the groups interleaved so their recursions
+    // overlap; the states stay in registers for the chunk. In the common layout every lane
+    // is a 24 dB low-pass (two low-pass stages), so no output needs choosing.
+    template <int G, bool gMoves, bool resonanceMoves, bool lowPassPairs, typename Lanes>
+    void runLanes (Lanes* groups, int n) noexcept
+    {
+        Stage stages[G][2];
+
+        for (int k = 0; k < G; ++k)
+            for (int s = 0; s < 2; ++s)
+                stages[k][s] = { Float4::loadAligned (groups[k].states[s][0]),
+                                 Float4::loadAligned (groups[k].states[s][1]),
+                                 Float4::loadAligned (groups[k].states[s][2]) };
+
+        const auto tenth = Float4::fill (0.1f), ten = Float4::fill (10.0f);
+
+        for (int i = 0; i < n; ++i)
+        {
+            for (int k = 0; k < G; ++k)
+            {
+                auto& group = groups[k];
+
+                auto value = [&group, i] (int v, bool moves)
+                {
+                    return Float4::loadAligned (moves ? group.columns[v][i] : group.constants[v]);
+                };
+
+                const auto input = Float4::loadAligned (group.samples[i]);
+                auto& first = stages[k][0];
+                auto& second = stages[k][1];
+
+                first.run (value (Lanes::drive1, resonanceMoves) * input * tenth,
+                           value (Lanes::g1, gMoves), value (Lanes::damping1, resonanceMoves));
+
+                const auto out1 = (lowPassPairs ? first.lp : first.output (group.masks[0])) * ten;
+
+                second.run (value (Lanes::drive2, resonanceMoves) * out1 * tenth,
+                            value (Lanes::g2, gMoves), value (Lanes::damping2, resonanceMoves));
+
+                if (lowPassPairs)
+                    (second.lp * ten).storeAligned (group.samples[i]);
+                else
+                    Float4::select (Float4::loadAligned (group.hasSecond), second.output (group.masks[1]) * ten, out1)
+                        .storeAligned (group.samples[i]);
+            }
+        }
+
+        for (int k = 0; k < G; ++k)
+        {
+            for (int s = 0; s < 2; ++s)
+            {
+                stages[k][s].lp.storeAligned (groups[k].states[s][0]);
+                stages[k][s].hp.storeAligned (groups[k].states[s][1]);
+                stages[k][s].bp.storeAligned (groups[k].states[s][2]);
+            }
+        }
+    }
+
+    template <bool gMoves, bool resonanceMoves, bool lowPassPairs, typename Lanes>
+    void runLanes (Lanes* groups, int numGroups, int n) noexcept
+    {
+        switch (numGroups)
+        {
+            case 1:  runLanes<1, gMoves, resonanceMoves, lowPassPairs> (groups, n); break;
+            case 2:  runLanes<2, gMoves, resonanceMoves, lowPassPairs> (groups, n); break;
+            case 3:  runLanes<3, gMoves, resonanceMoves, lowPassPairs> (groups, n); break;
+            default: break;
+        }
+    }
+
+    template <bool lowPassPairs, typename Lanes>
+    void runLanes (Lanes* groups, int numGroups, int n, bool gMoves, bool resonanceMoves) noexcept
+    {
+        if (gMoves && resonanceMoves)  runLanes<true, true, lowPassPairs> (groups, numGroups, n);
+        else if (gMoves)               runLanes<true, false, lowPassPairs> (groups, numGroups, n);
+        else if (resonanceMoves)       runLanes<false, true, lowPassPairs> (groups, numGroups, n);
+        else                           runLanes<false, false, lowPassPairs> (groups, numGroups, n);
+    }
+}
 
 void SynthFilter::process (float* left, float* right, int n) noexcept
 {
@@ -699,15 +772,41 @@ void SynthFilter::processChains (const Chain* chains, int numChains, int n) noex
     numChains = juce::jlimit (0, maxChains, numChains);
 
     constexpr int maxGroups = (maxChains * 2 + 3) / 4;
+    static_assert (maxGroups <= 3, "runLanes handles up to three groups");
+
     Lanes groups[maxGroups];
     bool recomputed[maxChains][2] {};
+
+    // Every stage's coefficients for a piece, and whether they move in it.
+    alignas (16) float values[maxChains][2][3][piece];
+    Moves moves[maxChains][2];
 
     for (int start = 0; start < n; start += piece)
     {
         const auto length = juce::jmin (piece, n - start);
-        int numGroups = 0;
+        bool gMoves = false, resonanceMoves = false;
 
-        // Each stage's coefficients once, into the lanes of each of its channels.
+        for (int c = 0; c < numChains; ++c)
+        {
+            SynthFilter* stages[2] { chains[c].first, chains[c].second };
+
+            for (int s = 0; s < 2; ++s)
+            {
+                moves[c][s] = {};
+
+                if (stages[0] == nullptr || stages[s] == nullptr)
+                    continue;
+
+                moves[c][s] = stages[s]->prepareSamples (start, length, values[c][s][0], values[c][s][1], values[c][s][2]);
+                recomputed[c][s] = recomputed[c][s] || moves[c][s].g;
+                gMoves = gMoves || moves[c][s].g;
+                resonanceMoves = resonanceMoves || moves[c][s].resonance;
+            }
+        }
+
+        int numGroups = 0;
+        bool lowPassPairs = true;
+
         for (int c = 0; c < numChains; ++c)
         {
             const auto& chain = chains[c];
@@ -715,12 +814,8 @@ void SynthFilter::processChains (const Chain* chains, int numChains, int n) noex
             if (chain.first == nullptr)
                 continue;
 
-            alignas (16) float gs[2][piece], dampings[2][piece], drives[2][piece];
-            SynthFilter* stages[2] { chain.first, chain.second };
-
-            for (int s = 0; s < 2; ++s)
-                if (stages[s] != nullptr && stages[s]->prepareSamples (start, length, gs[s], dampings[s], drives[s]))
-                    recomputed[c][s] = true;
+            auto lowPass = [] (const SynthFilter* f) { return f != nullptr && (f->type == 1 || f->type == 2); };
+            lowPassPairs = lowPassPairs && lowPass (chain.first) && lowPass (chain.second);
 
             for (int channel = 0; channel < chain.first->channels; ++channel)
             {
@@ -730,38 +825,40 @@ void SynthFilter::processChains (const Chain* chains, int numChains, int n) noex
                     continue;
 
                 if (numGroups == 0 || groups[numGroups - 1].count == 4)
-                    groups[numGroups++].count = 0;
+                    groups[numGroups++].begin();
 
                 auto& group = groups[numGroups - 1];
-                const auto l = group.count++;
-                group.lanes[l] = { chain.first, chain.second, samples + start, channel };
-                Lanes::storeColumn (group.samples, l, samples + start, length);
-                Lanes::storeColumn (group.g1, l, gs[0], length);
-                Lanes::storeColumn (group.damping1, l, dampings[0], length);
-                Lanes::storeColumn (group.drive1, l, drives[0], length);
+                const auto l = group.add (chain.first, chain.second, samples + start, channel, length);
 
-                if (chain.second != nullptr)
+                for (int s = 0; s < (chain.second != nullptr ? 2 : 1); ++s)
                 {
-                    Lanes::storeColumn (group.g2, l, gs[1], length);
-                    Lanes::storeColumn (group.damping2, l, dampings[1], length);
-                    Lanes::storeColumn (group.drive2, l, drives[1], length);
+                    const auto& m = moves[c][s];
+                    const auto base = s == 0 ? Lanes::g1 : Lanes::g2;
+                    group.setValue ((Lanes::Value) (base + 0), l, values[c][s][0], m.g, gMoves, length);
+                    group.setValue ((Lanes::Value) (base + 1), l, values[c][s][1], m.resonance, resonanceMoves, length);
+                    group.setValue ((Lanes::Value) (base + 2), l, values[c][s][2], m.resonance, resonanceMoves, length);
                 }
             }
         }
 
-        for (int g = 0; g < numGroups; ++g)
+        for (int k = 0; k < numGroups; ++k)
         {
-            groups[g].fillUnused (length);
-            groups[g].load();
+            if (gMoves)
+                for (auto v : { Lanes::g1, Lanes::g2 })
+                    groups[k].fillUnusedColumn (v, length);
+
+            if (resonanceMoves)
+                for (auto v : { Lanes::damping1, Lanes::drive1, Lanes::damping2, Lanes::drive2 })
+                    groups[k].fillUnusedColumn (v, length);
         }
 
-        // Sample by sample through every group in turn: independent lanes overlap.
-        for (int i = 0; i < length; ++i)
-            for (int g = 0; g < numGroups; ++g)
-                groups[g].run (i);
+        if (lowPassPairs)
+            runLanes<true> (groups, numGroups, length, gMoves, resonanceMoves);
+        else
+            runLanes<false> (groups, numGroups, length, gMoves, resonanceMoves);
 
-        for (int g = 0; g < numGroups; ++g)
-            groups[g].store (length);
+        for (int k = 0; k < numGroups; ++k)
+            groups[k].finish (length);
     }
 
     for (int c = 0; c < numChains; ++c)

@@ -104,8 +104,17 @@ public:
 private:
     struct Lanes;
 
+    /** What moves within a chunk: g, and the resonance's damping and drive. */
+    struct Moves
+    {
+        bool g = false, resonance = false;
+    };
+
     void modulate (int i, bool& gRecomputed) noexcept;
-    bool prepareSamples (int start, int n, float* gs, float* dampings, float* drives) noexcept;
+
+    /** The coefficient, damping and drive for n samples from `start`, the modulation
+        stepped as they go. What does not move is given once, in element 0. */
+    Moves prepareSamples (int start, int n, float* gs, float* dampings, float* drives) noexcept;
     void finishChunk (int n, bool gRecomputed) noexcept;
     float cutoffSum() const noexcept;
     float limitedG (float power) const noexcept;

@@ -191,19 +191,31 @@ void SynthLFO::endBlock (int n) noexcept
         owner->visualizerLfoPhase (ownerIndex, (float) (phase / tableSize), lastOutput, beatPosition);
 }
 
+bool SynthLFO::isPlainChunk() const noexcept
+{
+    return restartOffset < 0 && ! amountRamp.isRamping() && ! modWheelRamp.isRamping();
+}
+
 void SynthLFO::renderWavetable (float* buffer, int n) noexcept
 {
+    // Without a restart due or a ramp running, nothing but the phase moves in the chunk.
+    const auto plain = isPlainChunk();
+
     for (int i = 0; i < n; ++i)
     {
-        beginSample (i, n);
+        if (! plain)
+            beginSample (i, n);
 
         const auto index = (int) phase;
         const auto fraction = (float) (phase - index);
         const auto v = table[index] + (table[index + 1] - table[index]) * fraction;
-        buffer[i] = lastOutput = v * amount;
+        buffer[i] = v * amount;
 
         advancePhase();
     }
+
+    if (n > 0)
+        lastOutput = buffer[n - 1];
 
     endBlock (n);
 }
@@ -211,10 +223,12 @@ void SynthLFO::renderWavetable (float* buffer, int n) noexcept
 void SynthLFO::renderSampleAndHold (float* buffer, int n) noexcept
 {
     constexpr float glideLength = (float) sampleAndHoldGlide;
+    const auto plain = isPlainChunk();
 
     for (int i = 0; i < n; ++i)
     {
-        beginSample (i, n);
+        if (! plain)
+            beginSample (i, n);
 
         if (newStep)
         {

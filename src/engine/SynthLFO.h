@@ -66,6 +66,7 @@ public:
 private:
     using Renderer = void (SynthLFO::*) (float*, int) noexcept;
 
+    bool isPlainChunk() const noexcept;
     void renderWavetable (float* buffer, int n) noexcept;
     void renderSampleAndHold (float* buffer, int n) noexcept;
     void beginSample (int i, int n) noexcept;

@@ -805,14 +805,14 @@ bool SynthVoice::renderSources (int n) noexcept
     if (n <= 0 || n > maxChunk)
         return false;
 
-    std::fill (left, left + n, 0.0f);
-    std::fill (right, right + n, 0.0f);
-
     if (lfoVoiceMode == 1 && lfoRouted)
         ownLfo.render (ownLfoBuffer, n);
 
     if (! playing)
         return false;
+
+    std::fill (left, left + n, 0.0f);
+    std::fill (right, right + n, 0.0f);
 
     bool modEnvelopeEnded = false;
 
@@ -967,6 +967,19 @@ void SynthVoice::renderNoise (int n) noexcept
     if (noiseGainRamp.current == 0.0f && ! noiseGainRamp.isRamping())
         return;
 
+    const auto steadyGain = ! noiseGainRamp.isRamping();
+
+    if (steadyGain && ! noiseStereo)
+    {
+        const auto gain = noiseGainRamp.current;
+
+        for (int i = 0; i < n; ++i)
+            for (int source = 0; source < noiseChannels; ++source)
+                left[i] += randomBipolar (noiseRandom) * gain * centreGain;
+
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         const auto gain = noiseGainRamp.stepRamp();
@@ -992,6 +1005,32 @@ void SynthVoice::renderNoise (int n) noexcept
 
 void SynthVoice::applyAmpStage (int n) noexcept
 {
+    // While the key is held and no deferred start or release waits, nothing can happen
+    // inside the chunk: only the gain.
+    if (keyDown && ! deferredStartPending && deferredNoteOffCount < 2)
+    {
+        float gains[maxChunk];
+
+        for (int i = 0; i < n; ++i)
+            gains[i] = velocityToVolume ? ampEnvelopeBuffer[i] * velocityGain : ampEnvelopeBuffer[i];
+
+        if (lfoVolumeMono)
+            for (int i = 0; i < n; ++i)
+                gains[i] *= juce::jmax (0.0f, monoLfoBuffer[i] + 1.0f);
+
+        if (lfoVolumeOwn)
+            for (int i = 0; i < n; ++i)
+                gains[i] *= juce::jmax (0.0f, ownLfoBuffer[i] + 1.0f);
+
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] *= gains[i];
+            right[i] *= gains[i];
+        }
+
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         const auto amp = ampEnvelopeBuffer[i];
@@ -1041,27 +1080,24 @@ void SynthVoice::endVoice() noexcept
 
 void SynthVoice::addToMix (float* mixLeft, float* mixRight, int n, bool ownLfoPan) noexcept
 {
+    const auto* rightSource = channels == 1 ? left : right;
+
+    if (! ownLfoPan)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            mixLeft[i] += left[i] * centreGain;
+            mixRight[i] += rightSource[i] * centreGain;
+        }
+
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
-        auto gainLeft = centreGain, gainRight = centreGain;
-
-        if (ownLfoPan)
-        {
-            // Sine-law pan; table index 128 is sin(pi / 4), the centre.
-            const auto p = juce::jlimit (-1.0f, 1.0f, ownLfoBuffer[i]);
-            gainLeft = sineTable[(int) ((1.0f - p) * 128.0f)];
-            gainRight = sineTable[(int) ((p + 1.0f) * 128.0f)];
-        }
-
-        if (channels == 1)
-        {
-            mixLeft[i] += left[i] * gainLeft;
-            mixRight[i] += left[i] * gainRight;
-        }
-        else
-        {
-            mixLeft[i] += left[i] * gainLeft;
-            mixRight[i] += right[i] * gainRight;
-        }
+        // Sine-law pan; table index 128 is sin(pi / 4), the centre.
+        const auto p = juce::jlimit (-1.0f, 1.0f, ownLfoBuffer[i]);
+        mixLeft[i] += left[i] * sineTable[(int) ((1.0f - p) * 128.0f)];
+        mixRight[i] += rightSource[i] * sineTable[(int) ((p + 1.0f) * 128.0f)];
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineRandom.h"
 #include "engine/ParamChange.h"
 #include "engine/SynthEnvelope.h"
 #include "engine/SynthFilter.h"
@@ -157,7 +158,7 @@ private:
     int noiseChannels = 1;
     float noiseGains[4] { 0.70710677f, 0.70710677f, 0.70710677f, 0.70710677f };
     ParamChange noiseGainRamp;
-    juce::Random noiseRandom;
+    EngineRandom noiseRandom;
 
     // Note state.
     int currentNote = -1, keyPosition = 0, previousKeyPosition = -1, age = 0;
