@@ -1,6 +1,6 @@
+#include "patch/ParamIndex.h"
 #include "randomizer/HeadlessRandomizerPanel.h"
 #include "randomizer/PatchRandomizer.h"
-#include "engine/ParamIndex.h"
 
 #include <benchmark/benchmark.h>
 

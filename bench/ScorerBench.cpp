@@ -1,6 +1,6 @@
-#include "challenge/HeadlessScoringContext.h"
-#include "challenge/PatchScorer.h"
-#include "../tests/challenge/RandomPatches.h"
+#include "../tests/scoring/RandomPatches.h"
+#include "scoring/HeadlessScoringContext.h"
+#include "scoring/PatchScorer.h"
 
 #include <benchmark/benchmark.h>
 #include <vector>

@@ -1,8 +1,8 @@
 // One voice rendering 64-sample chunks at 48 kHz: items per second are samples per
 // second, so dividing by 48000 gives the real-time factor of a single voice.
 
-#include "engine/SynthParams.h"
 #include "engine/SynthVoice.h"
+#include "patch/SynthParams.h"
 
 #include <benchmark/benchmark.h>
 

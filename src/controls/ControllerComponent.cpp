@@ -1,8 +1,8 @@
 #include "controls/ControllerComponent.h"
 #include "controls/Fonts.h"
+#include "controls/ShellGlobals.h"
 #include "resources/Pictures.h"
 #include "users/UserStats.h"
-#include "controls/ShellGlobals.h"
 
 void grabFocusIfWanted (juce::Component& component)
 {
@@ -37,7 +37,7 @@ namespace
     }
 }
 
-ControllerComponent::ControllerComponent (MySynth* synthToUse, juce::MidiKeyboardState& stateToUse)
+ControllerComponent::ControllerComponent (WheelInput* synthToUse, juce::MidiKeyboardState& stateToUse)
     : synth (synthToUse),
       keyboardState (stateToUse),
       keyboard (stateToUse),

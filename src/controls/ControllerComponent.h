@@ -4,7 +4,7 @@
 #include "controls/Labels.h"
 #include "controls/MyKeyboardComponent.h"
 #include "controls/MySlider.h"
-#include "engine/MySynth.h"
+#include "engine/WheelInput.h"
 
 /** The pitch wheel: springs back to the centre (8192) when the mouse lets go. */
 class PBSlider : public MySlider
@@ -29,7 +29,7 @@ class ControllerComponent : public juce::Component,
 {
 public:
     /** synth: what the wheels drive; null until the engine exists (the host sets `synth` then). */
-    ControllerComponent (MySynth* synth, juce::MidiKeyboardState& keyboardState);
+    ControllerComponent (WheelInput* synth, juce::MidiKeyboardState& keyboardState);
     ~ControllerComponent() override;
 
     /** Moves a wheel by name ("pbSlider" to "down", "up" or the centre; "mwSlider" a third
@@ -37,7 +37,7 @@ public:
     void nudgeWheel (const juce::String& wheelName, const juce::String& direction);
 
     //==============================================================================
-    MySynth* synth = nullptr;
+    WheelInput* synth = nullptr;
     juce::MidiKeyboardState& keyboardState;
 
     MyKeyboardComponent keyboard;

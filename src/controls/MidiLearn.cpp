@@ -1,5 +1,5 @@
 #include "controls/MidiLearn.h"
-#include "engine/SynthParams.h"
+#include "patch/SynthParams.h"
 #include "users/AppStats.h"
 
 MidiLearn::ControllerTable::ControllerTable() noexcept

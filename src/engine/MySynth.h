@@ -3,9 +3,10 @@
 #include "engine/ParamChange.h"
 #include "engine/SynthEffects.h"
 #include "engine/SynthLFO.h"
-#include "engine/SynthParams.h"
 #include "engine/SynthVoice.h"
 #include "engine/Wavetables.h"
+#include "engine/WheelInput.h"
+#include "patch/SynthParams.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -28,7 +29,8 @@ class VisualizerEndpoint;
     the effect tails, ...) are atomic flags and values served at the start of the next
     block. The audio thread takes no lock and allocates nothing: voices added by a voice
     count change are rebuilt in spare slots made when the synthesiser was built. */
-class MySynth : public juce::Synthesiser
+class MySynth : public juce::Synthesiser,
+                public WheelInput
 {
 public:
     static constexpr int maxVoices = 6;
@@ -92,12 +94,12 @@ public:
     void releaseAllVoicesFast() noexcept            { fastReleaseRequested.store (true); }
 
     /** The on-screen pitch wheel: every voice bends (0 to 16383, centre 8192). */
-    void postPitchWheel (int value) noexcept        { pendingPitchWheel.store (juce::jlimit (0, 16383, value)); }
+    void postPitchWheel (int value) noexcept override { pendingPitchWheel.store (juce::jlimit (0, 16383, value)); }
 
     /** A controller value from the screen (the on-screen mod wheel is controller 1): as
         handleControllerValue, and for controller 1 every voice's controllerMoved too.
         Only the latest value of each controller is kept. */
-    void postControllerValue (int controller, int value) noexcept;
+    void postControllerValue (int controller, int value) noexcept override;
 
     /** Cuts the echo and reverb tails. */
     void clearEffectTails() noexcept                { effectTailsClearRequested.store (true); }

@@ -1,5 +1,5 @@
 #include "engine/ParamChange.h"
-#include "engine/SynthParams.h"
+#include "patch/SynthParams.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "challenge/ScoringContext.h"
 #include "randomizer/RandomizerPanel.h"
+#include "scoring/ScoringContext.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
 #include "panel/PatchManager.h"
-#include "panel/SynthComponent.h"
 #include "controls/MyAlertWindow.h"
-#include "engine/ParamIndex.h"
-#include "engine/PatchFile.h"
-#include "engine/PresetFolders.h"
+#include "panel/SynthComponent.h"
+#include "patch/ParamIndex.h"
+#include "patch/PatchFile.h"
+#include "patch/PresetFolders.h"
 #include "platform/Folders.h"
 #include "platform/XmlFiles.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/SynthOwner.h"
-#include "engine/SynthParams.h"
+#include "patch/SynthParams.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

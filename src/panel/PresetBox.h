@@ -2,7 +2,7 @@
 
 #include "controls/Labels.h"
 #include "controls/MyComboBox.h"
-#include "engine/PresetFolders.h"
+#include "patch/PresetFolders.h"
 
 #include <memory>
 #include <utility>

@@ -9,9 +9,9 @@
 #include "controls/MyComboBox.h"
 #include "controls/SynthLookAndFeel.h"
 #include "engine/SynthOwner.h"
-#include "engine/SynthParams.h"
 #include "panel/PanelViews.h"
 #include "panel/Visualizer.h"
+#include "patch/SynthParams.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,8 +1,8 @@
 // Building the panel's children: every control, caption and section title, in the order
 // that sets their z-order, from the control catalog; then the lists the panel walks.
 #include "panel/SynthComponent.h"
-#include "engine/ControlCatalog.h"
-#include "engine/ControlOrder.h"
+#include "patch/ControlCatalog.h"
+#include "patch/ControlOrder.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 // A lesson's control element: which controls the learner sees, may touch and is scored
 // on, which detents and menu items exist, and which graphs the visualizer offers.
 #include "panel/SynthComponent.h"
-#include "engine/ControlCatalog.h"
-#include "engine/ParamIndex.h"
+#include "patch/ControlCatalog.h"
+#include "patch/ParamIndex.h"
 
 namespace P = ParamIndex;
 

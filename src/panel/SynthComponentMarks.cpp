@@ -1,9 +1,9 @@
 // Correctness marks: verdicts of the challenge's scorer drawn on the controls, live during
 // a result or remembered per value after a hint.
-#include "panel/SynthComponent.h"
 #include "panel/ChallengeScreenHooks.h"
-#include "challenge/PatchScorer.h"
-#include "engine/ParamIndex.h"
+#include "panel/SynthComponent.h"
+#include "patch/ParamIndex.h"
+#include "scoring/PatchScorer.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // Everything the panel tells its visualizer, in one place.
 #include "panel/SynthComponent.h"
-#include "engine/ParamIndex.h"
+#include "patch/ParamIndex.h"
 
 void SynthComponent::createVisualizer()
 {

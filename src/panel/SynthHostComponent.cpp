@@ -1,11 +1,11 @@
 #include "panel/SynthHostComponent.h"
-#include "panel/PatchManager.h"
-#include "panel/SynthComponent.h"
 #include "controls/ShellGlobals.h"
 #include "engine/MidiPhrase.h"
-#include "engine/ParamIndex.h"
 #include "engine/SynthAudioSource.h"
 #include "engine/SynthAudioSourceLoader.h"
+#include "panel/PatchManager.h"
+#include "panel/SynthComponent.h"
+#include "patch/ParamIndex.h"
 #include "randomizer/PatchRandomizer.h"
 
 SynthHostComponent::SynthHostComponent (SynthHostShell& hostShell, bool withoutMidiInput)

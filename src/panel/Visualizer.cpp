@@ -2,9 +2,9 @@
 #include "controls/Labels.h"
 #include "controls/MyButton.h"
 #include "controls/MyComboBox.h"
-#include "engine/ParamIndex.h"
-#include "engine/SynthOwner.h"
 #include "controls/ShellGlobals.h"
+#include "engine/SynthOwner.h"
+#include "patch/ParamIndex.h"
 
 #include <iterator>
 

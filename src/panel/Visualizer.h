@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/SynthParams.h"
 #include "engine/VisualizerMailbox.h"
 #include "panel/VisualizerEnvelope.h"
 #include "panel/VisualizerFilter.h"
 #include "panel/VisualizerLFO.h"
 #include "panel/VisualizerLessonSettings.h"
+#include "patch/SynthParams.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

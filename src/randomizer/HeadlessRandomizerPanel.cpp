@@ -1,5 +1,5 @@
 #include "randomizer/HeadlessRandomizerPanel.h"
-#include "engine/ControlCatalog.h"
+#include "patch/ControlCatalog.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "randomizer/PatchRandomizer.h"
-#include "engine/ParamIndex.h"
-#include "engine/ControlOrder.h"
+#include "patch/ControlOrder.h"
+#include "patch/ParamIndex.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "patch/SynthParams.h"
 #include "randomizer/RandomizerPanel.h"
-#include "engine/SynthParams.h"
 
 #include <juce_core/juce_core.h>
 #include <array>

@@ -1,6 +1,6 @@
+#include "patch/ControlOrder.h"
+#include "patch/ParamIndex.h"
 #include "randomizer/PatchRandomizer.h"
-#include "engine/ParamIndex.h"
-#include "engine/ControlOrder.h"
 
 #include <cmath>
 

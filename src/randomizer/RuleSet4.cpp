@@ -1,5 +1,5 @@
+#include "patch/ParamIndex.h"
 #include "randomizer/PatchRandomizer.h"
-#include "engine/ParamIndex.h"
 
 #include <array>
 

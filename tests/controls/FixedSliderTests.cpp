@@ -2,7 +2,7 @@
 #include "controls/MidiLearn.h"
 #include "controls/Mouse.h"
 #include "controls/PeerInput.h"
-#include "engine/SynthParams.h"
+#include "patch/SynthParams.h"
 
 #include <gtest/gtest.h>
 

@@ -8,15 +8,15 @@
 #include "controls/DBMeter.h"
 #include "controls/FixedSlider.h"
 #include "controls/MidiLearn.h"
-#include "controls/MyComboBox.h"
-#include "controls/SynthLookAndFeel.h"
 #include "controls/Mouse.h"
+#include "controls/MyComboBox.h"
 #include "controls/PixelProbes.h"
 #include "controls/Screenshots.h"
+#include "controls/SynthLookAndFeel.h"
 #include "engine/SynthAudioSource.h"
 #include "engine/SynthAudioSourceHost.h"
-#include "engine/SynthParams.h"
 #include "engine/SynthTestRig.h"
+#include "patch/SynthParams.h"
 
 #include <gtest/gtest.h>
 

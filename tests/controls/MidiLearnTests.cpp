@@ -1,6 +1,6 @@
 #include "controls/MidiLearn.h"
 #include "controls/Mouse.h"
-#include "engine/SynthParams.h"
+#include "patch/SynthParams.h"
 #include "users/StoreTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -6,9 +6,9 @@
 
 #include "engine/ParamChange.h"
 #include "engine/SynthOwner.h"
-#include "engine/SynthParams.h"
 #include "engine/SynthVoice.h"
 #include "engine/Wavetables.h"
+#include "patch/SynthParams.h"
 
 #include <memory>
 #include <vector>

@@ -2,10 +2,10 @@
 // dependent control judged along, hint marks remembered per value, locks respected, the
 // red triangle for wrong controls under the visualizer, and the one-time orange bubble.
 #include "PanelRig.h"
-#include "challenge/PatchScorer.h"
 #include "controls/CurrentLearner.h"
 #include "controls/PixelProbes.h"
 #include "controls/Screenshots.h"
+#include "scoring/PatchScorer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The presets that ship with the program, played on the engine: each is a patch by
 // "Kelvora", audible, below full scale, and sounds like its name.
 #include "PatchRender.h"
-#include "engine/PatchFile.h"
+#include "patch/PatchFile.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // A synth panel on an engine stand-in that records what reaches it, inside a stand-in
 // challenge screen that records what the panel reports.
 
-#include "panel/ChallengeScreenHooks.h"
-#include "panel/SynthComponent.h"
-#include "controls/ShellGlobals.h"
 #include "controls/MidiLearn.h"
 #include "controls/Mouse.h"
-#include "engine/ParamIndex.h"
+#include "controls/ShellGlobals.h"
+#include "panel/ChallengeScreenHooks.h"
+#include "panel/SynthComponent.h"
+#include "patch/ParamIndex.h"
 
 #include <map>
 #include <vector>

@@ -3,10 +3,10 @@
 // alerts for files that are not patches, and the preset folders.
 #include "PanelRig.h"
 #include "PatchRender.h"
-#include "panel/PatchManager.h"
 #include "controls/MyAlertWindow.h"
-#include "engine/PatchFile.h"
-#include "engine/PresetFolders.h"
+#include "panel/PatchManager.h"
+#include "patch/PatchFile.h"
+#include "patch/PresetFolders.h"
 #include "platform/Folders.h"
 #include "support/TemporaryFolder.h"
 

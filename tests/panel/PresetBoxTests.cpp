@@ -3,7 +3,7 @@
 #include "PanelRig.h"
 #include "panel/PatchManager.h"
 #include "panel/PresetBox.h"
-#include "engine/PatchFile.h"
+#include "patch/PatchFile.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "controls/LanguageScope.h"
 #include "controls/PixelProbes.h"
 #include "controls/Screenshots.h"
-#include "engine/ControlOrder.h"
+#include "patch/ControlOrder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "patch/ParamIndex.h"
 #include "randomizer/HeadlessRandomizerPanel.h"
 #include "randomizer/PatchRandomizer.h"
-#include "engine/ParamIndex.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>

@@ -3,7 +3,9 @@
 // into test failures.
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
-#include <juce_gui_basics/juce_gui_basics.h>
+#if JUCE_MODULE_AVAILABLE_juce_gui_basics
+ #include <juce_gui_basics/juce_gui_basics.h>
+#endif
 
 #include <cstdlib>
 #include <iostream>
@@ -53,7 +55,16 @@ int main (int argc, char** argv)
     int result = 0;
 
     {
+       #if JUCE_MODULE_AVAILABLE_juce_gui_basics
         juce::ScopedJuceInitialiser_GUI juceInitialiser;
+       #else
+        // The headless binary: a message manager without the windowing system.
+        struct MessageManagerScope
+        {
+            MessageManagerScope()  { juce::MessageManager::getInstance(); }
+            ~MessageManagerScope() { juce::DeletedAtShutdown::deleteAll(); juce::MessageManager::deleteInstance(); }
+        } juceInitialiser;
+       #endif
         AssertionFailingLogger logger;
         juce::Logger::setCurrentLogger (&logger);
 

@@ -1,6 +1,6 @@
 // The app-wide settings store: versions, where the file lives, first run,
 // migration from the version-1 file, damaged files and single settings.
-#include "engine/PatchFile.h"
+#include "patch/PatchFile.h"
 #include "users/StoreTestSupport.h"
 
 using namespace StoreTest;

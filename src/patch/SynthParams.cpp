@@ -1,4 +1,4 @@
-#include "engine/SynthParams.h"
+#include "patch/SynthParams.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "challenge/ScoringContext.h"
-#include "engine/SynthParams.h"
+#include "patch/SynthParams.h"
+#include "scoring/ScoringContext.h"
 
 #include <juce_core/juce_core.h>
 #include <array>

@@ -1,6 +1,6 @@
-#include "challenge/HeadlessScoringContext.h"
-#include "challenge/PatchScorer.h"
-#include "challenge/RandomPatches.h"
+#include "scoring/HeadlessScoringContext.h"
+#include "scoring/PatchScorer.h"
+#include "scoring/RandomPatches.h"
 
 #include <gtest/gtest.h>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "challenge/ChallengeStars.h"
+#include "scoring/ChallengeStars.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SynthParams.h"
+#include "patch/SynthParams.h"
 
 /** Parameter indices by name, in the order of SynthParams::ids, so that code about
     particular parameters reads like the sound it describes. */

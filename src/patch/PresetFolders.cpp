@@ -1,4 +1,4 @@
-#include "engine/PresetFolders.h"
+#include "patch/PresetFolders.h"
 #include "platform/Folders.h"
 
 namespace

@@ -1,5 +1,5 @@
-#include "engine/PatchFile.h"
-#include "engine/ControlOrder.h"
+#include "patch/PatchFile.h"
+#include "patch/ControlOrder.h"
 #include "platform/XmlFiles.h"
 
 #include <cmath>

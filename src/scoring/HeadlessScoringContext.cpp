@@ -1,5 +1,5 @@
-#include "challenge/HeadlessScoringContext.h"
-#include "engine/ControlCatalog.h"
+#include "scoring/HeadlessScoringContext.h"
+#include "patch/ControlCatalog.h"
 
 HeadlessScoringContext::HeadlessScoringContext()
     : values (SynthParams::defaultPatch())

@@ -1,5 +1,5 @@
-#include "challenge/PatchScorer.h"
-#include "challenge/ScorerMath.h"
+#include "scoring/PatchScorer.h"
+#include "scoring/ScorerMath.h"
 
 using namespace ScorerMath;
 namespace P = ParamIndex;

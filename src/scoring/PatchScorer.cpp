@@ -1,7 +1,7 @@
-#include "challenge/PatchScorer.h"
-#include "challenge/ChallengeStars.h"
-#include "challenge/HeadlessScoringContext.h"
-#include "challenge/ScorerMath.h"
+#include "scoring/PatchScorer.h"
+#include "scoring/ChallengeStars.h"
+#include "scoring/HeadlessScoringContext.h"
+#include "scoring/ScorerMath.h"
 
 namespace P = ParamIndex;
 

@@ -1,4 +1,4 @@
-#include "engine/PatchFile.h"
+#include "patch/PatchFile.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

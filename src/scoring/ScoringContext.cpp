@@ -1,4 +1,4 @@
-#include "challenge/ScoringContext.h"
+#include "scoring/ScoringContext.h"
 
 #include <cstdlib>
 

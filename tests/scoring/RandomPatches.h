@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/SynthParams.h"
-#include "engine/ControlCatalog.h"
+#include "patch/ControlCatalog.h"
+#include "patch/SynthParams.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "challenge/HeadlessScoringContext.h"
-#include "engine/ParamIndex.h"
-#include "challenge/PatchScorer.h"
+#include "patch/ParamIndex.h"
+#include "scoring/HeadlessScoringContext.h"
+#include "scoring/PatchScorer.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>

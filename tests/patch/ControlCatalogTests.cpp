@@ -1,6 +1,6 @@
-#include "engine/ControlCatalog.h"
-#include "engine/ControlOrder.h"
-#include "engine/SynthParams.h"
+#include "patch/ControlCatalog.h"
+#include "patch/ControlOrder.h"
+#include "patch/SynthParams.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -1,4 +1,4 @@
-#include "engine/ControlCatalog.h"
+#include "patch/ControlCatalog.h"
 
 namespace ControlCatalog
 {

@@ -1,6 +1,6 @@
-#include "engine/SynthParams.h"
-#include "engine/ControlOrder.h"
-#include "engine/ParamIndex.h"
+#include "patch/ControlOrder.h"
+#include "patch/ParamIndex.h"
+#include "patch/SynthParams.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ParamIndex.h"
+#include "patch/ParamIndex.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SynthParams.h"
+#include "patch/SynthParams.h"
 
 /** Reading and writing one patch as a small XML file with the root "Kelvora",
     one attribute per panel control (named by parameter ID) and "version". */
