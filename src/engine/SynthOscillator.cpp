@@ -212,6 +212,7 @@ void SynthOscillator::updatePitch() noexcept
     crossfade = p - (float) band;
     crossfadeOn = crossfade > 0.0f;
 
+    // Above the last band both neighbours hold the fundamental alone.
     if (p > (float) lastBand)
         band = lastBand - 1;
     else if (p < 0.0f)

@@ -32,7 +32,7 @@ double OscillatorWavetables::bandFrequency (int band) noexcept
 
 int OscillatorWavetables::harmonicsInBand (int band) noexcept
 {
-    return (int) (22000.0 / bandFrequency (band));
+    return std::max (1, (int) (22000.0 / bandFrequency (band)));
 }
 
 OscillatorWavetables::OscillatorWavetables()

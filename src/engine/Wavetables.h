@@ -3,16 +3,20 @@
 #include <vector>
 
 /** The oscillators' band-limited tables, built once (off the audio thread) by whoever
-    owns them and then only read. Saw-down, saw-up and triangle hold one band per piano
-    key (band b is MIDI note b + 21, harmonics up to 22 kHz at its fundamental), each of
+    owns them and then only read. Saw-down, saw-up and triangle hold one band per key
+    (band b is MIDI note b + 21, harmonics up to 22 kHz at its fundamental), each of
     `bandLength` floats whose last point repeats the first, so a point and its successor
-    are always inside the band. Each band peaks at exactly 1. */
+    are always inside the band. Each band peaks at exactly 1.
+
+    The bands go on past the piano's top key (C8, band 87) until two neighbours hold the
+    fundamental alone, so a pitch above C8 (octave keys, oscillator 2's coarse tuning,
+    bend and LFO) never reads harmonics that would fold back below the Nyquist frequency. */
 class OscillatorWavetables
 {
 public:
     static constexpr int tableSize = 1024;
     static constexpr int bandLength = tableSize + 1;
-    static constexpr int numBands = 88;
+    static constexpr int numBands = 106;
 
     /** Builds every table (about a million floats; takes a moment). */
     OscillatorWavetables();
@@ -22,7 +26,8 @@ public:
     const float* triangle() const noexcept  { return triangleBands.data(); }
     const float* sine() const noexcept      { return sineTable.data(); }
 
-    /** The fundamental of band b in Hz and the number of harmonics the band holds. */
+    /** The fundamental of band b in Hz and the number of harmonics the band holds (at least
+        the fundamental). */
     static double bandFrequency (int band) noexcept;
     static int harmonicsInBand (int band) noexcept;
 

@@ -140,6 +140,61 @@ namespace AudioMeasure
         }
     };
 
+    /** A tone found in a spectrum: its level in dB relative to a reference and where it lies. */
+    struct Tone
+    {
+        double decibels = -400.0;
+        double frequency = 0.0;
+    };
+
+    /** The strongest tone between 0 and `upTo` Hz that is no harmonic of f0 (nor DC), in dB
+        relative to the fundamental. Each tone's power is the sum over its window's main lobe
+        (4 bins either side for the Blackman-Harris window), so a tone between bins reads
+        the same as one on a bin; bins within a main lobe of a harmonic are not searched. */
+    inline Tone strongestNonHarmonicTone (const Spectrum& s, double f0, double upTo)
+    {
+        constexpr int lobe = 4;
+        const auto last = std::min ((int) s.power.size() - 1, s.binOf (upTo));
+        std::vector<bool> harmonic ((size_t) last + 1, false);
+
+        for (int k = 0; k * f0 <= upTo + (lobe + 1) * s.binWidth; ++k)
+        {
+            const auto centre = k * f0 / s.binWidth;
+
+            for (auto b = (int) std::floor (centre) - lobe - 1; b <= (int) std::ceil (centre) + lobe + 1; ++b)
+                if (b >= 0 && b <= last)
+                    harmonic[(size_t) b] = true;
+        }
+
+        auto lobePower = [&] (int centre)
+        {
+            double sum = 0.0;
+
+            for (int b = std::max (0, centre - lobe); b <= std::min (last, centre + lobe); ++b)
+                if (! harmonic[(size_t) b])
+                    sum += s.power[(size_t) b];
+
+            return sum;
+        };
+
+        const auto fundamental = s.powerNear (f0, lobe);
+        Tone strongest;
+
+        for (int b = 1; b <= last; ++b)
+        {
+            if (harmonic[(size_t) b])
+                continue;
+
+            const auto p = lobePower (b);
+            const auto db = 10.0 * std::log10 (std::max (p, 1e-300) / fundamental);
+
+            if (db > strongest.decibels)
+                strongest = { db, b * s.binWidth };
+        }
+
+        return strongest;
+    }
+
     inline Spectrum spectrum (const float* x, int n, double sampleRate)
     {
         int order = 1;

@@ -94,9 +94,9 @@ TEST (SynthOscillator, PitchPicksBandCrossfadeAndSilence)
     const Row rows[] = {
         { "A4",                          48, 0.0f,  0, 48, 0.0f, 10.2168f, true },
         { "a quarter tone above A4",     48, 0.5f,  0, 48, 0.5f, 10.5162f, true },
-        { "MIDI 120 still sounds",       99, 0.0f,  0, 86, 0.0f, 194.40f,  true },
-        { "MIDI 122 is silenced",       101, 0.0f,  0, 86, 0.0f, 0.0f,     false },
-        { "above band 87 uses 86 and 87", 87, 0.5f, 0, 86, 0.5f, 100.05f,  true },
+        { "MIDI 120 still sounds",       99, 0.0f,  0, 99, 0.0f, 194.40f,  true },
+        { "MIDI 122 is silenced",       101, 0.0f,  0, 101, 0.0f, 0.0f,    false },
+        { "above C8 the bands go on",    87, 0.5f,  0, 87, 0.5f, 100.05f,  true },
         { "the sub is an octave down",   48, 0.0f,  2, 36, 0.0f, 5.1084f,  true },
     };
 

@@ -56,7 +56,8 @@ TEST (Wavetables, EveryBandPeaksAtExactlyOneAndClosesOnItsFirstPoint)
 TEST (Wavetables, BandsHoldTheirHarmonicsAndNothingAbove)
 {
     struct Row { int band; int harmonics; };
-    const Row rows[] = { { 12, 400 }, { 48, 50 }, { 75, 10 }, { 87, 5 } };
+    // Past C8 (band 87) the bands go on down to the fundamental alone.
+    const Row rows[] = { { 12, 400 }, { 48, 50 }, { 75, 10 }, { 87, 5 }, { 91, 4 }, { 94, 3 }, { 99, 2 }, { 104, 1 }, { 105, 1 } };
 
     // The lowest bands hold more harmonics than 1024 points can show apart; only count them.
     EXPECT_EQ (OscillatorWavetables::harmonicsInBand (0), 800);
@@ -79,9 +80,36 @@ TEST (Wavetables, BandsHoldTheirHarmonicsAndNothingAbove)
         const auto* tri = tables().triangle() + row.band * OscillatorWavetables::bandLength;
         const auto lastOdd = row.harmonics % 2 == 1 ? row.harmonics : row.harmonics - 1;
         EXPECT_LT (harmonicMagnitude (tri, 2) / harmonicMagnitude (tri, 1), 1e-5) << "triangle has odd harmonics only";
-        EXPECT_NEAR (harmonicMagnitude (tri, 3) / harmonicMagnitude (tri, 1), 1.0 / 9.0, 1e-3);
+
+        if (lastOdd >= 3)
+        {
+            EXPECT_NEAR (harmonicMagnitude (tri, 3) / harmonicMagnitude (tri, 1), 1.0 / 9.0, 1e-3);
+        }
+
         EXPECT_NEAR (harmonicMagnitude (tri, lastOdd) / harmonicMagnitude (tri, 1), 1.0 / (lastOdd * lastOdd), 1e-3 / (lastOdd * lastOdd));
         EXPECT_LT (harmonicMagnitude (tri, lastOdd + 2) / harmonicMagnitude (tri, 1), 1e-6) << "band " << row.band;
+    }
+}
+
+TEST (Wavetables, BandsGoOnPastTheTopKeyUntilOnlyTheFundamentalFits)
+{
+    const auto last = OscillatorWavetables::numBands - 1;
+
+    // The top two bands (the pair any higher pitch reads) hold the fundamental alone;
+    // one band fewer would not do.
+    EXPECT_EQ (OscillatorWavetables::harmonicsInBand (last), 1);
+    EXPECT_EQ (OscillatorWavetables::harmonicsInBand (last - 1), 1);
+    EXPECT_GT (OscillatorWavetables::harmonicsInBand (last - 2), 1);
+
+    // Every band's harmonics lie below 22 kHz at its own fundamental.
+    for (int b = 0; b <= last; ++b)
+        EXPECT_LE (OscillatorWavetables::harmonicsInBand (b) * OscillatorWavetables::bandFrequency (b), 22000.0) << "band " << b;
+
+    // With one harmonic, saw and triangle are the sine (the triangle a quarter cycle ahead).
+    for (int i = 0; i < OscillatorWavetables::tableSize; i += 31)
+    {
+        EXPECT_NEAR (tables().sawDown()[last * OscillatorWavetables::bandLength + i], tables().sine()[i], 1e-6f) << i;
+        EXPECT_NEAR (tables().triangle()[last * OscillatorWavetables::bandLength + i], tables().sine()[(i + 256) % 1024], 1e-6f) << i;
     }
 }
 
