@@ -4,7 +4,8 @@
 // elsewhere. Only what the engine's four-lane loops use; every operation is the IEEE one
 // of the scalar code, lane by lane, so both paths give the same numbers.
 
-#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
+// KELVORA_NO_SIMD builds the plain path on x86 too, to test it.
+#if (defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)) && ! defined (KELVORA_NO_SIMD)
  #define KELVORA_SSE2 1
  #include <emmintrin.h>
 #else
@@ -45,6 +46,34 @@ struct Float4
     /** The lanes of `a` under the mask, 0 elsewhere. */
     static Float4 keep (Float4 m, Float4 a) noexcept           { return { _mm_and_ps (m.v, a.v) }; }
     friend Float4 operator| (Float4 a, Float4 b) noexcept      { return { _mm_or_ps (a.v, b.v) }; }
+    friend Float4 operator& (Float4 a, Float4 b) noexcept      { return { _mm_and_ps (a.v, b.v) }; }
+    friend Float4 operator/ (Float4 a, Float4 b) noexcept      { return { _mm_div_ps (a.v, b.v) }; }
+
+    // Comparisons give masks: all bits set where they hold (not a number compares unequal).
+    friend Float4 operator< (Float4 a, Float4 b) noexcept      { return { _mm_cmplt_ps (a.v, b.v) }; }
+    friend Float4 operator>= (Float4 a, Float4 b) noexcept     { return { _mm_cmpge_ps (a.v, b.v) }; }
+    friend Float4 operator> (Float4 a, Float4 b) noexcept      { return { _mm_cmpgt_ps (a.v, b.v) }; }
+    friend Float4 operator!= (Float4 a, Float4 b) noexcept     { return { _mm_cmpneq_ps (a.v, b.v) }; }
+
+    /** One bit per lane of a mask. */
+    static int bitsOf (Float4 m) noexcept                      { return _mm_movemask_ps (m.v); }
+
+    /** Each lane cut to a whole number towards zero, as (int) does for values in range. */
+    void truncate (int* whole) const noexcept                  { _mm_storeu_si128 ((__m128i*) whole, _mm_cvttps_epi32 (v)); }
+    static Float4 ofWhole (const int* whole) noexcept          { return { _mm_cvtepi32_ps (_mm_loadu_si128 ((const __m128i*) whole)) }; }
+
+    /** Two neighbouring floats from each of four places: first = p[0] of each, second = p[1]. */
+    static void pairs (const float* p0, const float* p1, const float* p2, const float* p3, Float4& first, Float4& second) noexcept
+    {
+        const auto x0 = _mm_castpd_ps (_mm_load_sd ((const double*) p0));   // p0[0] p0[1] 0 0
+        const auto x1 = _mm_castpd_ps (_mm_load_sd ((const double*) p1));
+        const auto x2 = _mm_castpd_ps (_mm_load_sd ((const double*) p2));
+        const auto x3 = _mm_castpd_ps (_mm_load_sd ((const double*) p3));
+        const auto lo = _mm_unpacklo_ps (x0, x1);                             // p0[0] p1[0] p0[1] p1[1]
+        const auto hi = _mm_unpacklo_ps (x2, x3);                             // p2[0] p3[0] p2[1] p3[1]
+        first.v = _mm_movelh_ps (lo, hi);
+        second.v = _mm_movehl_ps (hi, lo);
+    }
 #else
     float v[4];
 
@@ -97,5 +126,51 @@ struct Float4
 
         return r;
     }
+
+    friend Float4 operator& (Float4 a, Float4 b) noexcept
+    {
+        Float4 r;
+
+        for (int i = 0; i < 4; ++i)
+            r.v[i] = asFloat (asBits (a.v[i]) & asBits (b.v[i]));
+
+        return r;
+    }
+
+    friend Float4 operator/ (Float4 a, Float4 b) noexcept      { return lanes (a, b, [] (float x, float y) { return x / y; }); }
+    friend Float4 operator< (Float4 a, Float4 b) noexcept      { return lanes (a, b, [] (float x, float y) { return bits (x < y); }); }
+    friend Float4 operator>= (Float4 a, Float4 b) noexcept     { return lanes (a, b, [] (float x, float y) { return bits (x >= y); }); }
+    friend Float4 operator> (Float4 a, Float4 b) noexcept      { return lanes (a, b, [] (float x, float y) { return bits (x > y); }); }
+    friend Float4 operator!= (Float4 a, Float4 b) noexcept     { return lanes (a, b, [] (float x, float y) { return bits (x != y); }); }
+
+    static int bitsOf (Float4 m) noexcept
+    {
+        int r = 0;
+
+        for (int i = 0; i < 4; ++i)
+            r |= (asBits (m.v[i]) >> 31) << i;
+
+        return r;
+    }
+
+    void truncate (int* whole) const noexcept
+    {
+        for (int i = 0; i < 4; ++i)
+            whole[i] = (v[i] > -2147483648.0f && v[i] < 2147483648.0f) ? (int) v[i] : (int) 0x80000000u;
+    }
+
+    static Float4 ofWhole (const int* whole) noexcept
+    {
+        return { { (float) whole[0], (float) whole[1], (float) whole[2], (float) whole[3] } };
+    }
+
+    static void pairs (const float* p0, const float* p1, const float* p2, const float* p3, Float4& first, Float4& second) noexcept
+    {
+        first = of (p0[0], p1[0], p2[0], p3[0]);
+        second = of (p0[1], p1[1], p2[1], p3[1]);
+    }
 #endif
+
+    /** A lane of a mask as a bool. */
+    static bool lane (Float4 m, int i) noexcept                { return ((bitsOf (m) >> i) & 1) != 0; }
 };

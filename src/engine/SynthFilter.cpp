@@ -389,7 +389,29 @@ void SynthFilter::modulate (int i, bool& gRecomputed) noexcept
     }
 }
 
-SynthFilter::Moves SynthFilter::prepareSamples (int start, int n, float* gs, float* dampings, float* drives) noexcept
+bool SynthFilter::movesLike (const SynthFilter& o) const noexcept
+{
+    auto plain = [] (const SynthFilter& f)
+    {
+        return f.coefficients == Coefficients::fromTable && f.needsModulation && ! f.checkPending
+               && ! f.cutoffRamp.isRamping() && ! f.envelopeAmountRamp.isRamping()
+               && ! f.modWheelRamp.isRamping() && ! f.resonanceRamp.isRamping();
+    };
+
+    auto upper = [] (const SynthFilter& f) { return (f.type == 3 || f.type == 4) ? otherLimit : lowPassLimit; };
+
+    return plain (*this) && plain (o)
+           && cutoff == o.cutoff && velocityTerm == o.velocityTerm && modWheelTerm == o.modWheelTerm
+           && envelopeModulationOn == o.envelopeModulationOn && envelopeDepth == o.envelopeDepth
+           && (envelopeModulationOn || envelopeTerm == o.envelopeTerm)
+           && monoLfoOnCutoff == o.monoLfoOnCutoff && (monoLfoOnCutoff || monoLfoTerm == o.monoLfoTerm)
+           && ownLfoOnCutoff == o.ownLfoOnCutoff && (ownLfoOnCutoff || ownLfoTerm == o.ownLfoTerm)
+           && keyTrackingOn == o.keyTrackingOn && (! keyTrackingOn || keyFactor == o.keyFactor)
+           && rateFactor == o.rateFactor && upper (*this) == upper (o)
+           && envelopeBuffer == o.envelopeBuffer && monoLfoBuffer == o.monoLfoBuffer && ownLfoBuffer == o.ownLfoBuffer;
+}
+
+SynthFilter::Moves SynthFilter::prepareSamples (int start, int n, float* gs, float* dampings, float* drives, const float* sameGs) noexcept
 {
     const auto anyRamp = cutoffRamp.isRamping() || envelopeAmountRamp.isRamping()
                          || modWheelRamp.isRamping() || resonanceRamp.isRamping();
@@ -432,8 +454,26 @@ SynthFilter::Moves SynthFilter::prepareSamples (int start, int n, float* gs, flo
         return {};
     }
 
-    // Every sample's cutoff sum, added in the order the power function's path adds it ...
     const auto depth = envelopeDepth;
+
+    // A stage that moves exactly like one already prepared takes its coefficients.
+    if (sameGs != nullptr)
+    {
+        if (envelopeModulationOn)
+            envelopeTerm = envelopeBuffer[last] * depth;
+
+        if (monoLfoOnCutoff)
+            monoLfoTerm = monoLfoBuffer[last] * 0.5f;
+
+        if (ownLfoOnCutoff)
+            ownLfoTerm = ownLfoBuffer[last] * 0.5f;
+
+        std::copy (sameGs, sameGs + n, gs);
+        g = k = gs[n - 1];
+        return { true, false };
+    }
+
+    // Every sample's cutoff sum, added in the order the power function's path adds it ...
     alignas (16) float x[piece];
 
     if (envelopeModulationOn)
@@ -790,6 +830,9 @@ void SynthFilter::processChains (const Chain* chains, int numChains, int n) noex
         {
             SynthFilter* stages[2] { chains[c].first, chains[c].second };
 
+            // The second stage of a 24 dB filter usually moves just like the first.
+            const auto shared = stages[0] != nullptr && stages[1] != nullptr && stages[1]->movesLike (*stages[0]);
+
             for (int s = 0; s < 2; ++s)
             {
                 moves[c][s] = {};
@@ -797,7 +840,8 @@ void SynthFilter::processChains (const Chain* chains, int numChains, int n) noex
                 if (stages[0] == nullptr || stages[s] == nullptr)
                     continue;
 
-                moves[c][s] = stages[s]->prepareSamples (start, length, values[c][s][0], values[c][s][1], values[c][s][2]);
+                const auto* sameGs = (s == 1 && shared && moves[c][0].g) ? values[c][0][0] : nullptr;
+                moves[c][s] = stages[s]->prepareSamples (start, length, values[c][s][0], values[c][s][1], values[c][s][2], sameGs);
                 recomputed[c][s] = recomputed[c][s] || moves[c][s].g;
                 gMoves = gMoves || moves[c][s].g;
                 resonanceMoves = resonanceMoves || moves[c][s].resonance;

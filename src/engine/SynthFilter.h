@@ -114,7 +114,11 @@ private:
 
     /** The coefficient, damping and drive for n samples from `start`, the modulation
         stepped as they go. What does not move is given once, in element 0. */
-    Moves prepareSamples (int start, int n, float* gs, float* dampings, float* drives) noexcept;
+    Moves prepareSamples (int start, int n, float* gs, float* dampings, float* drives, const float* sameGs) noexcept;
+
+    /** True when this stage's coefficients over the next chunk are exactly another's: the
+        same cutoff, terms, inputs and limits, moved by the table with no ramp running. */
+    bool movesLike (const SynthFilter& other) const noexcept;
     void finishChunk (int n, bool gRecomputed) noexcept;
     float cutoffSum() const noexcept;
     float limitedG (float power) const noexcept;

@@ -886,6 +886,48 @@ void SynthVoice::renderOscillators (int n) noexcept
                  && (! rendersSub (sub) || sub.isSteadyForChunk());
     }
 
+    if (steady && unisonVoices > 1)
+    {
+        SynthOscillator* slots[numSlots][3];
+
+        for (int s = 0; s < unisonVoices; ++s)
+            for (int role = 0; role < 3; ++role)
+                slots[s][role] = &oscillators[(size_t) s][(size_t) role];
+
+        auto& o1 = oscillators[0][SynthOscillator::oscillator1];
+        auto& o2 = oscillators[0][SynthOscillator::oscillator2];
+        auto& sub = oscillators[0][SynthOscillator::sub];
+
+        if (SynthOscillator::canRenderSlotsTogether (slots, unisonVoices))
+        {
+            // Every slot at once, a slot per lane; then each slot into the channels in
+            // turn, as the slot-by-slot path adds them.
+            alignas (16) float slotSamples[maxChunk][4];
+            SynthOscillator::renderSlots (slots, unisonVoices, rendersFirst (o1), rendersSecond (o2), rendersSub (sub), slotSamples, n);
+
+            for (int s = 0; s < unisonVoices; ++s)
+            {
+                if (channels == 1)
+                {
+                    for (int i = 0; i < n; ++i)
+                        left[i] += slotSamples[i][s] * centreGain;
+                }
+                else
+                {
+                    const auto gainLeft = panGains[s][0], gainRight = panGains[s][1];
+
+                    for (int i = 0; i < n; ++i)
+                    {
+                        left[i] += slotSamples[i][s] * gainLeft;
+                        right[i] += slotSamples[i][s] * gainRight;
+                    }
+                }
+            }
+
+            return;
+        }
+    }
+
     if (steady)
     {
         for (int s = 0; s < unisonVoices; ++s)
@@ -967,15 +1009,45 @@ void SynthVoice::renderNoise (int n) noexcept
     if (noiseGainRamp.current == 0.0f && ! noiseGainRamp.isRamping())
         return;
 
-    const auto steadyGain = ! noiseGainRamp.isRamping();
+    // Every draw of the chunk first (sample by sample, source by source), then the mix.
+    int draws[maxChunk * 2];
+    noiseRandom.next (draws, n * noiseChannels);
+    const auto* draw = draws;
 
-    if (steadyGain && ! noiseStereo)
+    if (! noiseGainRamp.isRamping())
     {
         const auto gain = noiseGainRamp.current;
 
-        for (int i = 0; i < n; ++i)
-            for (int source = 0; source < noiseChannels; ++source)
-                left[i] += randomBipolar (noiseRandom) * gain * centreGain;
+        if (! noiseStereo)
+        {
+            for (int i = 0; i < n; ++i)
+                for (int source = 0; source < noiseChannels; ++source)
+                    left[i] += toBipolar (*draw++) * gain * centreGain;
+        }
+        else if (noiseChannels == 2 && channels == 2)
+        {
+            // Unison spread: two sources, each on both sides with its own pan.
+            for (int i = 0; i < n; ++i)
+            {
+                const auto v0 = toBipolar (draws[2 * i]) * gain, v1 = toBipolar (draws[2 * i + 1]) * gain;
+                left[i] = (left[i] + v0 * noiseGains[0]) + v1 * noiseGains[2];
+                right[i] = (right[i] + v0 * noiseGains[1]) + v1 * noiseGains[3];
+            }
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                for (int source = 0; source < noiseChannels; ++source)
+                {
+                    const auto v = toBipolar (*draw++) * gain;
+                    left[i] += v * noiseGains[source * 2];
+
+                    if (channels == 2)
+                        right[i] += v * noiseGains[source * 2 + 1];
+                }
+            }
+        }
 
         return;
     }
@@ -986,7 +1058,7 @@ void SynthVoice::renderNoise (int n) noexcept
 
         for (int source = 0; source < noiseChannels; ++source)
         {
-            const auto v = randomBipolar (noiseRandom) * gain;
+            const auto v = toBipolar (*draw++) * gain;
 
             if (! noiseStereo)
             {
