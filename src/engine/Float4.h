@@ -62,6 +62,10 @@ struct Float4
     void truncate (int* whole) const noexcept                  { _mm_storeu_si128 ((__m128i*) whole, _mm_cvttps_epi32 (v)); }
     static Float4 ofWhole (const int* whole) noexcept          { return { _mm_cvtepi32_ps (_mm_loadu_si128 ((const __m128i*) whole)) }; }
 
+    /** Per lane, b where b is greater than a, otherwise a (so a not-a-number b leaves a). */
+    static Float4 larger (Float4 a, Float4 b) noexcept         { return { _mm_max_ps (b.v, a.v) }; }
+    static Float4 magnitude (Float4 a) noexcept                { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
+
     /** Two neighbouring floats from each of four places: first = p[0] of each, second = p[1]. */
     static void pairs (const float* p0, const float* p1, const float* p2, const float* p3, Float4& first, Float4& second) noexcept
     {
@@ -163,6 +167,9 @@ struct Float4
     {
         return { { (float) whole[0], (float) whole[1], (float) whole[2], (float) whole[3] } };
     }
+
+    static Float4 larger (Float4 a, Float4 b) noexcept         { return lanes (a, b, [] (float x, float y) { return y > x ? y : x; }); }
+    static Float4 magnitude (Float4 a) noexcept                { return lanes (a, a, [] (float x, float) { return asFloat (asBits (x) & 0x7fffffffu); }); }
 
     static void pairs (const float* p0, const float* p1, const float* p2, const float* p3, Float4& first, Float4& second) noexcept
     {

@@ -1,4 +1,5 @@
 #include "engine/MySynth.h"
+#include "engine/Float4.h"
 #include "engine/SynthOwner.h"
 #include "engine/SynthSound.h"
 #include "engine/TakeRequest.h"
@@ -678,6 +679,31 @@ void MySynth::runEffects (int n) noexcept
     }
 }
 
+namespace
+{
+    // The larger of `peak` and the magnitudes of n samples, four at a time; a sample that
+    // is not a number leaves the peak as it is, as jmax does.
+    float peakOf (const float* x, int n, float peak) noexcept
+    {
+        auto peaks = Float4::fill (peak);
+        int i = 0;
+
+        for (; i + 4 <= n; i += 4)
+            peaks = Float4::larger (peaks, Float4::magnitude (Float4::load (x + i)));
+
+        alignas (16) float lanes[4];
+        peaks.storeAligned (lanes);
+
+        for (auto p : lanes)
+            peak = juce::jmax (peak, p);
+
+        for (; i < n; ++i)
+            peak = juce::jmax (peak, std::abs (x[i]));
+
+        return peak;
+    }
+}
+
 void MySynth::writeOutput (juce::AudioBuffer<float>& out, int start, int n) noexcept
 {
     const auto numChannels = juce::jmin (2, out.getNumChannels());
@@ -700,25 +726,16 @@ void MySynth::writeOutput (juce::AudioBuffer<float>& out, int start, int n) noex
         }
 
         const auto length = juce::jmin (n - done, levelWindow - levelIndex);
-        auto peakLeft = levelPeaks[0], peakRight = levelPeaks[1];
 
-        for (int i = done; i < done + length; ++i)
-        {
-            peakLeft = juce::jmax (peakLeft, std::abs (mixLeft[i]));
-            left[i] = mixLeft[i];
-        }
+        std::copy (mixLeft + done, mixLeft + done + length, left + done);
+        levelPeaks[0] = peakOf (mixLeft + done, length, levelPeaks[0]);
 
         if (right != nullptr)
         {
-            for (int i = done; i < done + length; ++i)
-            {
-                peakRight = juce::jmax (peakRight, std::abs (mixRight[i]));
-                right[i] = mixRight[i];
-            }
+            std::copy (mixRight + done, mixRight + done + length, right + done);
+            levelPeaks[1] = peakOf (mixRight + done, length, levelPeaks[1]);
         }
 
-        levelPeaks[0] = peakLeft;
-        levelPeaks[1] = peakRight;
         levelIndex += length;
         done += length;
     }

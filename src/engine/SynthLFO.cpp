@@ -198,24 +198,51 @@ bool SynthLFO::isPlainChunk() const noexcept
 
 void SynthLFO::renderWavetable (float* buffer, int n) noexcept
 {
-    // Without a restart due or a ramp running, nothing but the phase moves in the chunk.
-    const auto plain = isPlainChunk();
+    // Without a restart due or a ramp running, nothing but the phase moves in the chunk:
+    // it stays in a register, and only a wrap goes through wrapPhase.
+    if (isPlainChunk())
+    {
+        auto p = phase;
+        const auto s = step;
+        const auto* t = table;
+        const auto a = amount;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto index = (int) p;
+            const auto fraction = (float) (p - index);
+            buffer[i] = (t[index] + (t[index + 1] - t[index]) * fraction) * a;
+
+            p += s;
+
+            if (p >= tableSize)
+            {
+                phase = p;
+                wrapPhase();
+                p = phase;
+            }
+        }
+
+        phase = p;
+
+        if (n > 0)
+            lastOutput = buffer[n - 1];
+
+        endBlock (n);
+        return;
+    }
 
     for (int i = 0; i < n; ++i)
     {
-        if (! plain)
-            beginSample (i, n);
+        beginSample (i, n);
 
         const auto index = (int) phase;
         const auto fraction = (float) (phase - index);
         const auto v = table[index] + (table[index + 1] - table[index]) * fraction;
-        buffer[i] = v * amount;
+        buffer[i] = lastOutput = v * amount;
 
         advancePhase();
     }
-
-    if (n > 0)
-        lastOutput = buffer[n - 1];
 
     endBlock (n);
 }
@@ -244,6 +271,37 @@ void SynthLFO::renderSampleAndHold (float* buffer, int n) noexcept
             {
                 lastOutput = (float) c / glideLength * heldValue + (1.0f - (float) c / glideLength) * newValue;
             }
+        }
+        else if (plain)
+        {
+            // Held until the phase wraps (which draws the next step): the rest of the
+            // chunk, or up to that sample, in one go.
+            auto p = phase;
+            const auto s = step;
+            const auto value = heldValue;
+            int j = i;
+
+            for (; j < n; ++j)
+            {
+                buffer[j] = value;
+                p += s;
+
+                if (p >= tableSize)
+                    break;
+            }
+
+            lastOutput = value;
+
+            if (j == n)
+            {
+                phase = p;
+                break;
+            }
+
+            phase = p;
+            wrapPhase();
+            i = j;
+            continue;
         }
         else
         {

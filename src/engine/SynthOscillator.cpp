@@ -779,14 +779,18 @@ namespace
     }
 
     // The phase wrapped as wrap() does, lane by lane: a phase up to one table past the end
-    // comes back by one subtraction (exact, as fmod is there); anything else takes wrap().
+    // comes back by one subtraction (exact, as fmod is there), one up to a table below 0 by
+    // one addition, as wrap() does it; anything else (and an addition that rounds up to the
+    // table size) takes wrap() itself, which gives the same for it.
     inline Float4 wrapLanes (Float4 p) noexcept
     {
         const auto size = Float4::fill (SynthOscillator::tableSize);
+        const auto zero = Float4::fill (0.0f);
         const auto past = (p >= size) & (p < Float4::fill (2.0f * SynthOscillator::tableSize));
-        p = p - Float4::keep (past, size);
+        const auto below = (p < zero) & (p >= Float4::fill (-SynthOscillator::tableSize));
+        p = Float4::select (past, p - size, Float4::select (below, p + size, p));
 
-        const auto inside = (p >= Float4::fill (0.0f)) & (p < size);
+        const auto inside = (p >= zero) & (p < size);
         return Float4::bitsOf (inside) == 15 ? p : wrapEachLane (p);
     }
 }
