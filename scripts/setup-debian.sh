@@ -11,7 +11,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth imagemagick pulseaudio pulseaudio-utils libasound2-plugins
-    fonts-noto-core fonts-noto-cjk ffmpeg
+    fonts-noto-core fonts-noto-cjk ffmpeg python3
 )
 
 missing=()

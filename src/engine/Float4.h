@@ -69,10 +69,12 @@ struct Float4
     /** Two neighbouring floats from each of four places: first = p[0] of each, second = p[1]. */
     static void pairs (const float* p0, const float* p1, const float* p2, const float* p3, Float4& first, Float4& second) noexcept
     {
-        const auto x0 = _mm_castpd_ps (_mm_load_sd ((const double*) p0));   // p0[0] p0[1] 0 0
-        const auto x1 = _mm_castpd_ps (_mm_load_sd ((const double*) p1));
-        const auto x2 = _mm_castpd_ps (_mm_load_sd ((const double*) p2));
-        const auto x3 = _mm_castpd_ps (_mm_load_sd ((const double*) p3));
+        // Eight bytes from anywhere (the pointers are only float-aligned).
+        auto two = [] (const float* p) { return _mm_castsi128_ps (_mm_loadl_epi64 ((const __m128i*) p)); };
+        const auto x0 = two (p0);   // p0[0] p0[1] 0 0
+        const auto x1 = two (p1);
+        const auto x2 = two (p2);
+        const auto x3 = two (p3);
         const auto lo = _mm_unpacklo_ps (x0, x1);                             // p0[0] p1[0] p0[1] p1[1]
         const auto hi = _mm_unpacklo_ps (x2, x3);                             // p2[0] p3[0] p2[1] p3[1]
         first.v = _mm_movelh_ps (lo, hi);

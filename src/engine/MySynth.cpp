@@ -3,6 +3,7 @@
 #include "engine/SynthOwner.h"
 #include "engine/SynthSound.h"
 #include "engine/TakeRequest.h"
+#include "patch/ParamChoices.h"
 
 #include <chrono>
 #include <cmath>
@@ -29,7 +30,7 @@ MySynth::MySynth (SynthOwner& synthOwner, const OscillatorWavetables& tables)
       sound (new SynthSound()),
       clock (wallClockMs),
       monoLfo (lfoTables, 6, &synthOwner),
-      mainVolume (ParamChange::forIndex (56)),
+      mainVolume (ParamChange::forIndex (ParamIndex::mainVol)),
       phaser (lfoTables),
       chorus (lfoTables)
 {
@@ -232,7 +233,7 @@ void MySynth::handleMidiEvent (const juce::MidiMessage& m)
             auto& voice = *voiceAt (i);
             auto* voiceSound = voice.getSound();
 
-            if (voiceMode == 2)
+            if (voiceMode == VoiceMode::poly)
             {
                 if (voice.getCurrentNote() == note && voice.isKeyDown() && voiceSound != nullptr
                     && voiceSound->appliesToNote (note) && voiceSound->appliesToChannel (channel))
@@ -280,14 +281,14 @@ void MySynth::noteOn (int midiChannel, int midiNoteNumber, float velocity)
         SynthVoice* chosen = nullptr;
         auto* last = voiceAt (numVoices - 1);
 
-        if (voiceMode == 0)
+        if (voiceMode == VoiceMode::mono)
         {
             chosen = last;
 
             if (chosen->getCurrentNote() >= 0)
                 chosen->startQuickRelease();
         }
-        else if (voiceMode == 1)
+        else if (voiceMode == VoiceMode::legato)
         {
             chosen = last;
 
@@ -324,7 +325,7 @@ void MySynth::startVoiceWithMode (SynthVoice* voice, juce::SynthesiserSound* voi
     if (voice == nullptr || voiceSound == nullptr)
         return;
 
-    const auto legato = voiceMode == 1 && voice->getSound() != nullptr && heldKeyCount > 0 && previousHeldKeyCount > 0;
+    const auto legato = voiceMode == VoiceMode::legato && voice->getSound() != nullptr && heldKeyCount > 0 && previousHeldKeyCount > 0;
 
     if (owner.isVisualizerActive())
         owner.visualizerNoteStarted (note);
@@ -340,7 +341,7 @@ void MySynth::releaseVoice (SynthVoice& voice, bool allowTailOff)
 {
     const auto mostRecentReleased = numHeldNotes > 0 && heldNotes[(size_t) numHeldNotes - 1] == lastReleasedKey;
 
-    if (voiceMode == 2)
+    if (voiceMode == VoiceMode::poly)
     {
         removeHeldNote (lastReleasedKey, mostRecentReleased);
         voice.noteOff (allowTailOff, false);
@@ -362,7 +363,7 @@ void MySynth::releaseVoice (SynthVoice& voice, bool allowTailOff)
         {
             const auto returnTo = heldNotes[(size_t) numHeldNotes - 1];
 
-            if (voiceMode == 1)
+            if (voiceMode == VoiceMode::legato)
                 voice.noteOff (allowTailOff, true);
             else
                 voice.startQuickRelease();
@@ -429,9 +430,9 @@ void MySynth::handleControllerValue (int controller, int value)
 
 void MySynth::applyModWheelToLfo (bool ramp, double /*wheelPosition*/)
 {
-    if (modWheelDest == 5)
+    if (modWheelDest == ModWheelDest::lfoRate)
         monoLfo.setRateModulation (ramp, modWheelDepth);
-    else if (modWheelDest == 4)
+    else if (modWheelDest == ModWheelDest::lfoAmount)
         monoLfo.setAmountModulation (ramp, modWheelDepth);
 }
 

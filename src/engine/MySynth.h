@@ -245,7 +245,7 @@ private:
 
     // Note handling.
     bool stealVoices = true;
-    int voiceMode = 0, heldKeyCount = 0, previousHeldKeyCount = 0;
+    int voiceMode = VoiceMode::mono, heldKeyCount = 0, previousHeldKeyCount = 0;
     std::array<int, maxHeldNotes> heldNotes {};
     int numHeldNotes = 0;
     int lastChannel = 0, lastReleasedKey = 0, noteOnCounter = 0;
@@ -268,7 +268,7 @@ private:
     // Shared parts.
     float monoLfoBuffer[maxChunk] {};
     SynthLFO monoLfo;
-    int lfoMode = 0, lfoDestination = 0;
+    int lfoMode = LfoMode::mono, lfoDestination = 0;
     bool monoLfoActive = false, lfoRetriggerOn = false, lfoSyncOn = false;
     int lfoPanMode = 2;
     float panValue = 0.0f, panGains[2] { 0.70710677f, 0.70710677f };

@@ -3,12 +3,15 @@
 
 #include "engine/MySynth.h"
 #include "engine/SynthOwner.h"
+#include "patch/ParamChoices.h"
+
+namespace P = ParamIndex;
 
 namespace
 {
     constexpr float centreGain = 0.70710677f;   // sin (pi / 4), the sine table at index 128
 
-    bool isVoiceModeSwitch (int index) noexcept    { return index >= 43 && index <= 45; }
+    bool isVoiceModeSwitch (int index) noexcept    { return index >= P::mono && index <= P::poly; }
 }
 
 void MySynth::queue (int index, float engineValue) noexcept
@@ -25,13 +28,13 @@ void MySynth::setParameter (int index, float controlValue)
 
     const auto value = SynthParams::sanitise (index, controlValue);
 
-    if (index == 41)
+    if (index == P::lfoRate)
     {
         const auto cycles = ParamChange::lfoCyclesPerBeat (value);
         owner.setLfoCyclesPerBeat (cycles);
         queuedLfoCyclesPerBeat.store (cycles);
     }
-    else if (index == 63)
+    else if (index == P::delayTime)
     {
         owner.setDelayTimeSetting (value);
     }
@@ -42,10 +45,10 @@ void MySynth::setParameter (int index, float controlValue)
 void MySynth::setAllParameters (const PatchValues& patch)
 {
     for (int i = 0; i < SynthParams::numParams; ++i)
-        if (! isVoiceModeSwitch (i) && i != 57)
+        if (! isVoiceModeSwitch (i) && i != P::voiceCount)
             setParameter (i, patch[(size_t) i]);
 
-    for (auto i : { 43, 44, 45, 57 })
+    for (auto i : { P::mono, P::legato, P::poly, P::voiceCount })
         queue (i, SynthParams::sanitise (i, patch[(size_t) i]));
 }
 
@@ -60,11 +63,11 @@ bool MySynth::isEffectOn (int parameterIndex) const noexcept
 {
     switch (parameterIndex)
     {
-        case 58: return distortionOn;
-        case 60: return phaserOn;
-        case 62: return chorusOn;
-        case 66: return delayOn;
-        case 68: return reverbOn;
+        case P::distAmt:   return distortionOn;
+        case P::phaserMix: return phaserOn;
+        case P::chorusMix: return chorusOn;
+        case P::delayMix:  return delayOn;
+        case P::reverbMix: return reverbOn;
         default: return false;
     }
 }
@@ -93,7 +96,7 @@ void MySynth::applyParameterChanges()
             record.ramp = false;
             record.current = record.target;
         }
-        else if (i == 63 || i == 65 || i == 66)
+        else if (i == P::delayTime || i == P::delaySpread || i == P::delayMix)
         {
             record.ramp = true;
         }
@@ -102,11 +105,11 @@ void MySynth::applyParameterChanges()
             record.current = record.target;
         }
 
-        if (i < 56)
+        if (i < P::mainVol)
             for (int v = numVoices; --v >= 0;)
                 voiceAt (v)->parameterChanged (record, record.ramp);
 
-        if (i >= 35)
+        if (i >= P::lfoMono)
             applySynthRule (record, record.ramp && isAnyVoicePlaying());
 
         p.count.fetch_sub (1, std::memory_order_acq_rel);
@@ -117,9 +120,9 @@ void MySynth::applyParameterChanges()
 
 void MySynth::clearMonoLfoModWheelTarget() noexcept
 {
-    if (modWheelDest == 5)
+    if (modWheelDest == ModWheelDest::lfoRate)
         monoLfo.setRateModulation (false, 0.0f);
-    else if (modWheelDest == 4)
+    else if (modWheelDest == ModWheelDest::lfoAmount)
         monoLfo.setAmountModulation (false, 0.0f);
 }
 
@@ -131,15 +134,15 @@ void MySynth::centrePan() noexcept
 
 void MySynth::checkLfoMode() noexcept
 {
-    if (lfoMode == 1)
+    if (lfoMode == LfoMode::poly)
         monoLfoActive = false;
-    else if (lfoDestination != 1)
+    else if (lfoDestination != LfoDest::off)
         monoLfoActive = true;
 
-    if (lfoDestination == 10)
+    if (lfoDestination == LfoDest::pan)
     {
         centrePan();
-        lfoPanMode = lfoMode == 0 ? 0 : 1;
+        lfoPanMode = lfoMode == LfoMode::mono ? 0 : 1;
     }
 }
 
@@ -154,24 +157,24 @@ void MySynth::applySynthRule (const ParamChange& record, bool ramp)
 
     switch (c.index)
     {
-        case 35: case 36:
+        case P::lfoMono: case P::lfoPoly:
             if (on)
             {
                 // The two LFO modes are a radio pair: the other one's value goes to 0.
-                const auto other = c.index == 35 ? 36 : 35;
+                const auto other = c.index == P::lfoMono ? P::lfoPoly : P::lfoMono;
                 pending[(size_t) other].target.store (0.0f);
                 records[(size_t) other].target = 0.0f;
-                lfoMode = c.index - 35;
+                lfoMode = c.index - P::lfoMono;
                 checkLfoMode();
             }
             break;
 
-        case 37: lfoRetriggerOn = on; break;
-        case 38: lfoSyncOn = on; break;
-        case 39: monoLfo.parameterChanged (c, false); break;
-        case 40: monoLfo.parameterChanged (c, ramp); break;
+        case P::lfoTrig: lfoRetriggerOn = on; break;
+        case P::lfoSync: lfoSyncOn = on; break;
+        case P::lfoWave: monoLfo.parameterChanged (c, false); break;
+        case P::lfoAmt:  monoLfo.parameterChanged (c, ramp); break;
 
-        case 41:
+        case P::lfoRate:
         {
             const auto cycles = (double) queuedLfoCyclesPerBeat.load();
             monoLfo.parameterChanged (c, false);
@@ -182,38 +185,38 @@ void MySynth::applySynthRule (const ParamChange& record, bool ramp)
             break;
         }
 
-        case 42:
+        case P::lfoDest:
         {
             const auto destination = (int) value;
 
-            if (destination == 1)
+            if (destination == LfoDest::off)
                 monoLfoActive = false;
-            else if (lfoMode == 0)
+            else if (lfoMode == LfoMode::mono)
                 monoLfoActive = true;
 
-            if (destination != 10)
+            if (destination != LfoDest::pan)
             {
                 lfoPanMode = 2;
 
-                if (lfoDestination == 10)
+                if (lfoDestination == LfoDest::pan)
                     centrePan();
             }
             else
             {
-                lfoPanMode = lfoMode == 0 ? 0 : 1;
+                lfoPanMode = lfoMode == LfoMode::mono ? 0 : 1;
             }
 
             lfoDestination = destination;
             break;
         }
 
-        case 43: case 44: case 45:
+        case P::mono: case P::legato: case P::poly:
             if (on)
-                voiceMode = c.index - 43;
+                voiceMode = c.index - P::mono;
             break;
 
-        case 47:
-            if (lfoMode == 0)
+        case P::mwDest:
+            if (lfoMode == LfoMode::mono)
                 clearMonoLfoModWheelTarget();
 
             modWheelDest = (int) value;
@@ -222,7 +225,7 @@ void MySynth::applySynthRule (const ParamChange& record, bool ramp)
             applyModWheelToLfo (ramp, modWheelValue / 127.0);
             break;
 
-        case 48:
+        case P::mwAmt:
             if (modWheelAmount >= 0.0001f && value < 0.0001f)
                 clearMonoLfoModWheelTarget();
 
@@ -231,46 +234,46 @@ void MySynth::applySynthRule (const ParamChange& record, bool ramp)
             applyModWheelToLfo (ramp, modWheelValue / 127.0);
             break;
 
-        case 56:
+        case P::mainVol:
             mainVolume.take (c, c.target, mainVolume.current, ramp);
             break;
 
-        case 57:
+        case P::voiceCount:
             setVoiceCount ((int) value);
             break;
 
-        case 58:
+        case P::distAmt:
             distortionAmount = value;
             distortionOn = value > 0.0f;
             break;
 
-        case 59:
+        case P::phaserFeed:
             phaser.parameterChanged (c);
             break;
 
-        case 60:
+        case P::phaserMix:
             phaser.parameterChanged (c);
             phaserOn = on;
             break;
 
-        case 61:
+        case P::chorusRate:
             chorus.parameterChanged (c, false);
             break;
 
-        case 62:
+        case P::chorusMix:
             chorus.parameterChanged (c, true);
             chorusOn = c.target != 0.0f;
             break;
 
-        case 63: case 65:
+        case P::delayTime: case P::delaySpread:
             delay.parameterChanged (c, delayOn);
             break;
 
-        case 64:
+        case P::delayFeed:
             delay.parameterChanged (c, false);
             break;
 
-        case 66:
+        case P::delayMix:
             delay.parameterChanged (c, true);
             delayOn = c.target != 0.0f;
 
@@ -278,12 +281,12 @@ void MySynth::applySynthRule (const ParamChange& record, bool ramp)
                 delay.clear();
             break;
 
-        case 67:
+        case P::reverbSize:
             reverbParameters.roomSize = value;
             reverb.setParameters (reverbParameters);
             break;
 
-        case 68:
+        case P::reverbMix:
             reverbParameters.wetLevel = value * 0.5f;
             reverbParameters.dryLevel = (1.0f - value) * 0.5f;
             reverb.setParameters (reverbParameters);
@@ -308,7 +311,7 @@ void MySynth::setVoiceCount (int count) noexcept
             addSynthVoice (numVoices);
 
         // Every voice, new or old, receives every voice parameter again in the next pass.
-        for (int i = 0; i < 56; ++i)
+        for (int i = 0; i < P::mainVol; ++i)
             pending[(size_t) i].count.fetch_add (1, std::memory_order_release);
     }
     else if (count < numVoices)

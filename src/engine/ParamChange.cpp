@@ -1,7 +1,10 @@
 #include "engine/ParamChange.h"
+#include "patch/ParamIndex.h"
 #include "patch/SynthParams.h"
 
 #include <cmath>
+
+namespace P = ParamIndex;
 
 namespace
 {
@@ -24,8 +27,9 @@ bool ParamChange::rampsWhenKeysHeld (int parameterIndex) noexcept
 {
     switch (parameterIndex)
     {
-        case 9: case 10: case 11: case 13: case 14: case 20: case 26: case 29:
-        case 40: case 55: case 56: case 62: case 63: case 65: case 66:
+        case P::osc1PW: case P::osc2PW: case P::oscMix: case P::subVol: case P::noise:
+        case P::cutoff: case P::fEnvAmt: case P::sAmpEnv: case P::lfoAmt: case P::unisonSpread:
+        case P::mainVol: case P::chorusMix: case P::delayTime: case P::delaySpread: case P::delayMix:
             return true;
         default:
             return false;
@@ -65,17 +69,19 @@ float ParamChange::toEngineUnits (int parameterIndex, float v, double tempo) noe
 {
     switch (parameterIndex)
     {
-        case 5: case 6:  return std::floor (v + 0.5f);
-        case 7: case 8:  return v / 100.0f;
-        case 13:         return decibelsToGain (v);
-        case 14:         return decibelsToGain (v) * 0.75f;
-        case 41:         return (float) (tempo / 60.0 * lfoCyclesPerBeat (v));
-        case 53:         return 2.0f * v;
-        case 56:         return decibelsToGain (v - 7.0f);
-        case 60:         return v * 0.5f;
-        case 63:         return (float) (60.0 / tempo * delayBeats (v));
-        case 65:         return v / 1000.0f;
-        default:         return v;
+        case P::osc1Semi:
+        case P::osc2Semi:    return std::floor (v + 0.5f);
+        case P::osc1Fine:
+        case P::osc2Fine:    return v / 100.0f;
+        case P::subVol:      return decibelsToGain (v);
+        case P::noise:       return decibelsToGain (v) * 0.75f;
+        case P::lfoRate:     return (float) (tempo / 60.0 * lfoCyclesPerBeat (v));
+        case P::unisonVoice: return 2.0f * v;
+        case P::mainVol:     return decibelsToGain (v - 7.0f);
+        case P::phaserMix:   return v * 0.5f;
+        case P::delayTime:   return (float) (60.0 / tempo * delayBeats (v));
+        case P::delaySpread: return v / 1000.0f;
+        default:             return v;
     }
 }
 
@@ -93,8 +99,8 @@ float ParamChange::limitEngineValue (int parameterIndex, float v) noexcept
 
     switch (parameterIndex)
     {
-        case 41:  low = 0.0f; high = (float) (maxTempo / 60.0 * lfoCyclesPerBeat (5.0f)); break;
-        case 63:  low = 0.0f; high = (float) (60.0 / minTempo * delayBeats (0.0f)); break;
+        case P::lfoRate:   low = 0.0f; high = (float) (maxTempo / 60.0 * lfoCyclesPerBeat (5.0f)); break;
+        case P::delayTime: low = 0.0f; high = (float) (60.0 / minTempo * delayBeats (0.0f)); break;
         default:
             low  = toEngineUnits (parameterIndex, range.minimum, 120.0);
             high = toEngineUnits (parameterIndex, range.maximum, 120.0);
@@ -103,7 +109,7 @@ float ParamChange::limitEngineValue (int parameterIndex, float v) noexcept
 
     v = v < low ? low : (v > high ? high : v);
 
-    if (SynthParams::kindOf (parameterIndex) != SynthParams::Kind::slider || parameterIndex == 5 || parameterIndex == 6)
+    if (SynthParams::kindOf (parameterIndex) != SynthParams::Kind::slider || parameterIndex == P::osc1Semi || parameterIndex == P::osc2Semi)
         v = std::floor (v);
 
     return v;

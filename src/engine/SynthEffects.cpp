@@ -1,9 +1,12 @@
 #include "engine/SynthEffects.h"
+#include "patch/ParamChoices.h"
 
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <cmath>
+
+namespace P = ParamIndex;
 
 namespace
 {
@@ -20,9 +23,9 @@ namespace
     // An effect LFO's fixed wave, rate and amount, given the way the parameters set them.
     void setUpEffectLfo (SynthLFO& lfo, int wave, float rateHz, float amount)
     {
-        lfo.parameterChanged (ParamChange::withValue (39, (float) wave), false);
-        lfo.parameterChanged (ParamChange::withValue (61, rateHz), false);
-        lfo.parameterChanged (ParamChange::withValue (40, amount), false);
+        lfo.parameterChanged (ParamChange::withValue (P::lfoWave, (float) wave), false);
+        lfo.parameterChanged (ParamChange::withValue (P::chorusRate, rateHz), false);
+        lfo.parameterChanged (ParamChange::withValue (P::lfoAmt, amount), false);
     }
 }
 
@@ -60,7 +63,7 @@ void StereoDelay::parameterChanged (const ParamChange& change, bool ramp) noexce
 {
     switch (change.index)
     {
-        case 62: case 66:
+        case P::chorusMix: case P::delayMix:
         {
             const auto target = juce::jlimit (0.0f, 1.0f, finiteOr (change.target, 0.0f));
             mix = mixRamp.take (change, target, mix, ramp);
@@ -71,7 +74,7 @@ void StereoDelay::parameterChanged (const ParamChange& change, bool ramp) noexce
             break;
         }
 
-        case 63:
+        case P::delayTime:
             time = timeRamp.take (change, juce::jmax (0.0f, finiteOr (change.target, 0.0f)), time, ramp);
             timeRamping = ramp;
 
@@ -79,11 +82,11 @@ void StereoDelay::parameterChanged (const ParamChange& change, bool ramp) noexce
                 updateDelays();
             break;
 
-        case 64:
+        case P::delayFeed:
             feedback = juce::jlimit (0.0f, 1.0f, finiteOr (change.current, 0.0f));
             break;
 
-        case 65:
+        case P::delaySpread:
             spread = spreadRamp.take (change, juce::jmax (0.0f, finiteOr (change.target, 0.0f)), spread, ramp);
             spreadRamping = ramp;
 
@@ -157,7 +160,7 @@ StereoChorus::StereoChorus (const LfoWavetables& tables)
     : lfos { { tables, -1 }, { tables, -1 } }
 {
     for (auto& lfo : lfos)
-        setUpEffectLfo (lfo, 2, 10.0f, lfoAmount);
+        setUpEffectLfo (lfo, LfoWave::triangle, 10.0f, lfoAmount);
 
     lfos[0].setCycleStart (true, false);
 
@@ -179,7 +182,7 @@ void StereoChorus::prepareChorus (double newRate)
 
 void StereoChorus::parameterChanged (const ParamChange& change, bool ramp) noexcept
 {
-    if (change.index == 61)
+    if (change.index == P::chorusRate)
     {
         for (auto& lfo : lfos)
             lfo.parameterChanged (change, false);
@@ -248,7 +251,7 @@ Phaser::Phaser (const LfoWavetables& tables)
     : lfos { { tables, -1 }, { tables, -1 } }
 {
     for (auto& lfo : lfos)
-        setUpEffectLfo (lfo, 1, 0.35f, 1.0f);
+        setUpEffectLfo (lfo, LfoWave::sine, 0.35f, 1.0f);
 
     lfos[0].setCycleStart (false, true);
 
@@ -269,11 +272,11 @@ void Phaser::prepare (double newRate) noexcept
 
 void Phaser::parameterChanged (const ParamChange& change) noexcept
 {
-    if (change.index == 59)
+    if (change.index == P::phaserFeed)
     {
         feedback = juce::jlimit (0.0f, 0.95f, finiteOr (change.current, 0.0f));
     }
-    else if (change.index == 60)
+    else if (change.index == P::phaserMix)
     {
         wet = juce::jlimit (0.0f, 0.5f, finiteOr (change.current, 0.0f));
         dry = 1.0f - wet;

@@ -22,7 +22,7 @@ public:
     /** Zeroes every point of both lines. */
     void clear() noexcept;
 
-    /** delayTime (63), delayFeed (64), delaySpread (65), and the mix (62 or 66). */
+    /** delayTime, delayFeed, delaySpread, and the mix (chorusMix or delayMix). */
     void parameterChanged (const ParamChange& change, bool ramp) noexcept;
 
     /** The echo over n samples of both channels, in place. */
@@ -59,7 +59,7 @@ public:
     /** Lines, centre and depth, and both LFOs for a sample rate. */
     void prepareChorus (double sampleRate);
 
-    /** chorusRate (61) goes to both LFOs; chorusMix (62) to the line. */
+    /** chorusRate goes to both LFOs; chorusMix to the line. */
     void parameterChanged (const ParamChange& change, bool ramp) noexcept;
 
     void process (float* left, float* right, int n) noexcept;
@@ -86,7 +86,7 @@ public:
 
     void prepare (double sampleRate) noexcept;
 
-    /** phaserFeed (59) and phaserMix (60, already halved into the wet level). */
+    /** phaserFeed and phaserMix (already halved into the wet level). */
     void parameterChanged (const ParamChange& change) noexcept;
 
     void process (float* left, float* right, int n) noexcept;

@@ -1,10 +1,13 @@
 #include "engine/SynthEnvelope.h"
 #include "engine/SynthOwner.h"
+#include "patch/ParamChoices.h"
 
 #include <algorithm>
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+
+namespace P = ParamIndex;
 
 SynthEnvelope::SynthEnvelope (int envelopeKind, int index, SynthOwner* synthOwner)
     : kind (envelopeKind), voiceIndex (index), owner (synthOwner)
@@ -106,7 +109,7 @@ void SynthEnvelope::parameterChanged (const ParamChange& change, bool ramp) noex
 {
     switch (change.index)
     {
-        case 22: case 27: case 31:
+        case P::aFilEnv: case P::aAmpEnv: case P::aModEnv:
             if (stage == attack && attackLength > 0.0)
                 progressScale *= (float) (samplesLeft / attackLength);
 
@@ -114,24 +117,24 @@ void SynthEnvelope::parameterChanged (const ParamChange& change, bool ramp) noex
             updateAttack();
             break;
 
-        case 23: case 28: case 32:
+        case P::dFilEnv: case P::dAmpEnv: case P::dModEnv:
             decayMs = change.current;
             updateDecay();
             break;
 
-        case 24:
+        case P::sFilEnv:
             sustainLevel = juce::jlimit (0.0, 1.0, (double) change.current);
             updateSustain();
             break;
 
-        case 29:
+        case P::sAmpEnv:
             sustainLevel = sustainRamp.take (change, juce::jlimit (0.0f, 1.0f, change.target), (float) sustainLevel, ramp);
 
             if (! ramp)
                 updateSustain();
             break;
 
-        case 25: case 30:
+        case P::rFilEnv: case P::rAmpEnv:
             if (stage == release && releaseLength > 0.0 && ! quickRelease)
                 progressScale *= (float) (samplesLeft / releaseLength);
 
@@ -148,7 +151,7 @@ void SynthEnvelope::applyVelocityToTime (float d, int destination) noexcept
 {
     velocityAmount = d;
 
-    if (destination == 6)
+    if (destination == VelocityDest::ampEnvAttack)
     {
         const auto range = d > 0.0f ? maximumLength - attackBase : attackBase;
         velocityOffset = (float) (range * d);
@@ -160,7 +163,7 @@ void SynthEnvelope::applyVelocityToTime (float d, int destination) noexcept
             samplesLeft = (int) (attackLength + 1.0);
         }
     }
-    else if (destination == 5)
+    else if (destination == VelocityDest::filterEnvDecay)
     {
         const auto remaining = (stage == decay && decayLength > 0.0) ? samplesLeft / decayLength : 1.0;
         const auto range = d > 0.0f ? maximumLength - decayBase : decayBase;

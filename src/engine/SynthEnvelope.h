@@ -35,7 +35,7 @@ public:
     bool render (float* buffer, int n) noexcept;
 
     /** Velocity x amount (-1 to 1) lengthens (towards 441000 samples) or shortens the
-        decay (destination 5) or the attack (destination 6). */
+        decay (VelocityDest::filterEnvDecay) or the attack (VelocityDest::ampEnvAttack). */
     void applyVelocityToTime (float d, int destination) noexcept;
 
     /** Whether velocity's offset applies to the attack or the decay length. */

@@ -1,9 +1,8 @@
 #include "engine/SynthFilter.h"
+#include "engine/Float4.h"
 #include "engine/SynthOwner.h"
 
 #include <juce_core/juce_core.h>
-
-#include "engine/Float4.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +44,8 @@ namespace
         return x > 0.0f ? std::fmin (x, SynthFilter::maximumCutoff) : 0.0f;
     }
 }
+
+namespace P = ParamIndex;
 
 SynthFilter::SynthFilter (int index, SynthOwner* synthOwner,
                           const float* envelope, const float* monoLfo, const float* ownLfo)
@@ -94,7 +95,7 @@ float SynthFilter::limitedG (float power) const noexcept
     if (keyTrackingOn)
         newG *= keyFactor;
 
-    const auto upper = (type == 3 || type == 4) ? otherLimit : lowPassLimit;
+    const auto upper = (type == FilterType::highPass || type == FilterType::bandPass) ? otherLimit : lowPassLimit;
     return (newG > lowestG) ? std::fmin (newG, upper) : lowestG;   // NaN falls to the floor
 }
 
@@ -170,21 +171,21 @@ void SynthFilter::parameterChanged (const ParamChange& change, bool ramp) noexce
 {
     switch (change.index)
     {
-        case 18:
+        case P::filterType:
         {
             const auto value = change.current;
-            type = (value >= 1.0f && value <= 4.0f) ? (int) value : 1;
+            type = (value >= FilterType::lowPass24 && value <= FilterType::bandPass) ? (int) value : FilterType::lowPass24;
             updateCutoff();
             break;
         }
 
-        case 19:
+        case P::key:
             keyTrackingOn = change.current > 0.0f;
             updateCutoff();
             notifyVisualizer();
             break;
 
-        case 20:
+        case P::cutoff:
         {
             const auto target = juce::jlimit (0.0f, maximumCutoff, std::isfinite (change.target) ? change.target : 0.0f);
 
@@ -204,12 +205,12 @@ void SynthFilter::parameterChanged (const ParamChange& change, bool ramp) noexce
             break;
         }
 
-        case 21:
+        case P::res:
             resonance = std::isfinite (change.current) ? change.current : 0.0f;
             updateResonance();
             break;
 
-        case 26:
+        case P::fEnvAmt:
         {
             const auto target = juce::jlimit (0.0f, 1.0f, std::isfinite (change.target) ? change.target : 0.0f);
 
@@ -246,12 +247,12 @@ void SynthFilter::setVelocityTerm (float d, int destination) noexcept
     if (! std::isfinite (d))
         d = 0.0f;
 
-    if (destination == 3)
+    if (destination == VelocityDest::cutoff)
     {
         velocityTerm = d;
         updateCutoff();
     }
-    else if (destination == 4)
+    else if (destination == VelocityDest::filterEnvAmount)
     {
         extraEnvelopeAmount = d;
         updateDepth();
@@ -398,7 +399,7 @@ bool SynthFilter::movesLike (const SynthFilter& o) const noexcept
                && ! f.modWheelRamp.isRamping() && ! f.resonanceRamp.isRamping();
     };
 
-    auto upper = [] (const SynthFilter& f) { return (f.type == 3 || f.type == 4) ? otherLimit : lowPassLimit; };
+    auto upper = [] (const SynthFilter& f) { return (f.type == FilterType::highPass || f.type == FilterType::bandPass) ? otherLimit : lowPassLimit; };
 
     return plain (*this) && plain (o)
            && cutoff == o.cutoff && velocityTerm == o.velocityTerm && modWheelTerm == o.modWheelTerm
@@ -517,7 +518,7 @@ SynthFilter::Moves SynthFilter::prepareSamples (int start, int n, float* gs, flo
     }
 
     const auto scale = (float) rateFactor * (keyTrackingOn ? keyFactor : 1.0f);
-    const auto upper = (type == 3 || type == 4) ? otherLimit : lowPassLimit;
+    const auto upper = (type == FilterType::highPass || type == FilterType::bandPass) ? otherLimit : lowPassLimit;
 
     for (int i = 0; i < n; ++i)
     {
@@ -666,9 +667,9 @@ struct SynthFilter::Lanes
             states[s][0][l] = f->lowPass[channel];
             states[s][1][l] = f->highPass[channel];
             states[s][2][l] = f->bandPass[channel];
-            masks[s][0][l] = allBits (f->type == 1 || f->type == 2);
-            masks[s][1][l] = allBits (f->type == 3);
-            masks[s][2][l] = allBits (f->type == 4);
+            masks[s][0][l] = allBits (f->type == FilterType::lowPass24 || f->type == FilterType::lowPass12);
+            masks[s][1][l] = allBits (f->type == FilterType::highPass);
+            masks[s][2][l] = allBits (f->type == FilterType::bandPass);
         }
 
         hasSecond[l] = allBits (second != nullptr);
@@ -858,7 +859,7 @@ void SynthFilter::processChains (const Chain* chains, int numChains, int n) noex
             if (chain.first == nullptr)
                 continue;
 
-            auto lowPass = [] (const SynthFilter* f) { return f != nullptr && (f->type == 1 || f->type == 2); };
+            auto lowPass = [] (const SynthFilter* f) { return f != nullptr && (f->type == FilterType::lowPass24 || f->type == FilterType::lowPass12); };
             lowPassPairs = lowPassPairs && lowPass (chain.first) && lowPass (chain.second);
 
             for (int channel = 0; channel < chain.first->channels; ++channel)

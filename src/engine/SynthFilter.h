@@ -1,12 +1,13 @@
 #pragma once
 
 #include "engine/ParamChange.h"
+#include "patch/ParamChoices.h"
 
 class SynthOwner;
 
 /** The voice filter: a state-variable filter run twice per sample with a cubic soft
-    limit on its band-pass state. Type 1 is the 24 dB low-pass (the voice runs a second
-    filter after the first), 2 the 12 dB low-pass, 3 high-pass, 4 band-pass. The cutoff
+    limit on its band-pass state, of a FilterType: the 24 dB low-pass (the voice runs a
+    second filter after the first), the 12 dB low-pass, high-pass or band-pass. The cutoff
     is a control value 0 to 0.96 that a fixed curve turns into the coefficient g; the
     filter envelope, the LFOs, velocity, the mod wheel and key tracking move it. */
 class SynthFilter
@@ -25,7 +26,7 @@ public:
     /** The rate factor 44100 / rate, so one cutoff value is one frequency at every rate. */
     void setSampleRate (double sampleRate) noexcept;
 
-    /** filterType (18), key (19), cutoff (20, ramped when asked), res (21), fEnvAmt (26, ramped when asked). */
+    /** filterType, key, cutoff (ramped when asked), res, fEnvAmt (ramped when asked). */
     void parameterChanged (const ParamChange& change, bool ramp) noexcept;
 
     void updateCutoff() noexcept;
@@ -33,7 +34,7 @@ public:
     void updateNeedsModulation() noexcept;
     void notifyVisualizer() noexcept;
 
-    /** Velocity's term: destination 3 the cutoff, 4 the envelope amount. */
+    /** Velocity's term on the cutoff or the envelope amount (VelocityDest). */
     void setVelocityTerm (float d, int destination) noexcept;
     void clearVelocityTerm (int destination) noexcept  { setVelocityTerm (0.0f, destination); }
 
@@ -136,7 +137,7 @@ private:
     const float* const curveTable;
     Coefficients coefficients = Coefficients::fromTable;
 
-    int type = 1, channels = 1;
+    int type = FilterType::lowPass24, channels = 1;
     float cutoff = 0.0f, resonance = 0.0f, resonanceModulation = 0.0f;
     float damping = 1.4142140f, drive = 1.1975900f, g = 0.092f, k = 0.092f;
     double rateFactor = 1.0;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace P = ParamIndex;
+
 namespace
 {
     constexpr double tableSize = LfoWavetables::tableSize;
@@ -15,7 +17,7 @@ namespace
 }
 
 SynthLFO::SynthLFO (const LfoWavetables& lfoTables, int index, SynthOwner* synthOwner)
-    : tables (lfoTables), table (lfoTables.table (0)), ownerIndex (index), owner (synthOwner)
+    : tables (lfoTables), table (lfoTables.table (LfoWave::silent)), ownerIndex (index), owner (synthOwner)
 {
 }
 
@@ -32,25 +34,25 @@ void SynthLFO::parameterChanged (const ParamChange& change, bool ramp) noexcept
 {
     switch (change.index)
     {
-        case 39:
+        case P::lfoWave:
         {
-            // A wave id from outside may be anything: only 0 to 6 select something.
+            // A wave id from outside may be anything: only the LfoWave ids select something.
             const auto value = change.current;
-            wave = (value >= 0.0f && value <= (float) sampleAndHoldWave) ? (int) value : 0;
+            wave = (value >= 0.0f && value <= (float) sampleAndHoldWave) ? (int) value : LfoWave::silent;
             table = tables.table (wave);
             renderer = wave == sampleAndHoldWave ? &SynthLFO::renderSampleAndHold : &SynthLFO::renderWavetable;
             break;
         }
 
-        case 40:
+        case P::lfoAmt:
             amountBase = amountRamp.take (change, std::isfinite (change.target) ? change.target : 0.0f, amountBase, ramp);
 
             if (! ramp)
                 updateAmount();
             break;
 
-        case 41:
-        case 61:
+        case P::lfoRate:
+        case P::chorusRate:
             // A negative or non-finite rate would run the phase out of the table.
             rate = (std::isfinite (change.current) && change.current > 0.0f) ? change.current : 0.0;
             step = rate * stepFactor;
@@ -63,7 +65,7 @@ void SynthLFO::parameterChanged (const ParamChange& change, bool ramp) noexcept
 
 void SynthLFO::updateAmount() noexcept
 {
-    amount = juce::jlimit (0.0f, 1.0f, amountBase + (modWheelDestination == 4 ? modWheelTerm : 0.0f));
+    amount = juce::jlimit (0.0f, 1.0f, amountBase + (modWheelDestination == ModWheelDest::lfoAmount ? modWheelTerm : 0.0f));
 
     if (ownerIndex >= 0 && owner != nullptr && owner->isVisualizerActive())
         owner->visualizerLfoAmount (amount);
@@ -175,9 +177,9 @@ void SynthLFO::beginSample (int i, int n) noexcept
     {
         modWheelTerm = modWheelRamp.stepRamp();
 
-        if (modWheelDestination == 4)
+        if (modWheelDestination == ModWheelDest::lfoAmount)
             updateAmount();
-        else if (modWheelDestination == 5)
+        else if (modWheelDestination == ModWheelDest::lfoRate)
             step = modulatedStep();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/ParamChange.h"
 #include "engine/Wavetables.h"
+#include "patch/ParamChoices.h"
 
 #include <juce_core/juce_core.h>
 
@@ -14,7 +15,7 @@ class SynthOwner;
 class SynthLFO
 {
 public:
-    static constexpr int sampleAndHoldWave = 6;
+    static constexpr int sampleAndHoldWave = LfoWave::sampleAndHold;
     static constexpr int sampleAndHoldGlide = 75;
 
     /** ownerIndex: the voice (0 to 5), 6 for the mono LFO, -1 for effect LFOs, which
@@ -23,7 +24,7 @@ public:
 
     void setSampleRate (double sampleRate) noexcept;
 
-    /** lfoWave (39), lfoAmt (40, ramped when asked), lfoRate (41) and chorusRate (61). */
+    /** lfoWave, lfoAmt (ramped when asked), lfoRate and chorusRate. */
     void parameterChanged (const ParamChange& change, bool ramp) noexcept;
 
     /** Writes n values (n at most 64 for the visualizer's beat bookkeeping to stay exact). */
@@ -39,7 +40,7 @@ public:
     /** The mod wheel's term on the rate: up to +20 Hz, never above 20 Hz in total. */
     void setRateModulation (bool ramp, float term) noexcept;
 
-    /** The mod wheel's term on the amount (used while its destination is 4). */
+    /** The mod wheel's term on the amount (used while its destination is ModWheelDest::lfoAmount). */
     void setAmountModulation (bool ramp, float term) noexcept;
 
     void setModWheelDestination (int destination) noexcept   { modWheelDestination = destination; }
@@ -80,7 +81,7 @@ private:
     const float* table;
     Renderer renderer = &SynthLFO::renderWavetable;
 
-    int wave = 0;
+    int wave = LfoWave::silent;
     double phase = 0.0, rate = 0.0, cyclesPerBeat = 1.0;
     double sampleRate = 44100.0, stepFactor = 1024.0 / 44100.0, step = 0.0, maximumStep = 20.0 * 1024.0 / 44100.0;
 

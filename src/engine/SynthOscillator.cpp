@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace P = ParamIndex;
+
 namespace
 {
     constexpr int bandLength = OscillatorWavetables::bandLength;
@@ -75,14 +77,14 @@ void SynthOscillator::parameterChanged (const ParamChange& change, bool ramp) no
 
     switch (change.index)
     {
-        case 0:
+        case P::osc1On:
             on = value != 0.0f;
             chooseFmStage();
             chooseSyncStage();
             chooseRingStage();
             break;
 
-        case 2: case 3: case 4:
+        case P::osc1Wave: case P::osc2Wave: case P::subWave:
             switch (wholeValue (value))
             {
                 case saw:      wave = saw;      tableA = tables.sawDown();  reader = &SynthOscillator::readInterpolating; break;
@@ -93,17 +95,17 @@ void SynthOscillator::parameterChanged (const ParamChange& change, bool ramp) no
             }
             break;
 
-        case 5: case 6:
+        case P::osc1Semi: case P::osc2Semi:
             coarse = juce::jlimit (-48, 48, std::isfinite (value) ? (int) juce::jlimit (-48.0f, 48.0f, value) : 0);
             updatePitch();
             break;
 
-        case 7: case 8:
+        case P::osc1Fine: case P::osc2Fine:
             fine = std::isfinite (value) ? juce::jlimit (-12.0f, 12.0f, value) : 0.0f;
             updatePitch();
             break;
 
-        case 9: case 10:
+        case P::osc1PW: case P::osc2PW:
         {
             if (role == sub)
                 break;   // the sub stays square
@@ -118,48 +120,48 @@ void SynthOscillator::parameterChanged (const ParamChange& change, bool ramp) no
             break;
         }
 
-        case 11: case 13:
+        case P::oscMix: case P::subVol:
         {
             // The balance is oscillators 1 and 2's; the sub has its own level.
-            const auto forThisRole = change.index == 11 ? role != sub : role == sub;
+            const auto forThisRole = change.index == P::oscMix ? role != sub : role == sub;
 
             if (! forThisRole)
                 break;
 
             auto gain = std::isfinite (change.target) ? change.target : 0.0f;
 
-            if (change.index == 11)
+            if (change.index == P::oscMix)
                 gain = role == oscillator1 ? 1.0f - gain : gain;
 
             mixGain = mixGainRamp.take (change, gain, mixGain, ramp);
             break;
         }
 
-        case 12:
+        case P::fm:
             fmAmount = std::isfinite (value) ? juce::jlimit (0.0f, 1700.0f, value) : 0.0f;
             chooseFmStage();
             break;
 
-        case 15:
+        case P::sync:
             syncEnabled = value == 1.0f;
             chooseSyncStage();
             break;
 
-        case 16:
+        case P::ring:
             ringEnabled = value != 0.0f && std::isfinite (value);
             chooseRingStage();
             break;
 
-        case 33:
+        case P::mEnvAmt:
             modEnvelopeAmount = std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.0f;
             break;
 
-        case 46:
+        case P::porta:
             glideTimeMs = std::isfinite (value) ? juce::jlimit (0.0, 10000.0, (double) value) : 0.0;
             glideLength = glideTimeMs * 0.001 * sampleRate;
             break;
 
-        case 54:
+        case P::unisonDetune:
             detuneAmount = std::isfinite (value) ? juce::jlimit (0.0f, 12.0f, value) : 0.0f;
             break;
 

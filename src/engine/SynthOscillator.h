@@ -2,6 +2,7 @@
 
 #include "engine/ParamChange.h"
 #include "engine/Wavetables.h"
+#include "patch/ParamChoices.h"
 
 /** The band-limited wavetable oscillator. Twelve per voice: oscillator 1, oscillator 2
     and the sub in each of four unison slots. Plays saw, pulse (two saws), triangle or
@@ -14,7 +15,7 @@ class SynthOscillator
 {
 public:
     enum Role { oscillator1 = 0, oscillator2 = 1, sub = 2 };
-    enum Wave { saw = 1, pulse = 2, triangle = 4, sine = 5 };
+    enum Wave { saw = OscWave::saw, pulse = OscWave::pulse, triangle = OscWave::triangle, sine = OscWave::sine };
 
     static constexpr float tableSize = (float) OscillatorWavetables::tableSize;
     static constexpr float silentStep = 200.0f;   // table points per sample

@@ -1,8 +1,11 @@
 #include "engine/SynthVoice.h"
 #include "engine/EngineRandom.h"
 #include "engine/SynthOwner.h"
+#include "patch/ParamChoices.h"
 
 #include <cmath>
+
+namespace P = ParamIndex;
 
 namespace
 {
@@ -130,11 +133,11 @@ void SynthVoice::applyModWheel() noexcept
 
     switch (modWheelDestination)
     {
-        case 2:  forEachFilter ([this, ramp] (SynthFilter& f) { f.setModWheelTerm (modWheelDepth, ramp); }); break;
-        case 3:  filter1.setResonanceModulation (modWheelDepth, ramp); break;
-        case 4:  ownLfo.setAmountModulation (ramp, modWheelDepth); break;
-        case 5:  ownLfo.setRateModulation (ramp, modWheelDepth); break;
-        default: break;
+        case ModWheelDest::cutoff:    forEachFilter ([this, ramp] (SynthFilter& f) { f.setModWheelTerm (modWheelDepth, ramp); }); break;
+        case ModWheelDest::resonance: filter1.setResonanceModulation (modWheelDepth, ramp); break;
+        case ModWheelDest::lfoAmount: ownLfo.setAmountModulation (ramp, modWheelDepth); break;
+        case ModWheelDest::lfoRate:   ownLfo.setRateModulation (ramp, modWheelDepth); break;
+        default:                      break;
     }
 }
 
@@ -142,11 +145,11 @@ void SynthVoice::clearModWheelTarget() noexcept
 {
     switch (modWheelDestination)
     {
-        case 2:  forEachFilter ([] (SynthFilter& f) { f.setModWheelTerm (0.0f, false); }); break;
-        case 3:  filter1.setResonanceModulation (0.0f, false); break;
-        case 4:  ownLfo.setAmountModulation (false, 0.0f); break;
-        case 5:  ownLfo.setRateModulation (false, 0.0f); break;
-        default: break;
+        case ModWheelDest::cutoff:    forEachFilter ([] (SynthFilter& f) { f.setModWheelTerm (0.0f, false); }); break;
+        case ModWheelDest::resonance: filter1.setResonanceModulation (0.0f, false); break;
+        case ModWheelDest::lfoAmount: ownLfo.setAmountModulation (false, 0.0f); break;
+        case ModWheelDest::lfoRate:   ownLfo.setRateModulation (false, 0.0f); break;
+        default:                      break;
     }
 }
 
@@ -156,7 +159,7 @@ void SynthVoice::applyVelocity() noexcept
 
     switch (velocityDestination)
     {
-        case 2:
+        case VelocityDest::volume:
             if (velocityAmount > 0.0f)
             {
                 velocityGain = (1.0f - velocityAmount) + d;
@@ -168,30 +171,30 @@ void SynthVoice::applyVelocity() noexcept
             }
             break;
 
-        case 3:
-        case 4:  forEachFilter ([this, d] (SynthFilter& f) { f.setVelocityTerm (d, velocityDestination); }); break;
-        case 5:  filterEnvelope.applyVelocityToTime (d, 5); break;
-        case 6:  ampEnvelope.applyVelocityToTime (d, 6); break;
-        default: break;
+        case VelocityDest::cutoff:
+        case VelocityDest::filterEnvAmount: forEachFilter ([this, d] (SynthFilter& f) { f.setVelocityTerm (d, velocityDestination); }); break;
+        case VelocityDest::filterEnvDecay:  filterEnvelope.applyVelocityToTime (d, VelocityDest::filterEnvDecay); break;
+        case VelocityDest::ampEnvAttack:    ampEnvelope.applyVelocityToTime (d, VelocityDest::ampEnvAttack); break;
+        default:                            break;
     }
 }
 
 void SynthVoice::clearVelocityTarget() noexcept
 {
     velocityGain = 1.0f;
-    forEachFilter ([] (SynthFilter& f) { f.clearVelocityTerm (3); f.clearVelocityTerm (4); });
-    filterEnvelope.applyVelocityToTime (0.0f, 5);
-    ampEnvelope.applyVelocityToTime (0.0f, 6);
+    forEachFilter ([] (SynthFilter& f) { f.clearVelocityTerm (VelocityDest::cutoff); f.clearVelocityTerm (VelocityDest::filterEnvAmount); });
+    filterEnvelope.applyVelocityToTime (0.0f, VelocityDest::filterEnvDecay);
+    ampEnvelope.applyVelocityToTime (0.0f, VelocityDest::ampEnvAttack);
 }
 
 void SynthVoice::setVelocityDestinationFlag (bool on) noexcept
 {
     switch (velocityDestination)
     {
-        case 2:  velocityToVolume = on; break;
-        case 5:  filterEnvelope.setDecayUsesVelocity (on); break;
-        case 6:  ampEnvelope.setAttackUsesVelocity (on); break;
-        default: break;
+        case VelocityDest::volume:         velocityToVolume = on; break;
+        case VelocityDest::filterEnvDecay: filterEnvelope.setDecayUsesVelocity (on); break;
+        case VelocityDest::ampEnvAttack:   ampEnvelope.setAttackUsesVelocity (on); break;
+        default:                           break;
     }
 }
 
@@ -206,8 +209,8 @@ void SynthVoice::applyKeyTracking() noexcept
 
 void SynthVoice::routeLfo (bool on) noexcept
 {
-    const auto mono = on && lfoVoiceMode == 0;
-    const auto own = on && lfoVoiceMode == 1;
+    const auto mono = on && lfoVoiceMode == LfoMode::mono;
+    const auto own = on && lfoVoiceMode == LfoMode::poly;
 
     auto pitchOf = [this, mono, own] (int role)
     {
@@ -223,15 +226,15 @@ void SynthVoice::routeLfo (bool on) noexcept
 
     switch (lfoDestination)
     {
-        case 2:  pitchOf (SynthOscillator::oscillator1); pitchOf (SynthOscillator::oscillator2); pitchOf (SynthOscillator::sub); break;
-        case 3:  pitchOf (SynthOscillator::oscillator1); break;
-        case 4:  pitchOf (SynthOscillator::oscillator2); break;
-        case 5:  widthOf (SynthOscillator::oscillator1); widthOf (SynthOscillator::oscillator2); break;
-        case 6:  widthOf (SynthOscillator::oscillator1); break;
-        case 7:  widthOf (SynthOscillator::oscillator2); break;
-        case 8:  lfoVolumeMono = mono; lfoVolumeOwn = own; break;
-        case 9:  forEachFilter ([mono, own] (SynthFilter& f) { f.setLfoOnCutoff (mono, own); }); break;
-        default: break;   // 10, the pan, is read at the output
+        case LfoDest::pitch:          pitchOf (SynthOscillator::oscillator1); pitchOf (SynthOscillator::oscillator2); pitchOf (SynthOscillator::sub); break;
+        case LfoDest::pitchOsc1:      pitchOf (SynthOscillator::oscillator1); break;
+        case LfoDest::pitchOsc2:      pitchOf (SynthOscillator::oscillator2); break;
+        case LfoDest::pulseWidth:     widthOf (SynthOscillator::oscillator1); widthOf (SynthOscillator::oscillator2); break;
+        case LfoDest::pulseWidthOsc1: widthOf (SynthOscillator::oscillator1); break;
+        case LfoDest::pulseWidthOsc2: widthOf (SynthOscillator::oscillator2); break;
+        case LfoDest::volume:         lfoVolumeMono = mono; lfoVolumeOwn = own; break;
+        case LfoDest::cutoff:         forEachFilter ([mono, own] (SynthFilter& f) { f.setLfoOnCutoff (mono, own); }); break;
+        default:                      break;   // the pan is read at the output
     }
 }
 
@@ -243,7 +246,7 @@ void SynthVoice::resetLfoTarget() noexcept
 
 void SynthVoice::setLfoVoiceMode (int mode) noexcept
 {
-    if (lfoDestination == 1)
+    if (lfoDestination == LfoDest::off)
     {
         lfoVoiceMode = mode;
         return;
@@ -254,7 +257,7 @@ void SynthVoice::setLfoVoiceMode (int mode) noexcept
     resetLfoTarget();
     lfoVoiceMode = mode;
 
-    if (lfoDestination != 10)
+    if (lfoDestination != LfoDest::pan)
         routeLfo (true);
 }
 
@@ -328,7 +331,7 @@ void SynthVoice::noteOn (int midiNote, juce::SynthesiserSound* newSound, int pit
         applyVelocity();
 
     if (lfoRouted && lfoRetrigger)
-        (lfoVoiceMode == 1 ? ownLfo : monoLfo).retrigger();
+        (lfoVoiceMode == LfoMode::poly ? ownLfo : monoLfo).retrigger();
 
     const auto glide = portamentoOn && previousKeyPosition >= 0;
     const auto target = keyPosition, from = previousKeyPosition;
@@ -364,7 +367,7 @@ void SynthVoice::noteOn (int midiNote, juce::SynthesiserSound* newSound, int pit
 
         ampEnvelope.noteOn (noteVelocity);
 
-        movePitch (voiceMode == 0 && glide);
+        movePitch (voiceMode == VoiceMode::mono && glide);
     }
     else
     {
@@ -417,10 +420,10 @@ void SynthVoice::setModulationEnvelopeTargets() noexcept
 
     for (auto& slot : oscillators)
     {
-        slot[SynthOscillator::oscillator1].setEnvelopePitchTarget (destination == 2 || destination == 4);
-        slot[SynthOscillator::oscillator2].setEnvelopePitchTarget (destination == 3 || destination == 4);
-        slot[SynthOscillator::sub].setEnvelopePitchTarget (destination == 4);
-        slot[SynthOscillator::oscillator1].setEnvelopeFmTarget (destination == 5);
+        slot[SynthOscillator::oscillator1].setEnvelopePitchTarget (destination == ModEnvDest::pitchOsc1 || destination == ModEnvDest::pitch);
+        slot[SynthOscillator::oscillator2].setEnvelopePitchTarget (destination == ModEnvDest::pitchOsc2 || destination == ModEnvDest::pitch);
+        slot[SynthOscillator::sub].setEnvelopePitchTarget (destination == ModEnvDest::pitch);
+        slot[SynthOscillator::oscillator1].setEnvelopeFmTarget (destination == ModEnvDest::fm);
     }
 }
 
@@ -455,7 +458,7 @@ void SynthVoice::setMixFlagsFromTarget (float mixTarget) noexcept
 //==============================================================================
 void SynthVoice::parameterChanged (const ParamChange& change, bool ramp)
 {
-    if (change.index < 0 || change.index > 55)
+    if (change.index < 0 || change.index > P::unisonSpread)
         return;
 
     auto limited = change;
@@ -482,66 +485,66 @@ void SynthVoice::applyVoiceRule (const ParamChange& c, bool ramp)
 
     switch (c.index)
     {
-        case 0:
+        case P::osc1On:
             osc1On = value != 0.0f;
             osc1InMix = osc1On && oscillators[0][SynthOscillator::oscillator1].getMixGain() != 0.0f;
             toRole (SynthOscillator::oscillator1);
             break;
 
-        case 1:
+        case P::osc2On:
             osc2On = value != 0.0f;
             osc2InMix = osc2On && oscillators[0][SynthOscillator::oscillator2].getMixGain() != 0.0f;
             break;
 
-        case 2:  toRole (SynthOscillator::oscillator1); break;
-        case 3:  toRole (SynthOscillator::oscillator2); break;
-        case 4:  toRole (SynthOscillator::sub); break;
-        case 5:  break;
-        case 6:  toRole (SynthOscillator::oscillator2); break;
-        case 7:  toRole (SynthOscillator::oscillator1); break;
-        case 8:  toRole (SynthOscillator::oscillator2); break;
-        case 9:  toRole (SynthOscillator::oscillator1); break;
-        case 10: toRole (SynthOscillator::oscillator2); break;
+        case P::osc1Wave: toRole (SynthOscillator::oscillator1); break;
+        case P::osc2Wave: toRole (SynthOscillator::oscillator2); break;
+        case P::subWave:  toRole (SynthOscillator::sub); break;
+        case P::osc1Semi: break;
+        case P::osc2Semi: toRole (SynthOscillator::oscillator2); break;
+        case P::osc1Fine: toRole (SynthOscillator::oscillator1); break;
+        case P::osc2Fine: toRole (SynthOscillator::oscillator2); break;
+        case P::osc1PW:   toRole (SynthOscillator::oscillator1); break;
+        case P::osc2PW:   toRole (SynthOscillator::oscillator2); break;
 
-        case 11:
+        case P::oscMix:
             toRole (SynthOscillator::oscillator1);
             toRole (SynthOscillator::oscillator2);
             setMixFlagsFromTarget (c.target);
             break;
 
-        case 12:
+        case P::fm:
             toRole (SynthOscillator::oscillator1);
             fmOn = value > 0.0f;
             break;
 
-        case 13:
+        case P::subVol:
             toRole (SynthOscillator::sub);
             subOn = c.target >= 0.001f;
             break;
 
-        case 14:
+        case P::noise:
             // No on/off switch: even the lowest level (0.75 x -82 dB) is rendered.
             noiseGainRamp.take (c, c.target, noiseGainRamp.current, ramp);
             break;
 
-        case 15:
+        case P::sync:
             toRole (SynthOscillator::oscillator1);
             toRole (SynthOscillator::oscillator2);
             syncOn = value > 0.0f;
             break;
 
-        case 16:
+        case P::ring:
             toRole (SynthOscillator::oscillator2);
             ringOn = value == 1.0f;
             break;
 
-        case 17:
+        case P::start:
             phaseReset = value != 0.0f;
             break;
 
-        case 18:
+        case P::filterType:
             filter1.parameterChanged (c, false);
-            filterStages = filter1.getType() == 1 ? 2 : 1;
+            filterStages = filter1.getType() == FilterType::lowPass24 ? 2 : 1;
 
             if (filterStages == 2)
             {
@@ -550,7 +553,7 @@ void SynthVoice::applyVoiceRule (const ParamChange& c, bool ramp)
             }
             break;
 
-        case 19:
+        case P::key:
             keyTracking = value;
             keyTrackingOn = value > 0.0f;
 
@@ -560,73 +563,73 @@ void SynthVoice::applyVoiceRule (const ParamChange& c, bool ramp)
             forEachFilter ([&c] (SynthFilter& f) { f.parameterChanged (c, false); });
             break;
 
-        case 20:
+        case P::cutoff:
             filter1.parameterChanged (c, ramp);
             filter2.parameterChanged (c, ramp && filterStages == 2);
             break;
 
-        case 21:
+        case P::res:
             filter1.parameterChanged (c, false);
             break;
 
-        case 22: case 23: case 25:
+        case P::aFilEnv: case P::dFilEnv: case P::rFilEnv:
             filterEnvelope.parameterChanged (c, false);
             break;
 
-        case 24:
+        case P::sFilEnv:
             filterEnvelope.parameterChanged (c, false);
             startFilterEnvelopeAgainIfHeld();
             break;
 
-        case 26:
+        case P::fEnvAmt:
             filter1.parameterChanged (c, ramp);
             filter2.parameterChanged (c, ramp && filterStages == 2);
             startFilterEnvelopeAgainIfHeld();
             break;
 
-        case 27: case 28: case 30:
+        case P::aAmpEnv: case P::dAmpEnv: case P::rAmpEnv:
             ampEnvelope.parameterChanged (c, false);
             break;
 
-        case 29:
+        case P::sAmpEnv:
             ampEnvelope.parameterChanged (c, ramp);
             break;
 
-        case 31: case 32:
+        case P::aModEnv: case P::dModEnv:
             modEnvelope.parameterChanged (c, false);
             break;
 
-        case 33:
+        case P::mEnvAmt:
             toAll();
             break;
 
-        case 34:
+        case P::mEnvDest:
             modEnvelopeDestination = toInt (value);
             std::fill (std::begin (modEnvelopeBuffer), std::end (modEnvelopeBuffer), 0.0f);
             modEnvelopeRouted = true;
             modEnvelopeOnFm = false;
 
-            if (modEnvelopeDestination == 1)
+            if (modEnvelopeDestination == ModEnvDest::off)
             {
                 modEnvelopeRouted = false;
                 modEnvelopeRunning = false;
             }
 
             setModulationEnvelopeTargets();
-            modEnvelopeOnFm = modEnvelopeDestination == 5;
+            modEnvelopeOnFm = modEnvelopeDestination == ModEnvDest::fm;
             break;
 
-        case 35:
+        case P::lfoMono:
             if (value != 0.0f)
-                setLfoVoiceMode (0);
+                setLfoVoiceMode (LfoMode::mono);
             break;
 
-        case 36:
+        case P::lfoPoly:
             if (value != 0.0f)
-                setLfoVoiceMode (1);
+                setLfoVoiceMode (LfoMode::poly);
             break;
 
-        case 37:
+        case P::lfoTrig:
         {
             const auto wasOn = lfoRetrigger;
             lfoRetrigger = value != 0.0f;
@@ -636,38 +639,38 @@ void SynthVoice::applyVoiceRule (const ParamChange& c, bool ramp)
             break;
         }
 
-        case 38:
+        case P::lfoSync:
             break;
 
-        case 39: case 41:
+        case P::lfoWave: case P::lfoRate:
             ownLfo.parameterChanged (c, false);
             break;
 
-        case 40:
+        case P::lfoAmt:
             ownLfo.parameterChanged (c, ramp);
             break;
 
-        case 42:
+        case P::lfoDest:
             routeLfo (false);
             resetLfoTarget();
             lfoDestination = toInt (value);
-            lfoRouted = lfoDestination != 1;
+            lfoRouted = lfoDestination != LfoDest::off;
 
-            if (lfoRouted && lfoDestination != 10)
+            if (lfoRouted && lfoDestination != LfoDest::pan)
                 routeLfo (true);
             break;
 
-        case 43: case 44: case 45:
+        case P::mono: case P::legato: case P::poly:
             if (value != 0.0f)
-                voiceMode = c.index - 43;
+                voiceMode = c.index - P::mono;
             break;
 
-        case 46:
+        case P::porta:
             portamentoOn = value > 0.0f;
             toAll();
             break;
 
-        case 47:
+        case P::mwDest:
             clearModWheelTarget();
             modWheelDestination = toInt (value);
             ownLfo.setModWheelDestination (modWheelDestination);
@@ -675,7 +678,7 @@ void SynthVoice::applyVoiceRule (const ParamChange& c, bool ramp)
             applyModWheel();
             break;
 
-        case 48:
+        case P::mwAmt:
             if (modWheelAmount >= 0.0001f && value < 0.0001f)
                 clearModWheelTarget();
 
@@ -684,7 +687,7 @@ void SynthVoice::applyVoiceRule (const ParamChange& c, bool ramp)
             applyModWheel();
             break;
 
-        case 49:
+        case P::velDest:
             setVelocityDestinationFlag (false);
             clearVelocityTarget();
             velocityDestination = toInt (value);
@@ -696,7 +699,7 @@ void SynthVoice::applyVoiceRule (const ParamChange& c, bool ramp)
             }
             break;
 
-        case 50:
+        case P::velAmt:
             if (velocityAmount != 0.0f && value == 0.0f)
             {
                 velocityRouted = false;
@@ -715,7 +718,7 @@ void SynthVoice::applyVoiceRule (const ParamChange& c, bool ramp)
                 applyVelocity();
             break;
 
-        case 51:
+        case P::pbRange:
             bendRange = toInt (value) - 1;
 
             if (playing && bendActive)
@@ -725,7 +728,7 @@ void SynthVoice::applyVoiceRule (const ParamChange& c, bool ramp)
             }
             break;
 
-        case 52:
+        case P::unisonOn:
             unisonOn = value != 0.0f;
 
             if (unisonOn)
@@ -750,7 +753,7 @@ void SynthVoice::applyVoiceRule (const ParamChange& c, bool ramp)
             noiseStereo = unisonOn;
             break;
 
-        case 53:
+        case P::unisonVoice:
             unisonSetting = juce::jlimit (1, numSlots, toInt (value));
 
             if (unisonOn)
@@ -766,7 +769,7 @@ void SynthVoice::applyVoiceRule (const ParamChange& c, bool ramp)
             }
             break;
 
-        case 54:
+        case P::unisonDetune:
             forEachOscillator ([this, &c] (SynthOscillator& o)
             {
                 o.parameterChanged (c, false);
@@ -777,7 +780,7 @@ void SynthVoice::applyVoiceRule (const ParamChange& c, bool ramp)
             });
             break;
 
-        case 55:
+        case P::unisonSpread:
             unisonSpread = spreadRamp.take (c, c.target, unisonSpread, ramp);
 
             if (! ramp)
@@ -805,7 +808,7 @@ bool SynthVoice::renderSources (int n) noexcept
     if (n <= 0 || n > maxChunk)
         return false;
 
-    if (lfoVoiceMode == 1 && lfoRouted)
+    if (lfoVoiceMode == LfoMode::poly && lfoRouted)
         ownLfo.render (ownLfoBuffer, n);
 
     if (! playing)
@@ -858,7 +861,7 @@ void SynthVoice::finishChunk (float* mixLeft, float* mixRight, int n) noexcept
 
     // The own-LFO pan is read while the voice plays; a voice that ends in this chunk
     // still adds its last (silent) samples.
-    const auto ownPan = lfoDestination == 10 && lfoVoiceMode == 1;
+    const auto ownPan = lfoDestination == LfoDest::pan && lfoVoiceMode == LfoMode::poly;
     applyAmpStage (n);
     addToMix (mixLeft, mixRight, n, ownPan && playing);
 }

@@ -63,7 +63,7 @@ public:
     /** A 700-sample fade with no deferred note (the synthesiser's fast release of all). */
     void releaseFast() noexcept                             { ampEnvelope.startQuickRelease(); }
 
-    /** The dispatch of one parameter change (indices 0 to 55; others are ignored). ramp is
+    /** The dispatch of one parameter change (osc1On to unisonSpread; others are ignored). ramp is
         the dispatch's decision; a change ramps only while the voice is playing. Values
         are brought into their engine range first, so no index read from a patch can
         leave a table. */
@@ -164,7 +164,7 @@ private:
     int currentNote = -1, keyPosition = 0, previousKeyPosition = -1, age = 0;
     juce::SynthesiserSound::Ptr sound;
     bool keyDown = false, playing = false;
-    int voiceMode = 2;
+    int voiceMode = VoiceMode::poly;
     float velocity = 0.0f, velocityGain = 1.0f;
 
     // Unison.
@@ -177,7 +177,7 @@ private:
     int bendRange = 2, lastWheelValue = 8192;
     bool bendActive = false;
     float keyTracking = 0.0f;
-    int modEnvelopeDestination = 0, lfoDestination = 0, lfoVoiceMode = 0;
+    int modEnvelopeDestination = 0, lfoDestination = 0, lfoVoiceMode = LfoMode::mono;
     int modWheelDestination = 0, modWheelValue = 0;
     float modWheelAmount = 0.0f, modWheelDepth = 0.0f;
     int velocityDestination = 0;

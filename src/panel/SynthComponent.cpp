@@ -12,7 +12,10 @@
 
 namespace P = ParamIndex;
 
-const std::array<int, 15> SynthComponent::visualizerCoveredParams { 52, 53, 54, 55, 58, 60, 59, 62, 61, 66, 64, 63, 65, 68, 67 };
+const std::array<int, 15> SynthComponent::visualizerCoveredParams {
+    P::unisonOn, P::unisonVoice, P::unisonDetune, P::unisonSpread, P::distAmt, P::phaserMix, P::phaserFeed,
+    P::chorusMix, P::chorusRate, P::delayMix, P::delayFeed, P::delayTime, P::delaySpread, P::reverbMix, P::reverbSize
+};
 
 SynthComponent::SynthComponent (SynthOwner& owner)
     : synthOwner (&owner),

@@ -171,10 +171,10 @@ void SynthComponent::createControls()
                 auto* button = own (std::make_unique<MyButton> (name));
                 button->paramIndex = index;
 
-                if (buttonSpec->radioGroup != 0)
+                if (buttonSpec->radioGroup != ControlCatalog::noRadioGroup)
                 {
                     button->setRadioGroupId (buttonSpec->radioGroup);
-                    (buttonSpec->radioGroup == 2 ? lfoModeGroup : voiceModeGroup).push_back (button);
+                    (buttonSpec->radioGroup == ControlCatalog::lfoModeRadio ? lfoModeGroup : voiceModeGroup).push_back (button);
                 }
 
                 if (buttonSpec->onAfterBuild)

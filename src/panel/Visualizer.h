@@ -5,6 +5,7 @@
 #include "panel/VisualizerFilter.h"
 #include "panel/VisualizerLFO.h"
 #include "panel/VisualizerLessonSettings.h"
+#include "patch/ParamIndex.h"
 #include "patch/SynthParams.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -40,7 +41,7 @@ public:
                  lfoGraphNumber = 3, filterResponseGraph = 4 };
 
     /** voiceMode values: the parameter index of the voice-mode button that is on. */
-    enum VoiceMode { monoVoiceMode = 43, legatoVoiceMode = 44, polyVoiceMode = 45 };
+    enum VoiceMode { monoVoiceMode = ParamIndex::mono, legatoVoiceMode = ParamIndex::legato, polyVoiceMode = ParamIndex::poly };
 
     /** Units above the highest and below the lowest drawn level: the band is 12 to 96. */
     static constexpr float margin = 12.0f;

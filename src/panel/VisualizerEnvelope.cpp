@@ -154,7 +154,7 @@ void VisualizerEnvelope::trackVoice (int voice, int stage, float p, float h, boo
         return;
     }
 
-    const auto followed = (owner.voiceMode == 45 && owner.polyDisplay) || voice == currentVoice;
+    const auto followed = (owner.voiceMode == Visualizer::polyVoiceMode && owner.polyDisplay) || voice == currentVoice;
 
     if (! followed || ! owner.visibleFlag)
         return;

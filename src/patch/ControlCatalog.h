@@ -44,10 +44,13 @@ namespace ControlCatalog
         Caption caption;
     };
 
+    /** The toggles' radio-group ids, as the panel hands them to the framework. */
+    enum RadioGroup : int { noRadioGroup = 0, voiceModeRadio = 1, lfoModeRadio = 2 };
+
     struct ButtonSpec
     {
         int paramIndex;
-        int radioGroup;               ///< 0 none, 1 voice mode, 2 LFO mode
+        int radioGroup;               ///< a RadioGroup
         bool onAfterBuild;
         Caption caption;
     };

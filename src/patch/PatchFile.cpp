@@ -1,5 +1,6 @@
 #include "patch/PatchFile.h"
 #include "patch/ControlOrder.h"
+#include "patch/ParamChoices.h"
 #include "platform/XmlFiles.h"
 
 #include <cmath>
@@ -23,7 +24,7 @@ namespace PatchFile
         auto destination = element.getIntAttribute ("lfoDest", 0);
 
         // "PW" and "CUTOFF" moved to a doubled scale in version 2.
-        if (destination == 5 || destination == 9)
+        if (destination == LfoDest::pulseWidth || destination == LfoDest::cutoff)
             amount = juce::jmin (amount * 2.0, 1.0);
 
         element.setAttribute ("lfoAmt", amount);

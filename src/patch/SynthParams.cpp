@@ -1,4 +1,5 @@
 #include "patch/SynthParams.h"
+#include "patch/ParamIndex.h"
 
 #include <cmath>
 
@@ -91,8 +92,12 @@ const std::array<SynthParams::Range, SynthParams::numParams> SynthParams::ranges
 
 namespace
 {
-    constexpr int buttonIndexes[] = { 0, 1, 15, 16, 17, 35, 36, 37, 38, 43, 44, 45, 52 };
-    constexpr int comboIndexes[]  = { 2, 3, 4, 18, 34, 39, 42, 47, 49, 51, 53, 57 };
+    namespace P = ParamIndex;
+
+    constexpr int buttonIndexes[] = { P::osc1On, P::osc2On, P::sync, P::ring, P::start, P::lfoMono, P::lfoPoly,
+                                      P::lfoTrig, P::lfoSync, P::mono, P::legato, P::poly, P::unisonOn };
+    constexpr int comboIndexes[]  = { P::osc1Wave, P::osc2Wave, P::subWave, P::filterType, P::mEnvDest, P::lfoWave,
+                                      P::lfoDest, P::mwDest, P::velDest, P::pbRange, P::unisonVoice, P::voiceCount };
 
     template <size_t N>
     constexpr bool contains (const int (&list)[N], int index)

@@ -252,20 +252,20 @@ namespace
         SynthEnvelope filterEnvelope (SynthEnvelope::filter, 0, nullptr);
         filterEnvelope.setSampleRate (rate);
 
-        for (auto [index, value] : { std::pair { 22, 5.0f }, { 23, 0.0f }, { 24, 1.0f }, { 25, 5.0f } })
+        for (auto [index, value] : { std::pair { (int) ParamIndex::aFilEnv, 5.0f }, { ParamIndex::dFilEnv, 0.0f }, { ParamIndex::sFilEnv, 1.0f }, { ParamIndex::rFilEnv, 5.0f } })
             filterEnvelope.parameterChanged (change (index, value), false);
 
         for (auto* f : { &first, &second })
         {
             f->setSampleRate (rate);
             f->setCoefficients (how);
-            f->parameterChanged (change (18, 1.0f), false);
-            f->parameterChanged (change (20, 0.0f), false);
-            f->parameterChanged (change (26, 1.0f), false);
+            f->parameterChanged (change (ParamIndex::filterType, FilterType::lowPass24), false);
+            f->parameterChanged (change (ParamIndex::cutoff, 0.0f), false);
+            f->parameterChanged (change (ParamIndex::fEnvAmt, 1.0f), false);
             f->setEnvelopeModulation (true);
         }
 
-        first.parameterChanged (change (21, 0.951f), false);
+        first.parameterChanged (change (ParamIndex::res, 0.951f), false);
         filterEnvelope.noteOn (1.0f);
 
         const auto length = 64 * (int) (0.25 * rate / 64), release = 64 * (int) (0.1 * rate / 64);

@@ -438,13 +438,14 @@ TEST (SynthOscillator, UnisonDetuneSpreadsTheSlots)
 
 TEST (SynthOscillator, UnisonSlotsRenderedTogetherGiveEachSlotsOwnSamples)
 {
-    struct Row { const char* what; float wave1, wave2, fm; bool sync, ring, envelopeFm, render2, renderSub; int slots, key; };
+    using W = SynthOscillator;
+    struct Row { const char* what; int wave1, wave2; float fm; bool sync, ring, envelopeFm, render2, renderSub; int slots, key; };
     const Row rows[] = {
-        { "two plain saws",                        1, 1, 0.0f,   false, false, false, true,  false, 2, 40 },
-        { "FM, sync, ring and envelope FM",        1, 1, 800.0f, true,  true,  true,  true,  true,  4, 27 },
-        { "pulse and triangle, three slots",       2, 4, 0.0f,   false, false, false, true,  true,  3, 52 },
-        { "sync with oscillator 2 unheard",        2, 5, 300.0f, true,  false, false, false, true,  4, 60 },
-        { "high notes between bands",              1, 2, 0.0f,   true,  true,  false, true,  false, 4, 95 },
+        { "two plain saws",                  W::saw,   W::saw,      0.0f,   false, false, false, true,  false, 2, 40 },
+        { "FM, sync, ring and envelope FM",  W::saw,   W::saw,      800.0f, true,  true,  true,  true,  true,  4, 27 },
+        { "pulse and triangle, three slots", W::pulse, W::triangle, 0.0f,   false, false, false, true,  true,  3, 52 },
+        { "sync with oscillator 2 unheard",  W::pulse, W::sine,     300.0f, true,  false, false, false, true,  4, 60 },
+        { "high notes between bands",        W::saw,   W::pulse,    0.0f,   true,  true,  false, true,  false, 4, 95 },
     };
 
     for (const auto& row : rows)
@@ -457,25 +458,25 @@ TEST (SynthOscillator, UnisonSlotsRenderedTogetherGiveEachSlotsOwnSamples)
             for (int s = 0; s < row.slots; ++s)
             {
                 auto slot = std::make_unique<Slot> (48000.0, s);
-                Slot::set (slot->osc1, 2, row.wave1);
-                Slot::set (slot->osc2, 3, row.wave2);
-                Slot::set (slot->osc1, 12, row.fm);
-                Slot::set (slot->osc1, 33, 0.7f);
+                Slot::set (slot->osc1, ParamIndex::osc1Wave, (float) row.wave1);
+                Slot::set (slot->osc2, ParamIndex::osc2Wave, (float) row.wave2);
+                Slot::set (slot->osc1, ParamIndex::fm, row.fm);
+                Slot::set (slot->osc1, ParamIndex::mEnvAmt, 0.7f);
 
                 for (auto* o : { &slot->osc1, &slot->osc2 })
                 {
-                    Slot::set (*o, 11, 0.4f);
-                    Slot::set (*o, 15, row.sync ? 1.0f : 0.0f);
+                    Slot::set (*o, ParamIndex::oscMix, 0.4f);
+                    Slot::set (*o, ParamIndex::sync, row.sync ? 1.0f : 0.0f);
                 }
 
-                Slot::set (slot->osc2, 16, row.ring ? 1.0f : 0.0f);
-                Slot::set (slot->osc2, 6, 7.0f);
-                Slot::set (slot->sub, 13, 0.5f);
+                Slot::set (slot->osc2, ParamIndex::ring, row.ring ? 1.0f : 0.0f);
+                Slot::set (slot->osc2, ParamIndex::osc2Semi, 7.0f);
+                Slot::set (slot->sub, ParamIndex::subVol, 0.5f);
                 slot->osc1.setEnvelopeFmTarget (row.envelopeFm);
 
                 for (auto* o : { &slot->osc1, &slot->osc2, &slot->sub })
                 {
-                    Slot::set (*o, 54, 0.37f);
+                    Slot::set (*o, ParamIndex::unisonDetune, 0.37f);
                     o->setUnisonOn (true);
                     o->updatePitchModAmount();
                     o->jumpToKey (row.key);

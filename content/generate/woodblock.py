@@ -1,11 +1,10 @@
-#!/usr/bin/env python3
-"""Writes the metronome's click, content/shared/Audio/Woodblock.wav: a woodblock-like
+"""The metronome's click, Audio/Woodblock.wav: a woodblock-like
 knock made of four decaying resonances and a 2 ms noise burst, 120 ms of 16-bit mono at
 44.1 kHz, peaking at 0.9. Deterministic: the same bytes on every run."""
 
+import io
 import math
 import struct
-import sys
 import wave
 
 RATE = 44100
@@ -37,13 +36,11 @@ def render():
     return [s * PEAK / top for s in samples]
 
 
-def main(path):
-    with wave.open(path, "wb") as out:
+def wav_bytes():
+    buffer = io.BytesIO()
+    with wave.open(buffer, "wb") as out:
         out.setnchannels(1)
         out.setsampwidth(2)
         out.setframerate(RATE)
         out.writeframes(b"".join(struct.pack("<h", int(round(s * 32767))) for s in render()))
-
-
-if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "content/shared/Audio/Woodblock.wav")
+    return buffer.getvalue()
