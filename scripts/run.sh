@@ -8,4 +8,13 @@ cd "$(dirname "$0")/.."
 scripts/setup-debian.sh
 scripts/build.sh build/release Release -DKELVORA_BUILD_TESTS=OFF -DKELVORA_BUILD_BENCH=OFF -- Kelvora
 
-exec build/release/src/Kelvora_artefacts/Release/Kelvora "$@"
+app=$PWD/build/release/src/Kelvora_artefacts/Release/Kelvora
+
+# kelvora:// links open the program: its desktop entry, pointing at this build.
+applications=${XDG_DATA_HOME:-$HOME/.local/share}/applications
+mkdir -p "$applications"
+sed "s|^Exec=Kelvora |Exec=\"$app\" |" packaging/kelvora.desktop > "$applications/kelvora.desktop"
+if command -v xdg-mime >/dev/null; then xdg-mime default kelvora.desktop x-scheme-handler/kelvora || true; fi
+if command -v update-desktop-database >/dev/null; then update-desktop-database "$applications" || true; fi
+
+exec "$app" "$@"

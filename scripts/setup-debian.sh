@@ -12,6 +12,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth imagemagick pulseaudio pulseaudio-utils libasound2-plugins
     fonts-noto-core fonts-noto-cjk ffmpeg python3
+    clang
 )
 
 missing=()

@@ -10,7 +10,11 @@ namespace DemoContent
         the executable, else the source tree's content folder. */
     juce::File bundledFolder();
 
-    /** Copies every bundled file that the target does not have yet; files the user
-        already has are never overwritten. Returns false when a copy failed. */
-    bool installMissing (const juce::File& from, const juce::File& to);
+    /** Copies every bundled file that the target does not have yet. A present copy of a
+        bundled XML file that no longer parses, or whose root differs from the bundled
+        one's, is damaged: it is kept aside as "<name>_MMDDYYYY.bad" (added to `setAside`
+        when given) and the bundled copy takes its place. Any other present file is never
+        touched, and the target's files without a bundled counterpart are never looked at.
+        Returns false when a copy failed. */
+    bool installMissing (const juce::File& from, const juce::File& to, juce::Array<juce::File>* setAside = nullptr);
 }

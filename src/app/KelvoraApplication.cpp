@@ -2,6 +2,7 @@
 #include "app/DemoContent.h"
 #include "panel/PatchManager.h"
 #include "platform/Folders.h"
+#include "platform/ServiceSettings.h"
 
 #include <csignal>
 
@@ -12,29 +13,101 @@ namespace
     volatile std::sig_atomic_t terminationRequested = 0;
 
     extern "C" void requestTermination (int) { terminationRequested = 1; }
+
+    void appendToStartupLog (const juce::String& welcome)
+    {
+        auto file = Folders::userDocuments().getChildFile ("Kelvora").getChildFile ("StartupLog.txt");
+        file.getParentDirectory().createDirectory();
+        juce::FileLogger logger (file, welcome);
+    }
+
+    bool isLink (const juce::String& commandLine)
+    {
+        return commandLine.contains ("kelvora://");
+    }
 }
 
-void KelvoraApplication::initialise (const juce::String&)
+void KelvoraApplication::initialise (const juce::String& commandLine)
 {
+    singleInstance = std::make_unique<SingleInstance> (Folders::userApplicationData());
+    singleInstance->onMessage = [this] (const juce::String& line) { anotherInstanceStarted (line); };
+
+    // Only a link is worth handing on; any other second start just ends.
+    if (singleInstance->start (isLink (commandLine) ? commandLine : juce::String())
+            == SingleInstance::Role::handedOver)
+    {
+        singleInstance = nullptr;
+        quit();
+        return;
+    }
+
     std::signal (SIGTERM, requestTermination);
     std::signal (SIGINT, requestTermination);
     startTimer (100);
 
-    DemoContent::installMissing (DemoContent::bundledFolder().getChildFile ("shared"), juce::File (Folders::sharedDataFolder()));
-    DemoContent::installMissing (DemoContent::bundledFolder().getChildFile ("presets"), juce::File (PatchManager::getGlobalPresetsFolder()));
+    ServiceSettings::load (DemoContent::bundledFolder().getChildFile ("services.xml"));
 
-    mainWindow = std::make_unique<MainWindow> (getApplicationName());
+    // Damaged copies of bundled files are replaced here, before anything reads them.
+    juce::Array<juce::File> setAside;
+    DemoContent::installMissing (DemoContent::bundledFolder().getChildFile ("shared"), juce::File (Folders::sharedDataFolder()), &setAside);
+    DemoContent::installMissing (DemoContent::bundledFolder().getChildFile ("presets"), juce::File (PatchManager::getGlobalPresetsFolder()), &setAside);
+
+    for (const auto& file : setAside)
+        juce::Logger::writeToLog ("A damaged bundled file was replaced; the damaged copy is kept as " + file.getFullPathName());
+
+    mainWindow = std::make_unique<MainWindow>();
+
+    appendToStartupLog ("Initialize: " + commandLine);
+    handleURL (commandLine);
 }
 
 void KelvoraApplication::shutdown()
 {
     stopTimer();
     mainWindow = nullptr;
+    singleInstance = nullptr;
+}
+
+void KelvoraApplication::anotherInstanceStarted (const juce::String& commandLine)
+{
+    appendToStartupLog ("Another instance started: " + commandLine);
+    handleURL (commandLine);
+}
+
+void KelvoraApplication::handleURL (const juce::String& commandLine)
+{
+    if (! isLink (commandLine) || mainWindow == nullptr || mainWindow->topComponent == nullptr)
+        return;
+
+    mainWindow->topComponent->processDeepLink (juce::URL (commandLine.removeCharacters ("\"")), false);
 }
 
 void KelvoraApplication::systemRequestedQuit()
 {
-    quit();
+    auto& modal = *juce::ModalComponentManager::getInstance();
+
+    if (const int count = modal.getNumModalComponents(); count > 0)
+    {
+        // Lowest first; each dismissed dialog's callback sees 0, as a cancel.
+        for (int i = count; --i >= 0;)
+            if (auto* component = modal.getModalComponent (i))
+                component->exitModalState (0);
+
+        new AsyncQuitRetrier();
+        return;
+    }
+
+    if (mainWindow != nullptr)
+        mainWindow->beginExitSequence();
+}
+
+void KelvoraApplication::AsyncQuitRetrier::timerCallback()
+{
+    stopTimer();
+    delete this;
+
+    if (auto* application = juce::JUCEApplication::getInstance())
+        application->systemRequestedQuit();
 }
 
 void KelvoraApplication::timerCallback()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainWindow.h"
+#include "platform/SingleInstance.h"
 
 class KelvoraApplication : public juce::JUCEApplication,
                            private juce::Timer
@@ -10,14 +11,33 @@ public:
 
     const juce::String getApplicationName() override    { return "Kelvora"; }
     const juce::String getApplicationVersion() override { return KELVORA_VERSION_STRING; }
-    bool moreThanOneInstanceAllowed() override          { return false; }
+
+    // JUCE's own hand-over is machine-wide and drops the command line on Linux:
+    // SingleInstance keeps one instance per user and data folder instead.
+    bool moreThanOneInstanceAllowed() override          { return true; }
 
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
+    void anotherInstanceStarted (const juce::String& commandLine) override;
     void systemRequestedQuit() override;
+
+    /** Hands a kelvora:// link on the command line to the controller. */
+    void handleURL (const juce::String& commandLine);
+
+    /** Asks again for the quit once dismissed dialogs have gone. */
+    class AsyncQuitRetrier : private juce::Timer
+    {
+    public:
+        AsyncQuitRetrier()  { startTimer (500); }
+
+    private:
+        void timerCallback() override;
+    };
+
+    std::unique_ptr<MainWindow> mainWindow;
 
 private:
     void timerCallback() override;
 
-    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<SingleInstance> singleInstance;
 };

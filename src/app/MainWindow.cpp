@@ -1,137 +1,333 @@
 #include "app/MainWindow.h"
+#include "controls/MyAlertWindow.h"
 #include "controls/ShellGlobals.h"
-#include "panel/PatchManager.h"
-#include "panel/PresetBox.h"
-#include "panel/SynthComponent.h"
-#include "panel/SynthHostComponent.h"
-#include "controls/SynthLookAndFeel.h"
-
-#include <juce_audio_utils/juce_audio_utils.h>
+#include "controls/WindowUtilities.h"
+#include "users/TranslationUtility.h"
 
 namespace
 {
-    /** Until the screens exist: one playable synth with the preset menu, on the default
-        audio device (or silent, saying so, without one). */
-    class SynthScaffold : public juce::Component,
-                          public SynthHostShell,
-                          public PresetScreen,
-                          private juce::Timer
+    constexpr int menuBarPixels = 24;
+
+    enum class Gate { always, menus, menusAndVideos, synthMenusAndVideos, unlockAll, loadPreset,
+                      overviewVideo, lessonsVideo, synthVideo, whatsNewVideo };
+
+    struct Command
     {
-    public:
-        SynthScaffold()
-        {
-            juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-            ShellGlobals::moduleAreaWidth = SynthComponent::designWidth;
-            ShellGlobals::activeMidiInputNames = { juce::String() };   // every enabled input
-
-            deviceManager.initialiseWithDefaultDevices (0, 2);
-
-            for (const auto& input : juce::MidiInput::getAvailableDevices())
-                deviceManager.setMidiInputDeviceEnabled (input.identifier, true);
-
-            if (auto* device = deviceManager.getCurrentAudioDevice())
-            {
-                player.setSource (&mixer);
-                deviceManager.addAudioCallback (&player);
-                status.setText ("Audio: " + device->getName(), juce::dontSendNotification);
-            }
-            else
-            {
-                status.setText ("No audio device: the synth is shown but cannot be heard", juce::dontSendNotification);
-            }
-
-            status.setColour (juce::Label::textColourId, juce::Colour (0xffd4d9da));
-            status.setJustificationType (juce::Justification::centredRight);
-            addAndMakeVisible (status);
-            addAndMakeVisible (presetBox);
-
-            host = std::make_unique<SynthHostComponent> (*this, false);
-            addAndMakeVisible (*host);
-
-            const auto s = ShellGlobals::uiScale;
-            setSize ((int) (SynthComponent::designWidth * s),
-                     headerHeight + (int) ((SynthComponent::designHeight + SynthHostComponent::stripHeight) * s));
-            startTimer (60);
-        }
-
-        ~SynthScaffold() override
-        {
-            stopTimer();
-            deviceManager.removeAudioCallback (&player);
-            player.setSource (nullptr);
-            host.reset();
-            mixer.removeAllInputs();
-            deviceManager.closeAudioDevice();
-            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-        }
-
-        juce::AudioDeviceManager& getAudioDeviceManager() override   { return deviceManager; }
-        juce::MixerAudioSource& getMixer() override                   { return mixer; }
-
-        PatchManager* getPresetPatchManager() override                { return host->patchManager.get(); }
-        void updateAuthorLabel (const juce::String&) override         {}
-
-        void paint (juce::Graphics& g) override
-        {
-            g.fillAll (juce::Colour (0xff2f3639));
-        }
-
-        void resized() override
-        {
-            auto header = getLocalBounds().removeFromTop (headerHeight).reduced (8, 5);
-            presetBox.setBounds (header.removeFromLeft (220));
-            status.setBounds (header);
-            host->setBounds (getLocalBounds().withTrimmedTop (headerHeight));
-        }
-
-    private:
-        void timerCallback() override
-        {
-            if (! host->isLoaded())
-                return;
-
-            stopTimer();
-            host->createSynth();
-            resized();
-
-            // The standalone synth's default sound.
-            for (const char* name : { "LEAD Cascading Sync", "Init" })
-            {
-                const auto path = presetBox.findPreset (name);
-
-                if (path.isNotEmpty() && host->patchManager->loadPresetFile (juce::File (path)))
-                {
-                    presetBox.currentPresetPath = path;
-                    presetBox.currentPresetName = name;
-                    presetBox.setText (name, juce::dontSendNotification);
-                    break;
-                }
-            }
-        }
-
-        static constexpr int headerHeight = 34;
-
-        SynthLookAndFeel lookAndFeel;
-        juce::AudioDeviceManager deviceManager;
-        juce::MixerAudioSource mixer;
-        juce::AudioSourcePlayer player;
-        PresetBox presetBox;
-        juce::Label status;
-        std::unique_ptr<SynthHostComponent> host;
+        int id;
+        const char* name;
+        const char* description;
+        const char* category;
+        Gate gate;
     };
+
+    // In the order getAllCommands gives them.
+    const Command commands[] = {
+        { 8194, "New User",                     "Allows you to create a new user",                     "File",     Gate::menusAndVideos },
+        { 8195, "Load User",                    "Allows you to load an existing user",                 "File",     Gate::menusAndVideos },
+        { 8196, "MIDI and Audio Settings...",   "Shows the MIDI and Audio settings",                   "Options",  Gate::menusAndVideos },
+        { 8197, "Launch Standalone Synth",      "Launches the standalone synth",                       "Options",  Gate::synthMenusAndVideos },
+        { 8261, "Get Ostrel (Synth Plugin)",    "Download the synth as a plugin/app",                  "Options",  Gate::synthMenusAndVideos },
+        { 8232, "Launch Randomizer Challenge",  "Launches the random challenge lesson",                "Options",  Gate::menusAndVideos },
+        { 8230, "Download Lesson Packs...",     "Download Lesson Packs",                               "Options",  Gate::menusAndVideos },
+        { 8247, "Open Lesson...",               "Open Lesson...",                                      "Options",  Gate::menusAndVideos },
+        { 8233, "Unlock All Lessons",           "Unlock All Lessons",                                  "Options",  Gate::unlockAll },
+        { 8240, "Language",                     "Language",                                            "Language", Gate::menusAndVideos },
+        { 8248, "Learn Beat Composition",       "Launches Tessaly page on website",                    "Tessaly",  Gate::always },
+        { 8199, "Load Preset...",               "Load's a previously saved synth preset",              "Options",  Gate::loadPreset },
+        { 8200, "Send Feedback",                "Launches feedback page on website",                   "Help ",    Gate::menusAndVideos },
+        { 8208, "Overview",                     "Launches the Overview help video",                    "Help ",    Gate::overviewVideo },
+        { 8209, "Lessons",                      "Launches the Lessons help video",                     "Help ",    Gate::lessonsVideo },
+        { 8210, "Standalone Synth and Ostrel",  "Launches the Standalone Synth and Ostrel help video", "Help ",    Gate::synthVideo },
+        { 8243, "What's New in V2",             "Launches the What's New in V2 help video",            "Help ",    Gate::whatsNewVideo },
+        { 8249, "Keyboard Shortcuts",           "Launches Keyboard Shortcuts page on website",         "Help ",    Gate::always },
+        { 8256, "Community Forums",             "Launches community forums in browser",                "Help ",    Gate::always },
+        { 8257, "More Lessons",                 "Launches More Lessons page on website",               "Help ",    Gate::always },
+    };
+
+    const Command* findCommand (int id)
+    {
+        for (const auto& command : commands)
+            if (command.id == id)
+                return &command;
+
+        return nullptr;
+    }
 }
 
-MainWindow::MainWindow (const juce::String& name)
-    : DocumentWindow (name, juce::Colours::black, DocumentWindow::allButtons)
+juce::String MainWindow::Language::languageName() const
+{
+    return name.contains ("(") ? name.fromFirstOccurrenceOf ("(", false, false).upToFirstOccurrenceOf (")", false, false)
+                               : name;
+}
+
+//==============================================================================
+MainWindow::MainWindow()
+    : juce::DocumentWindow ("Kelvora", juce::Colours::lightgrey, juce::DocumentWindow::allButtons, false)
 {
     setUsingNativeTitleBar (true);
-    setContentOwned (new SynthScaffold(), true);
-    setResizable (false, false);
-    centreWithSize (getWidth(), getHeight());
-    setVisible (true);
+    setResizable (true, false);
+    setTitleBarButtonsRequired (juce::DocumentWindow::allButtons, true);
+
+    // On the desktop, hidden: the controller reads the title bar, the user set-up shows it.
+    addToDesktop();
+
+    updateDisplayMetrics();
+
+    commandManager.registerAllCommandsForTarget (this);
+    if (auto* application = juce::JUCEApplication::getInstance())
+        commandManager.registerAllCommandsForTarget (application);
+    commandManager.setFirstCommandTarget (this);
+    addKeyListener (commandManager.getKeyMappings());
+
+    topComponent = std::make_unique<TopComponent> (this);
+    createApplicationMenu();
+    setApplicationCommandManagerToWatch (&commandManager);
+    setWantsKeyboardFocus (false);
+}
+
+MainWindow::~MainWindow()
+{
+    setMenuBar (nullptr);
+    setApplicationCommandManagerToWatch (nullptr);
+    clearContentComponent();
+    topComponent = nullptr;
+}
+
+void MainWindow::createApplicationMenu()
+{
+    setMenuBar (nullptr);
+    setMenuBar (this, menuBarPixels);
+    setContentNonOwned (topComponent.get(), false);
+}
+
+int MainWindow::getMenuBarHeight() const
+{
+    auto* bar = getMenuBarComponent();
+    return bar != nullptr ? bar->getHeight() : 0;
+}
+
+int MainWindow::getPeerFrameTop() const
+{
+    if (auto* peer = getPeer())
+        if (auto frame = peer->getFrameSizeIfPresent())
+            return frame->getTop();
+
+    return 0;
 }
 
 void MainWindow::closeButtonPressed()
 {
-    juce::JUCEApplication::getInstance()->systemRequestedQuit();
+    beginExitSequence();
+}
+
+void MainWindow::beginExitSequence()
+{
+    if (ShellGlobals::moduleLoading || topComponent == nullptr)
+        return;
+
+    topComponent->exitModule (juce::translate ("Are you sure you want to quit Kelvora?"), [this] (bool leave)
+    {
+        if (! leave)
+            return;
+
+        if (topComponent != nullptr)
+            topComponent->userStats->logShutdown();
+
+        juce::JUCEApplicationBase::quit();
+    }, true, true);
+}
+
+void MainWindow::setModuleMenuState (int moduleType)
+{
+    loadPresetEnabled = moduleType == 5;
+    synthCommandsEnabled = moduleType != 5;
+    commandManager.commandStatusChanged();
+}
+
+void MainWindow::setHelpVideoCommandsEnabled (int commandId)
+{
+    overviewVideoEnabled = commandId != 8208;
+    lessonsVideoEnabled = commandId != 8209;
+    synthVideoEnabled = commandId != 8210;
+    whatsNewVideoEnabled = commandId != 8243;
+    commandManager.commandStatusChanged();
+}
+
+juce::String MainWindow::getCommandName (int commandId) const
+{
+    auto* command = findCommand (commandId);
+    return command != nullptr ? juce::translate (command->name) : juce::String();
+}
+
+//==============================================================================
+juce::StringArray MainWindow::getMenuBarNames()
+{
+    juce::StringArray names;
+
+    for (const auto& name : menuNames)
+        names.add (juce::translate (name));
+
+    return names;
+}
+
+juce::PopupMenu MainWindow::getMenuForIndex (int menuIndex, const juce::String&)
+{
+    juce::PopupMenu menu;
+    auto add = [this, &menu] (std::initializer_list<int> ids)
+    {
+        for (auto id : ids)
+            menu.addCommandItem (&commandManager, id);
+    };
+
+    switch (menuIndex)
+    {
+        case 0:
+            add ({ 8194, 8195 });
+            menu.addSeparator();
+            // Where Linux keeps the application menu's quit.
+            menu.addCommandItem (&commandManager, juce::StandardApplicationCommandIDs::quit, juce::translate ("Quit"));
+            break;
+
+        case 1:
+            add ({ 8196 });
+            menu.addSeparator();
+            add ({ 8197, 8261 });
+            menu.addSeparator();
+            add ({ 8230, 8232, 8247 });
+            menu.addSeparator();
+            add ({ 8233 });
+            menu.addSeparator();
+            menu.addItem (preferencesItem, juce::translate ("Preferences..."));
+            break;
+
+        case 2:
+            for (const auto& language : languages)
+                menu.addItem (language.id, language.name, true, isCurrentLanguage (language));
+            break;
+
+        case 3:
+            add ({ 8248 });
+            break;
+
+        case 4:
+        {
+            juce::PopupMenu videos;
+            for (auto id : { 8208, 8209, 8210, 8243 })
+                videos.addCommandItem (&commandManager, id);
+
+            menu.addSubMenu (juce::translate ("Help Videos"), videos);
+            menu.addSeparator();
+            add ({ 8200, 8256 });
+            menu.addSeparator();
+            add ({ 8249, 8257 });
+            menu.addSeparator();
+            menu.addItem (aboutItem, juce::translate ("About Kelvora"));
+            menu.addItem (checkForUpdatesItem, juce::translate ("Check for Updates..."));
+            break;
+        }
+
+        default:
+            break;
+    }
+
+    return menu;
+}
+
+void MainWindow::menuItemSelected (int menuItemId, int)
+{
+    if (menuItemId == aboutItem || menuItemId == preferencesItem || menuItemId == checkForUpdatesItem)
+    {
+        if (topComponent != nullptr)
+            topComponent->executeCommand (menuItemId);
+    }
+    else if (menuItemId >= 9001 && menuItemId <= 9998)
+    {
+        chooseLanguage (menuItemId);
+    }
+}
+
+bool MainWindow::isCurrentLanguage (const Language& language) const
+{
+    const auto& current = TranslationUtility::currentLanguage;
+    return language.languageName() == current || (current.isEmpty() && language.languageName() == "English");
+}
+
+void MainWindow::chooseLanguage (int menuItemId)
+{
+    const Language* chosen = nullptr;
+
+    for (const auto& language : languages)
+        if (language.id == menuItemId)
+            chosen = &language;
+
+    if (chosen == nullptr)
+        return;
+
+    if (! isCurrentLanguage (*chosen))
+    {
+        const auto name = chosen->languageName();
+        juce::Component::SafePointer<MainWindow> window (this);
+
+        MyAlertWindow::show (1, juce::translate ("Are you sure you want to change application language?"),
+                             juce::translate ("yes"), {}, juce::translate ("cancel"),
+                             [window, name] (int result)
+        {
+            // The alert still draws with the controller's look-and-feel while this runs:
+            // the controller is rebuilt once the alert has gone.
+            if (result == 1)
+                juce::MessageManager::callAsync ([window, name]
+                {
+                    if (window != nullptr)
+                        TopComponent::changeLanguage (window.getComponent(), name, true);
+                });
+        });
+    }
+
+    commandManager.commandStatusChanged();
+}
+
+//==============================================================================
+juce::ApplicationCommandTarget* MainWindow::getNextCommandTarget()
+{
+    return findFirstTargetParentComponent();
+}
+
+void MainWindow::getAllCommands (juce::Array<juce::CommandID>& ids)
+{
+    for (const auto& command : commands)
+        ids.add (command.id);
+}
+
+void MainWindow::getCommandInfo (juce::CommandID commandId, juce::ApplicationCommandInfo& result)
+{
+    auto* command = findCommand (commandId);
+
+    if (command == nullptr)
+        return;
+
+    result.setInfo (juce::translate (command->name), juce::translate (command->description), command->category, 0);
+
+    const bool videos = menusEnabled && helpVideosEnabled;
+    bool enabled = true;
+
+    switch (command->gate)
+    {
+        case Gate::always:              enabled = true; break;
+        case Gate::menus:               enabled = menusEnabled; break;
+        case Gate::menusAndVideos:      enabled = videos; break;
+        case Gate::synthMenusAndVideos: enabled = synthCommandsEnabled && videos; break;
+        case Gate::unlockAll:           enabled = videos && unlockAllEnabled; break;
+        case Gate::loadPreset:          enabled = loadPresetEnabled; break;
+        case Gate::overviewVideo:       enabled = overviewVideoEnabled && menusEnabled; break;
+        case Gate::lessonsVideo:        enabled = lessonsVideoEnabled && menusEnabled; break;
+        case Gate::synthVideo:          enabled = synthVideoEnabled && menusEnabled; break;
+        case Gate::whatsNewVideo:       enabled = whatsNewVideoEnabled && menusEnabled; break;
+    }
+
+    result.setActive (enabled);
+}
+
+bool MainWindow::perform (const InvocationInfo& info)
+{
+    return topComponent != nullptr && topComponent->executeCommand (info.commandID);
 }

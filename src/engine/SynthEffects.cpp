@@ -83,7 +83,9 @@ void StereoDelay::parameterChanged (const ParamChange& change, bool ramp) noexce
             break;
 
         case P::delayFeed:
-            feedback = juce::jlimit (0.0f, 1.0f, finiteOr (change.current, 0.0f));
+            // A loop gain of one would keep every echo (and the sum of all of them) for
+            // ever: at the control's top the echoes still fall away, as the phaser's do.
+            feedback = juce::jlimit (0.0f, maxFeedback, finiteOr (change.current, 0.0f));
             break;
 
         case P::delaySpread:

@@ -32,6 +32,9 @@ public:
     float getDelaySamples (int channel) const noexcept { return delaySamples[channel & 1]; }
     float getMix() const noexcept                   { return mix; }
 
+    /** The loop gain at the feedback control's maximum: below one, so echoes die away. */
+    static constexpr float maxFeedback = 0.95f;
+
 protected:
     void stepMixRamp() noexcept;
     void updateDelays() noexcept;

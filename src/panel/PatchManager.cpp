@@ -5,7 +5,6 @@
 #include "patch/PatchFile.h"
 #include "patch/PresetFolders.h"
 #include "platform/Folders.h"
-#include "platform/XmlFiles.h"
 
 namespace P = ParamIndex;
 
@@ -43,12 +42,13 @@ juce::String PatchManager::getGlobalPresetsFolder()    { return PresetFolders::g
 juce::String PatchManager::getLocalPresetsFolder()     { return PresetFolders::local(); }
 
 //==============================================================================
-void PatchManager::applyValues (const PatchValues& values)
+void PatchManager::applyValues (const PatchValues& unchecked)
 {
     auto& p = *panel;
+    const auto values = SynthParams::sanitisePatch (unchecked);
     auto valueFor = [&] (int index, int lockState)
     {
-        return lockState == 2 ? p.hiddenValues[(size_t) index] : values[(size_t) index];
+        return lockState == 2 ? SynthParams::sanitise (index, p.hiddenValues[(size_t) index]) : values[(size_t) index];
     };
 
     owner->releaseAllVoicesFast();
@@ -116,43 +116,44 @@ void PatchManager::applyValues (const PatchValues& values)
     owner->setAllParameters (values.data());
 }
 
-std::unique_ptr<juce::XmlElement> PatchManager::parsePatchFile (const juce::File& file)
-{
-    auto element = XmlFiles::parse (file);
-
-    if (element == nullptr || element->getTagName() != PatchFile::rootTag)
-        return {};
-
-    return element;
-}
-
 void PatchManager::readPresetXml (juce::XmlElement& element, PatchValues& values)
 {
     PatchFile::read (element, values);
+    values = SynthParams::sanitisePatch (values);
     applyValues (values);
+}
+
+juce::String PatchManager::refusalMessage (const juce::File& file, PatchFile::ReadResult result)
+{
+    return "\"" + file.getFileName() + "\"\n" + PatchFile::describe (result);
+}
+
+PatchFile::ReadResult PatchManager::loadPresetFileQuietly (const juce::File& file)
+{
+    auto loaded = PatchFile::load (file);
+
+    if (loaded.element != nullptr)
+    {
+        PatchValues values {};
+        readPresetXml (*loaded.element, values);
+    }
+
+    return loaded.result;
 }
 
 bool PatchManager::loadPresetFile (const juce::File& file)
 {
-    if (file.getFileName().isEmpty())
-        return false;
+    const auto result = loadPresetFileQuietly (file);
 
-    auto element = parsePatchFile (file);
+    if (result != PatchFile::ReadResult::ok && result != PatchFile::ReadResult::noFile)
+        showAlert ("Invalid File Choice", refusalMessage (file, result));
 
-    if (element == nullptr)
-    {
-        showAlert ("Invalid File Choice", TRANS ("The file you chose to open is not a Kelvora preset"));
-        return false;
-    }
-
-    PatchValues values {};
-    readPresetXml (*element, values);
-    return true;
+    return result == PatchFile::ReadResult::ok;
 }
 
-void PatchManager::showLoadedFileAlert()
+void PatchManager::showLoadedFileAlert (const juce::File& file, PatchFile::ReadResult result)
 {
-    showAlert ("Invalid File Choice", TRANS ("The loaded file is not a Kelvora preset") + ".\n" + TRANS (supportLine));
+    showAlert ("Invalid File Choice", refusalMessage (file, result) + "\n" + TRANS (supportLine));
 }
 
 void PatchManager::loadHiddenPatchFile (const juce::File& file)
@@ -162,16 +163,16 @@ void PatchManager::loadHiddenPatchFile (const juce::File& file)
 
 void PatchManager::applyLoadedFile (const juce::File& file, PatchValues& keptAs)
 {
-    auto element = parsePatchFile (file);
+    auto loaded = PatchFile::load (file);
 
-    if (element == nullptr)
+    if (loaded.element == nullptr)
     {
-        showLoadedFileAlert();
+        showLoadedFileAlert (file, loaded.result);
         return;
     }
 
     PatchValues values {};
-    readPresetXml (*element, values);
+    readPresetXml (*loaded.element, values);
     keptAs = values;
 }
 
@@ -201,16 +202,16 @@ void PatchManager::loadResetPreset (bool askFirst, std::function<void (bool)> do
         return;
     }
 
-    auto element = parsePatchFile (resetFile);
+    auto loaded = PatchFile::load (resetFile);
 
-    if (element == nullptr)
+    if (loaded.element == nullptr)
     {
         showAlert ("Cannot reset synth. Reset file is corrupt.", TRANS (supportLine), [finish] (int) { finish (false); });
         return;
     }
 
     PatchValues values {};
-    readPresetXml (*element, values);
+    readPresetXml (*loaded.element, values);
     panel->visibleValues = values;
     panel->polyVoiceCount = 2;
     finish (true);

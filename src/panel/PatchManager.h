@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/SynthOwner.h"
+#include "patch/PatchFile.h"
 #include "patch/SynthParams.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -24,11 +25,18 @@ public:
         not a patch shows the "Invalid File Choice" alert. True when loaded. */
     bool loadPresetFile (const juce::File& file);
 
-    /** Migrates and reads a parsed patch into values, then applies them. */
+    /** The same without any alert: what the caller reports itself (the start-up preset). */
+    PatchFile::ReadResult loadPresetFileQuietly (const juce::File& file);
+
+    /** The message of a refused file: its name, then what is wrong with it. */
+    static juce::String refusalMessage (const juce::File& file, PatchFile::ReadResult result);
+
+    /** Migrates and reads a parsed patch into values, sanitises them, then applies them. */
     void readPresetXml (juce::XmlElement& element, PatchValues& values);
 
     /** Puts a whole patch on the panel (controls the lesson hides show the hidden patch),
-        brings the marks up to date and hands the values themselves to the engine. */
+        brings the marks up to date and hands the values themselves to the engine; every
+        value is sanitised on the way, so neither ever sees one out of range. */
     void applyValues (const PatchValues& values);
 
     /** "Save..." chooser; writes the panel's patch to the chosen file and then calls
@@ -72,10 +80,7 @@ public:
 
 private:
     void launchChooser (bool save, const juce::File& start, std::function<void (const juce::File&)> onResult);
-    void showLoadedFileAlert();
-
-    /** The file's root element when it is a patch file, else nothing. */
-    static std::unique_ptr<juce::XmlElement> parsePatchFile (const juce::File& file);
+    void showLoadedFileAlert (const juce::File& file, PatchFile::ReadResult result);
 
     /** Loads a patch file as the hidden or the learner's patch and keeps a copy in keptAs;
         anything else is refused with the alert. */

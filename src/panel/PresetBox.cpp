@@ -1,6 +1,8 @@
 #include "panel/PresetBox.h"
 #include "panel/PatchManager.h"
 #include "users/TranslationUtility.h"
+#include "platform/ServiceSettings.h"
+#include "platform/WebPages.h"
 
 namespace
 {
@@ -131,10 +133,15 @@ void PresetBox::showPopup()
                              .withMinimumWidth (getWidth())
                              .withStandardItemHeight (getHeight());
 
+    // The choice is handled once the menu window is gone, so that an alert about the
+    // chosen file never shows over a menu that is still drawn.
     menu.showMenuAsync (options, [safeBox = juce::Component::SafePointer<PresetBox> (this)] (int result)
     {
-        if (safeBox != nullptr)
-            safeBox->menuItemChosen (result);
+        juce::MessageManager::callAsync ([safeBox, result]
+        {
+            if (safeBox != nullptr)
+                safeBox->menuItemChosen (result);
+        });
     });
 }
 
@@ -144,24 +151,59 @@ void PresetBox::menuItemChosen (int result)
     {
         const auto index = (size_t) (result - 1);
         const auto entry = index < presets.size() ? presets[index] : std::pair<juce::String, juce::String>();
+        auto* screen = findParentComponentOfClass<PresetScreen>();
+        auto* patchManager = screen != nullptr ? screen->getPresetPatchManager() : nullptr;
+
+        // The box names the preset that plays: a refused file leaves the one before.
+        if (patchManager != nullptr && ! patchManager->loadPresetFile (juce::File (entry.second)))
+            return;
 
         currentPresetPath = entry.second;
         currentPresetName = entry.first;
         setText (entry.first, juce::sendNotification);
 
-        if (auto* screen = findParentComponentOfClass<PresetScreen>())
-        {
-            if (auto* patchManager = screen->getPresetPatchManager())
-                patchManager->loadPresetFile (juce::File (currentPresetPath));
-
+        if (screen != nullptr)
             screen->updateAuthorLabel (currentPresetPath);
-        }
     }
     else if (result == libraryItemId)
     {
-        juce::URL (makeCampaignUrl ("https://" + TranslationUtility::makerWebDomain + "/presets", "preset_menu", "velbrook"))
-            .launchInDefaultBrowser();
+        if (auto site = ServiceSettings::address (ServiceSettings::makerSite); site.isNotEmpty())
+            WebPages::open (makeCampaignUrl (site + "/presets", "preset_menu", "velbrook"));
     }
+}
+
+juce::String PresetBox::loadFirstOf (PatchManager& patchManager, const juce::StringArray& names)
+{
+    juce::StringArray refused;
+
+    for (const auto& name : names)
+    {
+        const auto path = findPreset (name);
+
+        if (path.isEmpty())
+            continue;
+
+        const auto result = patchManager.loadPresetFileQuietly (juce::File (path));
+
+        if (result == PatchFile::ReadResult::ok)
+        {
+            currentPresetPath = path;
+            currentPresetName = name;
+            setText (name, juce::dontSendNotification);
+            break;
+        }
+
+        refused.add (PatchManager::refusalMessage (juce::File (path), result));
+    }
+
+    if (refused.isEmpty())
+        return {};
+
+    const auto instead = currentPresetName.isNotEmpty()
+                             ? TRANS ("Kelvora started with \"PRESET\" instead.").replace ("PRESET", currentPresetName)
+                             : TRANS ("Kelvora started with its default sound.");
+
+    return refused.joinIntoString ("\n") + "\n" + instead;
 }
 
 void PresetBox::mouseDown (const juce::MouseEvent&)

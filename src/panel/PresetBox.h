@@ -49,8 +49,14 @@ public:
     void showPopup() override;
     void mouseDown (const juce::MouseEvent&) override;
 
-    /** What choosing menu item `result` does (0: dismissed, -98: the library page). */
+    /** What choosing menu item `result` does (0: dismissed, -98: the library page). A file
+        the patch manager refuses leaves the box naming the preset that still plays. */
     void menuItemChosen (int result);
+
+    /** Loads the first of the named presets that loads, without any alert, and makes it the
+        current one. Returns a report naming each file that was there but refused (empty
+        when none was): the start-up preset, which nobody chose, is reported by its caller. */
+    juce::String loadFirstOf (PatchManager& patchManager, const juce::StringArray& names);
 
     static constexpr int libraryItemId = -98;
 

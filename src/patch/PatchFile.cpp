@@ -30,10 +30,81 @@ namespace PatchFile
         element.setAttribute ("lfoAmt", amount);
     }
 
+    namespace
+    {
+        /** The oscillator section's attributes: every patch the program writes has them. */
+        bool hasAnOscillatorAttribute (const juce::XmlElement& element)
+        {
+            for (int index = 0; index <= 17; ++index)
+                if (index != 5 && element.hasAttribute (SynthParams::ids[(size_t) index]))
+                    return true;
+
+            return false;
+        }
+
+        ReadResult check (const juce::XmlElement& element)
+        {
+            if (element.getTagName() != rootTag)
+                return ReadResult::notAPreset;
+
+            return hasAnOscillatorAttribute (element) ? ReadResult::ok : ReadResult::damaged;
+        }
+    }
+
+    juce::String describe (ReadResult result)
+    {
+        switch (result)
+        {
+            case ReadResult::damaged:    return TRANS ("It is damaged and cannot be read.");
+            case ReadResult::tooLarge:   return TRANS ("It is too large to be a Kelvora preset.");
+            case ReadResult::notAPreset: return TRANS ("It is not a Kelvora preset.");
+            case ReadResult::noFile:
+            case ReadResult::ok:         break;
+        }
+
+        return {};
+    }
+
+    Loaded load (const juce::File& file)
+    {
+        Loaded loaded;
+
+        if (file.getFileName().isEmpty())
+            return loaded;
+
+        juce::String text;
+        XmlFiles::Problem problem;
+
+        if (! XmlFiles::readText (file, maxBytes, text, problem))
+        {
+            loaded.result = problem == XmlFiles::Problem::tooLarge ? ReadResult::tooLarge : ReadResult::notAPreset;
+            return loaded;
+        }
+
+        auto parsed = XmlFiles::parseText (text, maxBytes);
+
+        if (! parsed.ok())
+        {
+            // Text that opens like one of our patches was one before it was damaged.
+            const bool startedAsPatch = text.contains ("<" + rootTag);
+            const bool hostile = parsed.problem == XmlFiles::Problem::declaration
+                              || parsed.problem == XmlFiles::Problem::tooDeep;
+            loaded.result = startedAsPatch || hostile ? ReadResult::damaged : ReadResult::notAPreset;
+            return loaded;
+        }
+
+        loaded.result = check (*parsed.xml);
+
+        if (loaded.result == ReadResult::ok)
+            loaded.element = std::move (parsed.xml);
+
+        return loaded;
+    }
+
     ReadResult read (juce::XmlElement& element, PatchValues& values)
     {
-        if (element.getTagName() != rootTag)
-            return ReadResult::notAPreset;
+        if (auto result = check (element); result != ReadResult::ok)
+            return result;
 
         migrate (element);
 
@@ -53,15 +124,12 @@ namespace PatchFile
 
     ReadResult read (const juce::File& file, PatchValues& values)
     {
-        if (file.getFileName().isEmpty())
-            return ReadResult::noFile;
+        auto loaded = load (file);
 
-        auto element = XmlFiles::parse (file);
+        if (loaded.element == nullptr)
+            return loaded.result;
 
-        if (element == nullptr)
-            return ReadResult::notAPreset;
-
-        return read (*element, values);
+        return read (*loaded.element, values);
     }
 
     juce::String formatSixDigits (double value)

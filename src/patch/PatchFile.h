@@ -11,16 +11,35 @@ namespace PatchFile
     /** The format version written into patch files: the application's major version. */
     int majorVersion();
 
+    /** A patch is a few kilobytes: a larger file is not one. */
+    constexpr juce::int64 maxBytes = 256 * 1024;
+
     enum class ReadResult
     {
         ok,
         noFile,      ///< no file was chosen (empty name): nothing to report
-        notAPreset   ///< missing, unparsable or with another root tag
+        notAPreset,  ///< missing, not XML, or with another root tag
+        damaged,     ///< starts as a patch but is cut off, malformed, hostile or lacks the oscillators
+        tooLarge     ///< larger than maxBytes
     };
+
+    /** A plain sentence saying what is wrong with a file that was refused. */
+    juce::String describe (ReadResult result);
+
+    /** A file's root element when it is a patch, checked as `read` checks it. */
+    struct Loaded
+    {
+        ReadResult result = ReadResult::noFile;
+        std::unique_ptr<juce::XmlElement> element;
+    };
+
+    Loaded load (const juce::File& file);
 
     /** Reads a patch. Parameters without a control keep their defaults; missing or
         non-numeric attributes read as 0; version-1 files get "lfoAmt" migrated.
-        Values are passed on as read: the engine clamps them where they enter it. */
+        Values are passed on as read: whoever applies them sanitises them first
+        (SynthParams::sanitisePatch). A file without any oscillator attribute is
+        not a patch someone made but a damaged one. */
     ReadResult read (const juce::File& file, PatchValues& values);
 
     /** The same from an already parsed element (also migrates version 1). */

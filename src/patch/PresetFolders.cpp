@@ -27,7 +27,8 @@ namespace
         {
             const auto fileName = file.getFileName();
 
-            if (fileName == "version.txt" || fileName == ".DS_Store")
+            // ".bad" files are damaged presets the program has put aside, not presets.
+            if (fileName == "version.txt" || fileName == ".DS_Store" || file.hasFileExtension ("bad"))
                 continue;
 
             auto* preset = node.createNewChildElement ("preset");

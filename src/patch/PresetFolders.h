@@ -32,6 +32,7 @@ namespace PresetFolders
     /** Appends the folder's presets to `node` and `presets` as the menu lists them: at the top
         level its files as "preset" elements, then its sub-folders as "dir" elements; inside a
         "dir" its sub-folders first. Names and folders are sorted by full path, ignoring case;
-        hidden files, "version.txt" and ".DS_Store" are skipped, hidden folders are not. */
+        hidden files, "version.txt", ".DS_Store" and damaged presets put aside as ".bad"
+        are skipped, hidden folders are not. */
     void scan (const juce::File& folder, juce::XmlElement& node, std::vector<Preset>& presets);
 }

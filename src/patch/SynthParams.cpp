@@ -178,3 +178,13 @@ float SynthParams::sanitise (int index, float value) noexcept
 
     return value;
 }
+
+PatchValues SynthParams::sanitisePatch (const PatchValues& values) noexcept
+{
+    PatchValues result;
+
+    for (int i = 0; i < numParams; ++i)
+        result[(size_t) i] = sanitise (i, values[(size_t) i]);
+
+    return result;
+}

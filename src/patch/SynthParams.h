@@ -46,4 +46,8 @@ struct SynthParams
         into the parameter's range, and buttons and combo boxes are whole numbers.
         The engine calls this once, where values enter it. */
     static float sanitise (int index, float value) noexcept;
+
+    /** The same for every value of a patch: the one step a patch from a file, a lesson
+        or anywhere else takes before the panel shows it or the engine plays it. */
+    static PatchValues sanitisePatch (const PatchValues& values) noexcept;
 };

@@ -1,20 +1,18 @@
 #include "users/StoreFiles.h"
+#include "platform/XmlFiles.h"
 
 namespace StoreFiles
 {
     std::unique_ptr<juce::XmlElement> parseOwnXml (const juce::File& file,
                                                    const std::function<juce::String (const juce::String&)>& fixText)
     {
-        if (file == juce::File() || ! file.existsAsFile() || file.getSize() > maxOwnFileBytes)
+        juce::String text;
+        XmlFiles::Problem problem;
+
+        if (! XmlFiles::readText (file, maxOwnFileBytes, text, problem))
             return nullptr;
 
-        juce::FileInputStream in (file);
-
-        if (! in.openedOk())
-            return nullptr;
-
-        auto text = in.readEntireStreamAsString();
-        return juce::parseXML (fixText ? fixText (text) : text);
+        return XmlFiles::parseText (fixText ? fixText (text) : text, maxOwnFileBytes).xml;
     }
 
     ReadResult readOwnXml (const juce::File& file, const std::function<juce::String (const juce::String&)>& fixText)

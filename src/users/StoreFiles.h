@@ -29,9 +29,9 @@ namespace StoreFiles
         bool damaged() const noexcept { return status == Status::setAside || status == Status::notSetAside; }
     };
 
-    /** Reads and parses one of our files (size-limited, as a string, so a DOCTYPE can
-        never reach another file); `fixText` may rewrite the text first. Null when the
-        file is missing, unreadable or does not parse. Never changes the file. */
+    /** Reads and parses one of our files through the guarded XML entry (XmlFiles);
+        `fixText` may rewrite the text first. Null when the file is missing, unreadable,
+        too large or refused by the entry. Never changes the file. */
     std::unique_ptr<juce::XmlElement> parseOwnXml (const juce::File& file,
                                                    const std::function<juce::String (const juce::String&)>& fixText = {});
 

@@ -1,9 +1,15 @@
 #include "users/TranslationUtility.h"
 
 #include "platform/Folders.h"
+#include "platform/ServiceSettings.h"
+#include "platform/XmlFiles.h"
 
 juce::String TranslationUtility::currentLanguage;
-const juce::String TranslationUtility::makerWebDomain { "kelvora.com" };
+
+juce::String TranslationUtility::makerWebDomain()
+{
+    return ServiceSettings::makerDomain();
+}
 
 juce::File TranslationUtility::languagesFolder()
 {
@@ -20,9 +26,13 @@ void setupLanguageForApp()
     bool plainName = name.isNotEmpty() && ! name.containsAnyOf ("/\\") && ! name.startsWithChar ('.');
     auto file = TranslationUtility::languagesFolder().getChildFile (name + ".txt");
 
-    if (plainName && file.existsAsFile() && file.getSize() <= maxLanguageFileBytes)
+    // A language file is text, not XML, but it is read the same guarded way.
+    juce::String text;
+    XmlFiles::Problem problem;
+
+    if (plainName && XmlFiles::readText (file, maxLanguageFileBytes, text, problem))
     {
-        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (file.loadFileAsString(), true));
+        juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (text, true));
         return;
     }
 
@@ -74,10 +84,10 @@ juce::String localiseWebAddress (const juce::String& address)
     if (language.isEmpty() || language == "English")
         return address;
 
-    const auto& domain = TranslationUtility::makerWebDomain;
+    const auto domain = TranslationUtility::makerWebDomain();
     auto start = address.indexOf (domain);
 
-    if (start < 0)
+    if (domain.isEmpty() || start < 0)
         return address;
 
     auto end = start + domain.length();

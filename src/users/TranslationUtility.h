@@ -9,8 +9,9 @@ struct TranslationUtility
     /** English name of the current language ("German", "Japanese" …); empty means English. */
     static juce::String currentLanguage;
 
-    /** The maker's web domain, where web addresses get their language code inserted. */
-    static const juce::String makerWebDomain;
+    /** The maker's web domain, where web addresses get their language code inserted:
+        the domain of the maker's site in the service settings, empty when none is set. */
+    static juce::String makerWebDomain();
 
     /** "<shared data>/Languages/": one "<Language>.txt" per language. */
     static juce::File languagesFolder();

@@ -178,6 +178,9 @@ public:
     void flushEvents();
     void clearEvents();
 
+    /** Records the end of the session; the analytics layer fills it. */
+    void logShutdown() {}
+
     /** Delivers a flushed batch (the analytics layer sets it); without it a flush only empties the queue. */
     std::function<void (const juce::Array<BufferedEvent>&)> sendEvents;
 

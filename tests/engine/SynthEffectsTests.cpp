@@ -40,7 +40,8 @@ TEST (SynthEffects, EchoesFallOnTheBeatAndTheSpread)
     struct Row { const char* what; float timeItem; float spreadMs; double tempo; float feedback; std::vector<int> left, right; };
     const Row rows[] = {
         { "one beat at 120 bpm, 50 ms spread", 2.0f, 50.0f, 120.0, 0.0f, { 22050 }, { 24255 } },
-        { "feedback 1 repeats without decay",  4.0f, 0.0f, 120.0, 1.0f, { 5512, 11024, 16536, 22048 }, { 5512, 11024, 16536, 22048 } },
+        // A loop gain of one would never let the echoes go: at the top they still fall away.
+        { "feedback 1 repeats, falling by the top loop gain",  4.0f, 0.0f, 120.0, 1.0f, { 5512, 11024, 16536, 22048 }, { 5512, 11024, 16536, 22048 } },
         // Four beats at 30 bpm would be 8 s: the lines hold 4 s, so the echo comes from their end.
         { "longer than the lines",             0.0f, 100.0f, 30.0, 0.0f, { 176399 }, { 176399 } },
     };
@@ -60,8 +61,14 @@ TEST (SynthEffects, EchoesFallOnTheBeatAndTheSpread)
         EXPECT_EQ (peaksAbove (left, 0.1f), row.left) << row.what;
         EXPECT_EQ (peaksAbove (right, 0.1f), row.right) << row.what;
 
+        // A wet echo is half the input, each repeat the loop gain times the one before.
+        auto level = 0.5f;
+
         for (auto at : row.left)
-            EXPECT_FLOAT_EQ (left[(size_t) at], 0.5f) << row.what << ": a wet echo is half the input";
+        {
+            EXPECT_FLOAT_EQ (left[(size_t) at], level) << row.what;
+            level *= std::min (row.feedback, StereoDelay::maxFeedback);
+        }
     }
 }
 

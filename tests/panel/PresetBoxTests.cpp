@@ -47,7 +47,7 @@ namespace
     {
         BoxRig()
         {
-            for (auto path : { "global/b.xml", "global/A.xml", "global/Leads/c.xml", "global/version.txt", "global/.DS_Store",
+            for (auto path : { "global/b.xml", "global/A.xml", "global/Leads/c.xml", "global/version.txt", "global/.DS_Store", "global/Lead_06132025.bad",
                                "global/.hidden.xml", "local/Favorites/fav.xml", "local/notes.txt", "local/A.xml",
                                "local/X/y.xml", "local/X/Z/w.xml" })
             {
@@ -175,10 +175,12 @@ TEST (PresetBox, AChosenPresetLoadsThroughTheScreensPatchManager)
     EXPECT_EQ (rig.owner.allParameters[P::cutoff], 0.38f);
     EXPECT_EQ (screen.authors, juce::StringArray (folder.file ("global/Dark.xml").getFullPathName()));
 
-    // Dismissed: nothing; an id past the list: an empty choice, nothing loaded.
+    // Dismissed: nothing; an id past the list: an empty choice, nothing loaded, and the box
+    // goes on naming the preset that plays.
     box.menuItemChosen (0);
     box.menuItemChosen (99);
-    EXPECT_EQ (box.currentPresetPath, "");
+    EXPECT_EQ (box.currentPresetPath, folder.file ("global/Dark.xml").getFullPathName());
+    EXPECT_EQ (box.getText(), "Dark");
     EXPECT_EQ (rig.owner.wholePatches, 1);
 }
 

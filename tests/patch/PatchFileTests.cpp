@@ -97,7 +97,7 @@ TEST (PatchFile, Version1LfoAmountMigration)
 
     for (const auto& row : rows)
     {
-        auto file = writeText (folder, "v.xml", juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Kelvora ")
+        auto file = writeText (folder, "v.xml", juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Kelvora osc1On=\"1\" ")
                                                     + row.attributes + "/>\n");
         PatchValues values {};
         ASSERT_EQ (PatchFile::read (file, values), PatchFile::ReadResult::ok) << row.attributes;
@@ -133,7 +133,7 @@ TEST (PatchFile, RejectsWhatIsNotAPreset)
 TEST (PatchFile, MissingAndNonNumericAttributesReadAsZeroButOsc1SemiKeepsItsDefault)
 {
     TemporaryFolder folder;
-    auto file = writeText (folder, "empty.xml", "<Kelvora cutoff=\"abc\" res=\"0.5\" osc1Semi=\"12\" author=\"Someone\"/>");
+    auto file = writeText (folder, "empty.xml", "<Kelvora osc2On=\"0\" cutoff=\"abc\" res=\"0.5\" osc1Semi=\"12\" author=\"Someone\"/>");
 
     PatchValues values {};
     ASSERT_EQ (PatchFile::read (file, values), PatchFile::ReadResult::ok);

@@ -1,6 +1,7 @@
 // Interface languages: the current language, language files, lesson titles and
 // localised web addresses.
 #include "users/StoreTestSupport.h"
+#include "platform/ServiceSettings.h"
 
 using namespace StoreTest;
 
@@ -79,6 +80,7 @@ TEST (Language, ALanguageFileTranslatesAndAMissingOneMeansEnglish)
 TEST (Language, WebAddressesOfTheMakerGetTheLanguageCode)
 {
     IsolatedStores stores;
+    ServiceSettings::set ({ { ServiceSettings::makerSite, "https://www.kelvora.com/" } });
 
     struct Case { const char* language; const char* address; const char* expected; };
     const Case cases[] {
@@ -97,4 +99,9 @@ TEST (Language, WebAddressesOfTheMakerGetTheLanguageCode)
         TranslationUtility::currentLanguage = c.language;
         EXPECT_EQ (localiseWebAddress (c.address), c.expected) << c.language << ": " << c.address;
     }
+
+    // Without a maker's site nothing is changed.
+    ServiceSettings::set ({});
+    TranslationUtility::currentLanguage = "French";
+    EXPECT_EQ (localiseWebAddress ("https://www.kelvora.com/remakes"), "https://www.kelvora.com/remakes");
 }

@@ -1,0 +1,411 @@
+#include "app/TopComponent.h"
+#include "app/MainWindow.h"
+#include "app/StandInSynthModule.h"
+#include "controls/Fonts.h"
+#include "controls/MidiLearn.h"
+#include "controls/MyAlertWindow.h"
+#include "controls/ShellGlobals.h"
+#include "controls/WindowUtilities.h"
+#include "navigation/LessonPackBox.h"
+#include "navigation/SidebarComponent.h"
+#include "platform/Folders.h"
+#include "platform/ServiceSettings.h"
+#include "users/TranslationUtility.h"
+
+using namespace ShellGlobals;
+
+namespace
+{
+    constexpr int headerHeight = 44;
+
+    enum TimerIds
+    {
+        smallPauseTimer = 0,
+        homeReadyTimer = 5, lessonReadyTimer = 6, synthReadyTimer = 7,
+        quizReadyTimer = 8, taskReadyTimer = 9, randomizerReadyTimer = 10,
+        helpVideoRelaunchTimer = 12
+    };
+
+    juce::File startupLogFile()
+    {
+        return Folders::userDocuments().getChildFile ("Kelvora").getChildFile ("StartupLog.txt");
+    }
+}
+
+//==============================================================================
+TopComponent::TopComponent (MainWindow* window)
+    : mainWindow (window)
+{
+    startupLogFile().getParentDirectory().createDirectory();
+    startupLog = std::make_unique<juce::FileLogger> (startupLogFile(), "Begin Startup Log");
+    log ("Version " + AppStats::getVersionString() + " (100)");
+    log ("TopComponent constructor");
+
+    setName ("top");
+
+    // The title bar's height, which the desktop may not tell (no window manager): 28.
+    titleBarHeight = 0;
+    if (mainWindow != nullptr)
+        titleBarHeight = mainWindow->getPeerFrameTop();
+    if (titleBarHeight <= 0)
+        titleBarHeight = 28;
+
+    uiScale = startupScale (mainDisplayHeight, titleBarHeight, getDesignWidth(), windowFillsScreen);
+
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+
+    // Settings and language.
+    appStats = std::make_unique<AppStats>();
+    const auto opened = AppStats::openUsersMaster();
+
+    if (opened == AppStats::OpenResult::setAside)
+        settingsSetAside = AppStats::setAsideFile;
+
+    if (opened != AppStats::OpenResult::opened && mainWindow != nullptr && mainWindow->languageName != "English")
+        TranslationUtility::currentLanguage = mainWindow->languageName;
+
+    setupLanguageForApp();
+
+    log ("buildInterface");
+
+    sideBarHeader = std::make_unique<ButtonKelvora> ("sideBarHeader", 5, this, juce::translate ("Table Of Contents"),
+                                                     juce::Justification::centredLeft,
+                                                     juce::Colour (0xff2f4855), juce::Colour (0xffd4d9da));
+    addChildComponent (*sideBarHeader);
+    sideBarHeader->addListener (this);
+    sideBarHeader->lineThickness = 2.0f;
+    sideBarHeader->setBackgroundColours (juce::Colour (0xeeffffff), juce::Colour (0xeeffffff));
+    sideBarHeader->textColour.setAll (juce::Colour (0xeeffffff));
+
+    headerFont = std::make_unique<juce::Font> (getStyleTypeface ("bold", true).withHeight (16.0f));
+    sideBarHeader->font = *headerFont;
+    sideBarHeader->fontHeight = 16.0f;
+
+    lessonPackBox = std::make_unique<LessonPackBox> ("lessonPackBox", this);
+    addChildComponent (*lessonPackBox);
+
+    statusLabel = std::make_unique<ListLabel> ("statusLabel", juce::String(), juce::String());
+    addAndMakeVisible (*statusLabel);
+    statusLabel->setJustificationType (juce::Justification::centredLeft);
+    statusFont = std::make_unique<juce::Font> (getStyleTypeface ("bold", true));
+    statusLabel->backgroundColour = juce::Colours::transparentBlack;
+    statusLabel->prefixColour = juce::Colours::transparentBlack;
+    statusLabel->textColour = juce::Colours::white;
+
+    spinner = std::make_unique<Spinner> ("spinner");
+    addChildComponent (*spinner);
+
+    mixer = std::make_unique<juce::MixerAudioSource>();
+    audioSourcePlayer.setSource (mixer.get());
+    deviceManager.addAudioCallback (&audioSourcePlayer);
+
+    activeMidiInputNames.clear();
+    for (const auto& input : juce::MidiInput::getAvailableDevices())
+        activeMidiInputNames.add (input.name);
+
+    setWantsKeyboardFocus (false);
+
+    userStats = std::make_unique<UserStats> (this);
+    sideComp = nullptr;
+
+    tocHint = std::make_unique<HintComponent> ("toc", juce::translate ("Check out the full list of lessons in the Table Of Contents"), "left", 1000);
+
+    MidiLearn::onSaveFailed = [this] { reportSaveFailure (juce::File (usersMasterPath)); };
+
+    downloadRemakes();
+
+    log ("finishAppLoad");
+
+    if (opened == AppStats::OpenResult::opened)
+    {
+        AppStats::setupDeviceManager (deviceManager);
+
+        if (usersMasterXml->getStringAttribute ("lastUser").isNotEmpty())
+            loadLastUserPending = true;
+        else
+            newUserPending = true;
+    }
+    else
+    {
+        log ("triggerAsync firsttime");
+        firstTime = true;
+    }
+
+    triggerAsyncUpdate();
+}
+
+TopComponent::~TopComponent()
+{
+    cancelPendingUpdate();
+    MidiLearn::onSaveFailed = nullptr;
+
+    for (int id : { smallPauseTimer, homeReadyTimer, lessonReadyTimer, synthReadyTimer, quizReadyTimer,
+                    taskReadyTimer, randomizerReadyTimer, helpVideoRelaunchTimer })
+        stopTimer (id);
+
+    // The screen goes before the device it plays on.
+    currentModule = nullptr;
+    audioSourcePlayer.setSource (nullptr);
+    deviceManager.removeAudioCallback (&audioSourcePlayer);
+    deviceManager.closeAudioDevice();
+    deviceManager.removeAllChangeListeners();
+    mixer = nullptr;
+
+    if (userStats != nullptr && currentUserStats == userStats.get())
+        currentUserStats = nullptr;
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+void TopComponent::log (const juce::String& line)
+{
+    if (startupLog != nullptr)
+        startupLog->logMessage (line);
+}
+
+//==============================================================================
+void TopComponent::handleAsyncUpdate()
+{
+    log ("handleAsyncUpdate");
+
+    if (settingsSetAside != juce::File())
+    {
+        MyAlertWindow::show (0, juce::translate ("The settings file could not be read"), juce::translate ("OK"),
+                             juce::translate ("It was kept as") + " " + settingsSetAside.getFullPathName()
+                                 + ". " + juce::translate ("Kelvora starts as on its first run."),
+                             {}, nullptr);
+        settingsSetAside = juce::File();
+    }
+
+    if (firstTime)
+    {
+        log ("firstTime");
+
+        if (mainWindow != nullptr)
+        {
+            mainWindow->menusEnabled = false;
+            mainWindow->menuItemsChanged();
+        }
+
+        // The first-run flow (language, start-up message, first user) takes over here.
+        firstTime = false;
+        showInterimScreen();
+    }
+
+    if (loadLastUserPending)
+    {
+        loadLastUserPending = false;
+        showInterimScreen();
+    }
+
+    if (newUserPending)
+    {
+        newUserPending = false;
+        showInterimScreen();
+    }
+
+    if (loadUserPending)
+    {
+        loadUserPending = false;
+        showInterimScreen();
+    }
+}
+
+void TopComponent::showInterimScreen()
+{
+    if (mainWindow != nullptr)
+    {
+        mainWindow->menusEnabled = true;
+        mainWindow->menuItemsChanged();
+        mainWindow->commandManager.commandStatusChanged();
+    }
+
+    if (deviceManager.getCurrentAudioDevice() == nullptr)
+        deviceManager.initialiseWithDefaultDevices (0, 2);
+
+    headerShown = true;
+
+    if (mainWindow != nullptr && ! mainWindow->isVisible())
+    {
+        mainWindow->setBounds (defaultWindowBounds (mainDisplayWidth, mainDisplayHeight, titleBarHeight)
+                                   .withHeight (defaultWindowBounds (mainDisplayWidth, mainDisplayHeight, titleBarHeight).getHeight()));
+        updateScaleFactor();
+        adjustMainWindow (true);
+    }
+
+    if (auto* device = deviceManager.getCurrentAudioDevice())
+        setStatusText (juce::translate ("Audio:") + " " + device->getName(), false, false);
+    else
+        setStatusText (juce::translate ("No audio device: the synth is shown but cannot be heard"), false, false);
+
+    launchModule (5);
+}
+
+void TopComponent::launchModule (ModuleType type)
+{
+    currentModule = nullptr;
+    currentModuleType = type;
+
+    // Until the screens exist, every screen is the playable synth.
+    currentModule = std::make_unique<StandInSynthModule> (*this);
+    addChildComponent (*currentModule);
+    moduleLoading = moduleStarting = true;
+
+    if (mainWindow != nullptr)
+        mainWindow->setModuleMenuState (5);
+
+    startTimer (synthReadyTimer, 60);
+}
+
+void TopComponent::timerCallback (int timerId)
+{
+    switch (timerId)
+    {
+        case smallPauseTimer:
+            log ("timerCallback doSmallPause");
+            stopTimer (smallPauseTimer);
+            setupMainWindow();
+            adjustMainWindow (true);
+            return;
+
+        case helpVideoRelaunchTimer:
+            stopTimer (helpVideoRelaunchTimer);
+            return;
+
+        case homeReadyTimer: case lessonReadyTimer: case synthReadyTimer:
+        case quizReadyTimer: case taskReadyTimer: case randomizerReadyTimer:
+            break;
+
+        default:
+            return;
+    }
+
+    if (currentModule != nullptr && currentModule->isContentReady())
+    {
+        spinner->stop();
+        stopTimer (timerId);
+
+        const auto s = uiScale;
+        currentModule->setBounds ((int) (contentLeft * s), (int) (headerHeight * s), contentWidth,
+                                  juce::jmax (0, getHeight() - (int) (headerHeight * s)));
+        moduleStarting = false;
+        currentModule->setVisible (true);
+        resized();
+        moduleLoading = false;
+
+        if (timerId == lessonReadyTimer || timerId == randomizerReadyTimer || timerId == taskReadyTimer)
+            currentModule->start();
+
+        return;
+    }
+
+    if (! spinner->isRunning())
+        spinner->start (-1, nullptr, -1);
+}
+
+void TopComponent::buttonClicked (juce::Button* button)
+{
+    if (button == sideBarHeader.get())
+        toggleSidebar();
+}
+
+void TopComponent::spinnerFinished (int reason)
+{
+    if (reason == 3 || reason == 4)
+        launchModule (1);
+}
+
+void TopComponent::setStatusText (const juce::String& text, bool, bool temporary)
+{
+    statusLabel->setText (text, juce::dontSendNotification);
+
+    if (! temporary)
+        statusText = text;
+
+    repaint();
+}
+
+void TopComponent::popupOpened()
+{
+    if (currentModule != nullptr)
+        currentModule->setKeyboardWantsFocus (true);
+}
+
+void TopComponent::popupVisibilityChanged (bool visible)
+{
+    if (currentModule != nullptr)
+        currentModule->setVisible (! visible);
+}
+
+void TopComponent::processDeepLink (const juce::URL& link, bool replayed)
+{
+    log ("processDeepLink " + link.toString (true) + (replayed ? " (replayed)" : ""));
+    pendingDeepLink = link;
+}
+
+void TopComponent::exitModule (const juce::String&, std::function<void (bool)> done, bool, bool)
+{
+    if (done)
+        done (true);
+}
+
+bool TopComponent::executeCommand (int)
+{
+    return false;
+}
+
+void TopComponent::downloadRemakes()
+{
+    // No start waits on the network while no content server is configured.
+    if (ServiceSettings::address (ServiceSettings::contentServer).isEmpty())
+        return;
+}
+
+void TopComponent::reportSaveFailure (const juce::File& file)
+{
+    if (saveAlertShowing)
+        return;
+
+    saveAlertShowing = true;
+    juce::Component::SafePointer<TopComponent> self (this);
+    MyAlertWindow::show (0, juce::translate ("Your changes could not be saved"), juce::translate ("OK"),
+                         juce::translate ("Kelvora could not write") + " " + file.getFullPathName(), {},
+                         [self] (int) { if (self != nullptr) self->saveAlertShowing = false; });
+}
+
+//==============================================================================
+void TopComponent::changeLanguage (MainWindow* window, const juce::String& language, bool storeChoice)
+{
+    // The "appLanguage" event joins the analytics layer: until then nothing is recorded.
+    auto* old = window->topComponent.get();
+
+    if (storeChoice && old != nullptr)
+    {
+        auto& stats = *old->userStats;
+
+        if (stats.userXml != nullptr)
+        {
+            stats.userXml->setAttribute ("currentAppLanguage", language);
+            // Taken out before the save so that the file loses it too.
+            stats.userXml->removeAttribute ("closedCaption");
+
+            if (! stats.save())
+                old->reportSaveFailure (stats.userFile);
+        }
+
+        if (usersMasterXml != nullptr)
+        {
+            usersMasterXml->setAttribute ("appLanguage", language);
+
+            if (! AppStats::saveUsersMaster())
+                old->reportSaveFailure (juce::File (usersMasterPath));
+        }
+    }
+
+    TranslationUtility::currentLanguage = language;
+
+    window->clearContentComponent();
+    window->topComponent = nullptr;
+    window->topComponent = std::make_unique<TopComponent> (window);
+    window->createApplicationMenu();
+}

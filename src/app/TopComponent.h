@@ -1,0 +1,153 @@
+#pragma once
+
+#include "app/Module.h"
+#include "controls/ButtonKelvora.h"
+#include "controls/HintComponent.h"
+#include "controls/Labels.h"
+#include "controls/Spinner.h"
+#include "controls/SynthLookAndFeel.h"
+#include "panel/SynthHostComponent.h"
+#include "users/AppStats.h"
+#include "users/UserStats.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <functional>
+#include <memory>
+
+class LessonPackBox;
+class MainWindow;
+class SidebarComponent;
+
+/** The main window's one content component and the program's central controller: it
+    owns the audio device and the mixer every screen plays through, the two stores, the
+    header (sidebar button, lesson-pack selector, status line, spinner, stars), the
+    sidebar and the current screen. Its constructor runs the start-up; the pending user
+    actions follow from the message loop. Message thread only. */
+class TopComponent : public juce::Component,
+                     public juce::Button::Listener,
+                     public juce::AsyncUpdater,
+                     public juce::MultiTimer,
+                     public SpinnerListener,
+                     public SynthHostShell
+{
+public:
+    explicit TopComponent (MainWindow* window);
+    ~TopComponent() override;
+
+    //==============================================================================
+    // Start-up and pending actions
+    void handleAsyncUpdate() override;
+    void timerCallback (int timerId) override;
+    void buttonClicked (juce::Button*) override;
+    void spinnerFinished (int reason) override;
+
+    /** Shows text in the header; a text that is not temporary becomes the lasting one. */
+    virtual void setStatusText (const juce::String& text, bool flag, bool temporary);
+    void popupOpened();
+    void popupVisibilityChanged (bool visible);
+
+    /** A lesson link: kept until a user is loaded (the lesson flow opens it). */
+    void processDeepLink (const juce::URL& link, bool replayed);
+
+    /** Leaves the current screen, asking first where work could be lost; `done` gets
+        whether the learner agreed. No screen can lose work yet: it agrees at once. */
+    void exitModule (const juce::String& title, std::function<void (bool)> done, bool showAlert, bool quitting);
+
+    /** Carries out a menu command; false for a command it does not know. */
+    bool executeCommand (int commandId);
+
+    /** The Remakes pack check against the content server; quiet while none is configured. */
+    void downloadRemakes();
+
+    /** Rebuilds the controller in the window in another language. */
+    static void changeLanguage (MainWindow* window, const juce::String& language, bool storeChoice);
+
+    //==============================================================================
+    // Screens
+    void launchModule (ModuleType type);
+
+    //==============================================================================
+    // Layout
+    float getDesignWidth() const;
+    void updateScaleFactor();
+    void setupMainWindow();
+    void adjustMainWindow (bool visible);
+    void toggleSidebar();
+    void updateTooltipWindow (bool challenge);
+    void toggleTooltips (bool challenge);
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    /** The scale at start-up for a usable display height and title bar. */
+    static float startupScale (int usableHeight, double titleBar, float designWidth, bool fillsScreen);
+
+    /** The scale the layout gives a controller of width × height. */
+    static float layoutScale (int width, int height, float designWidth, double aspect, bool fillsScreen, double titleBar);
+
+    /** The window size a user without a stored size gets, and where it goes. */
+    static juce::Rectangle<int> defaultWindowBounds (int usableWidth, int usableHeight, double titleBar);
+
+    /** Shows one alert for a settings or user file that could not be written. */
+    void reportSaveFailure (const juce::File& file);
+
+    //==============================================================================
+    // SynthHostShell
+    juce::AudioDeviceManager& getAudioDeviceManager() override   { return deviceManager; }
+    juce::MixerAudioSource& getMixer() override                   { return *mixer; }
+    void restoreStatusText() override                             { setStatusText (statusText, false, true); }
+
+    /** Writes one line into the start-up log. */
+    void log (const juce::String& line);
+
+    //==============================================================================
+    std::unique_ptr<ListLabel> statusLabel;
+    std::unique_ptr<juce::Font> statusFont;
+    std::unique_ptr<Spinner> spinner;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    juce::AudioDeviceManager deviceManager;
+    juce::AudioSourcePlayer audioSourcePlayer;
+    std::unique_ptr<juce::MixerAudioSource> mixer;
+    SynthLookAndFeel lookAndFeel;
+    MainWindow* mainWindow = nullptr;
+    ModuleType currentModuleType = 0;
+    std::unique_ptr<Module> currentModule;
+    std::unique_ptr<SidebarComponent> sideComp;
+
+    /** The overlays of the video, download, update and certificate windows, which their
+        subsystems fill; the layout only asks whether they are up. */
+    std::unique_ptr<juce::Component> helpVideo, downloadWindow, updateWindow;
+    std::unique_ptr<AppStats> appStats;
+    std::unique_ptr<UserStats> userStats;
+    std::unique_ptr<ButtonKelvora> sideBarHeader;
+    std::unique_ptr<juce::Font> headerFont;
+    std::unique_ptr<LessonPackBox> lessonPackBox;
+    bool finishedCreatingUser = false;
+    bool firstTime = false;
+    bool loadLastUserPending = false;
+    bool newUserPending = false;
+    bool headerStarsVisible = false;
+    bool loadUserPending = false;
+    bool userGreeted = false;
+    bool fillsScreen = false;
+    juce::String statusText;
+    std::unique_ptr<juce::Component> certificateWindow;
+    std::unique_ptr<HintComponent> tocHint;
+    std::unique_ptr<juce::FileLogger> startupLog;
+    juce::URL pendingDeepLink;
+
+    /** Until the user flows exist every pending action ends here: the window shown with
+        the header and the playable synth as the screen, on the default devices. */
+    void showInterimScreen();
+    bool headerShown = false;
+
+    /** The settings file that did not parse, moved aside, waiting for its alert. */
+    juce::File settingsSetAside;
+
+private:
+    void layOutHeader (int width, int height);
+    static bool isUp (const std::unique_ptr<juce::Component>& window);
+    bool saveAlertShowing = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopComponent)
+};

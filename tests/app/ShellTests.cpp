@@ -1,0 +1,319 @@
+// The application shell: scale, commands, header layout, ready polls and the
+// language change, on the real window under the test run's display.
+#include "app/MainWindow.h"
+#include "controls/MyAlertWindow.h"
+#include "controls/PixelProbes.h"
+#include "controls/Screenshots.h"
+#include "controls/ShellGlobals.h"
+#include "navigation/LessonPackBox.h"
+#include "navigation/SidebarComponent.h"
+#include "support/TemporaryFolder.h"
+#include "users/TranslationUtility.h"
+
+#include <gtest/gtest.h>
+
+using namespace ShellGlobals;
+
+namespace
+{
+    void runFor (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    /** A window with its controller, the layout globals as a fresh process has them. */
+    struct Shell
+    {
+        Shell()
+        {
+            sidebarWidth = 35;
+            sidebarClosed = true;
+            windowFillsScreen = false;
+            designAspect = 719.0 / 641.0;
+            headerPatchStars = 0.0f;
+            moduleLoading = moduleStarting = false;
+            TranslationUtility::currentLanguage = {};
+            window = std::make_unique<MainWindow>();
+        }
+
+        ~Shell()
+        {
+            window = nullptr;
+            runFor (20);
+            usersMasterXml = nullptr;
+            usersMasterPath = {};
+            TranslationUtility::currentLanguage = {};
+            uiScale = 1.0f;
+            sidebarWidth = 35;
+            sidebarClosed = true;
+            moduleLoading = moduleStarting = false;
+        }
+
+        TopComponent& top() { return *window->topComponent; }
+
+        /** Gives the controller a user whose file lives in the folder. */
+        void loadUser (const TemporaryFolder& folder)
+        {
+            auto& stats = *top().userStats;
+            stats.userFile = folder.file ("learner.syn");
+            stats.userXml = juce::parseXML ("<props closedCaption=\"true\"><master/></props>");
+            ASSERT_TRUE (stats.save());
+        }
+
+        std::unique_ptr<MainWindow> window;
+    };
+
+    /** A screen that becomes ready when told. */
+    struct ScreenReadyLater : public Module
+    {
+        bool isContentReady() override { return ready; }
+        bool ready = false;
+    };
+
+    bool commandActive (MainWindow& window, int id)
+    {
+        juce::ApplicationCommandInfo info (id);
+        window.getCommandInfo (id, info);
+        return (info.flags & juce::ApplicationCommandInfo::isDisabled) == 0;
+    }
+
+    const int allCommands[] = { 8194, 8195, 8196, 8197, 8261, 8232, 8230, 8247, 8233, 8240,
+                                8248, 8199, 8200, 8208, 8209, 8210, 8243, 8249, 8256, 8257 };
+}
+
+TEST (Shell, TheScaleFollowsTheDisplayAtStartAndTheWindowAfter)
+{
+    const struct { int usableHeight; float designWidth; float expected; } atStart[] = {
+        { 1100, 719.0f, 2.26888f }, { 1400, 719.0f, 2.26888f }, { 1100, 1000.0f, 1.63132f },
+        { 540, 719.0f, 1.0f }, { 541, 719.0f, 1.00057f }, { 700, 1000.0f, 1.0f },
+    };
+
+    for (const auto& c : atStart)
+        EXPECT_NEAR (TopComponent::startupScale (c.usableHeight, 28.0, c.designWidth, false), c.expected, 1.0e-5)
+            << c.usableHeight << " / " << c.designWidth;
+
+    // Exactly 1 at the design size, and extra width never raises it.
+    EXPECT_EQ (TopComponent::layoutScale (1000, 641, 1000.0f, 1000.0 / 641.0, false, 28.0), 1.0f);
+    EXPECT_EQ (TopComponent::layoutScale (2400, 641, 1000.0f, 1000.0 / 641.0, false, 28.0), 1.0f);
+    EXPECT_FLOAT_EQ (TopComponent::layoutScale (3000, 961, 719.0f, 719.0 / 641.0, false, 28.0), (float) (719.0 / 641.0 * 961 / 719.0));
+}
+
+TEST (Shell, CommandsFollowTheirFlags)
+{
+    Shell shell;
+    auto& window = *shell.window;
+
+    for (int id : allCommands)
+        EXPECT_EQ (commandActive (window, id), id != 8199) << id;
+
+    window.menusEnabled = false;
+    for (int id : allCommands)
+        EXPECT_EQ (commandActive (window, id), id == 8248 || id == 8249 || id == 8256 || id == 8257) << id;
+
+    // The application's plain items are not commands and stay enabled in their menus.
+    auto plainItemEnabled = [&window] (int menuIndex, int id)
+    {
+        const auto menu = window.getMenuForIndex (menuIndex, {});
+        for (juce::PopupMenu::MenuItemIterator items (menu); items.next();)
+            if (items.getItem().itemID == id)
+                return items.getItem().isEnabled;
+        return false;
+    };
+    EXPECT_TRUE (plainItemEnabled (4, MainWindow::aboutItem));
+    EXPECT_TRUE (plainItemEnabled (4, MainWindow::checkForUpdatesItem));
+    EXPECT_TRUE (plainItemEnabled (1, MainWindow::preferencesItem));
+
+    window.menusEnabled = true;
+    window.setHelpVideoCommandsEnabled (8209);
+    for (int id : allCommands)
+        EXPECT_EQ (commandActive (window, id), id != 8199 && id != 8209) << id;
+
+    window.setModuleMenuState (5);
+    EXPECT_TRUE (commandActive (window, 8199));
+    EXPECT_FALSE (commandActive (window, 8197));
+    EXPECT_FALSE (commandActive (window, 8261));
+}
+
+TEST (Shell, TheMenusHoldTheirItemsInOrder)
+{
+    Shell shell;
+    auto& window = *shell.window;
+
+    EXPECT_EQ (window.getMenuBarNames(), juce::StringArray ({ "File", "Options", "Language", "Tessaly", "Help " }));
+
+    auto ids = [&window] (int menuIndex)
+    {
+        juce::Array<int> found;
+        const auto menu = window.getMenuForIndex (menuIndex, {});
+        for (juce::PopupMenu::MenuItemIterator items (menu, true); items.next();)
+            if (items.getItem().itemID != 0)
+                found.add (items.getItem().itemID);
+        return found;
+    };
+
+    // The quit command is the application's: the real app shows it last (see the app tests).
+    EXPECT_EQ (ids (0).getFirst(), 8194);
+    EXPECT_EQ (ids (0)[1], 8195);
+    EXPECT_EQ (ids (1), juce::Array<int> ({ 8196, 8197, 8261, 8230, 8232, 8247, 8233, 8217 }));
+    EXPECT_EQ (ids (2), juce::Array<int> ({ 9001, 9005 }));
+    EXPECT_EQ (ids (3), juce::Array<int> ({ 8248 }));
+    EXPECT_EQ (ids (4), juce::Array<int> ({ 8208, 8209, 8210, 8243, 8200, 8256, 8249, 8257, 8215, 8244 }));
+
+    // With no language stored, English is ticked.
+    const auto languageMenu = window.getMenuForIndex (2, {});
+    juce::PopupMenu::MenuItemIterator languages (languageMenu);
+    ASSERT_TRUE (languages.next());
+    EXPECT_TRUE (languages.getItem().isTicked);
+    ASSERT_TRUE (languages.next());
+    EXPECT_FALSE (languages.getItem().isTicked);
+}
+
+TEST (Shell, TheHeaderAndTheScreenAtScaleOneAndTheSidebarOpening)
+{
+    TemporaryFolder folder;
+    Shell shell;
+    auto& top = shell.top();
+    shell.loadUser (folder);
+    top.setupMainWindow();
+
+    sidebarWidth = 47;
+    sidebarClosed = true;
+    top.updateScaleFactor();
+    top.currentModule = std::make_unique<ScreenReadyLater>();
+    top.addAndMakeVisible (*top.currentModule);
+    top.setSize (900, 641);
+
+    EXPECT_EQ (uiScale, 1.0f);
+    EXPECT_EQ (top.sideBarHeader->getBounds(), juce::Rectangle<int> (12, 10, 27, 30));
+    EXPECT_EQ (top.lessonPackBox->getBounds(), juce::Rectangle<int> (6, 44, 37, 30));
+    EXPECT_EQ (top.sideComp->getBounds(), juce::Rectangle<int> (6, 82, 47, 641 - 82));
+    EXPECT_EQ (top.currentModule->getBounds(), juce::Rectangle<int> (47, 44, 900 - 47, 641 - 44));
+    Screenshots::save (Screenshots::of (top), "shell-header-narrowed");
+
+    top.toggleSidebar();
+
+    EXPECT_EQ (sidebarWidth, 328);
+    EXPECT_FALSE (sidebarClosed);
+    EXPECT_EQ (shell.window->getConstrainer()->getMinimumWidth(), 1000);
+    EXPECT_GE (shell.window->getWidth(), 1000);
+    EXPECT_EQ (juce::parseXML (folder.file ("learner.syn"))->getStringAttribute ("sidebarIsVisible"), "true");
+
+    top.setSize (1000, 641);
+    EXPECT_EQ (uiScale, 1.0f);
+    EXPECT_EQ (top.lessonPackBox->getBounds(), juce::Rectangle<int> (12, 44, 304, 30));
+    Screenshots::save (Screenshots::of (top), "shell-header-sidebar-open");
+}
+
+TEST (Shell, TheHeaderStarsLightByTheScoreAtEveryScale)
+{
+    Shell shell;
+    auto& top = shell.top();
+    top.headerShown = true;
+    top.headerStarsVisible = true;
+    headerPatchStars = 1.5f;
+    sidebarWidth = 47;
+
+    for (float scale : { 1.0f, 1.5f })
+    {
+        const int width = (int) (719 * scale), height = (int) (641 * scale);
+        top.setSize (width, height);
+        ASSERT_NEAR (uiScale, scale, 0.01f);
+
+        auto image = Screenshots::of (top);
+        Screenshots::save (image, "shell-header-stars-" + juce::String (scale, 1));
+
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto centre = juce::Point<int> ((int) (width - 100 * uiScale + i * 35 * uiScale), (int) (22 * uiScale));
+            const auto expected = i < 2 ? juce::Colour (0xff5cc5ec) : juce::Colour (0xff65696c);
+            EXPECT_TRUE (PixelProbes::near (image.getPixelAt (centre.x, centre.y), expected, 2))
+                << "star " << i << " at scale " << scale << ": " << image.getPixelAt (centre.x, centre.y).toDisplayString (true);
+        }
+    }
+}
+
+TEST (Shell, AScreenShowsOnTheFirstPollAfterItIsReadyWithTheSpinnerMeanwhile)
+{
+    Shell shell;
+    auto& top = shell.top();
+    top.cancelPendingUpdate();   // no stand-in screen: this test brings its own
+
+    auto screen = std::make_unique<ScreenReadyLater>();
+    auto* waiting = screen.get();
+    top.currentModule = std::move (screen);
+    top.addChildComponent (*waiting);
+    moduleLoading = moduleStarting = true;
+    top.startTimer (7, 60);
+
+    runFor (150);
+    EXPECT_TRUE (top.spinner->isRunning()) << "the wait shows from the first poll";
+    EXPECT_FALSE (waiting->isVisible());
+
+    runFor (850);
+    waiting->ready = true;
+    runFor (100);
+
+    EXPECT_TRUE (waiting->isVisible());
+    EXPECT_FALSE (top.spinner->isRunning());
+    EXPECT_FALSE (moduleLoading);
+    EXPECT_FALSE (moduleStarting);
+}
+
+TEST (Shell, ATemporaryStatusNeverReplacesTheLastingOne)
+{
+    Shell shell;
+    auto& top = shell.top();
+
+    top.setStatusText ("Ready", false, false);
+    top.setStatusText ("Saving...", false, true);
+    EXPECT_EQ (top.statusLabel->getText(), "Saving...");
+
+    top.restoreStatusText();
+    EXPECT_EQ (top.statusLabel->getText(), "Ready");
+    EXPECT_EQ (top.statusText, "Ready");
+}
+
+TEST (Shell, ChangingTheLanguageAsksAndRebuildsTheController)
+{
+    TemporaryFolder folder;
+    Shell shell;
+    shell.top().cancelPendingUpdate();
+    shell.loadUser (folder);
+
+    usersMasterPath = folder.file ("UsersMaster2.xml").getFullPathName();
+    usersMasterXml = std::make_unique<juce::XmlElement> ("users");
+    ASSERT_TRUE (AppStats::saveUsersMaster());
+    analyticsAllowed = false;
+
+    auto answerAlert = [] (int result)
+    {
+        juce::Component* alert = nullptr;
+        for (int i = 0; i < 50 && alert == nullptr; ++i)
+        {
+            runFor (10);
+            alert = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+        }
+        ASSERT_NE (dynamic_cast<MyAlertWindow*> (alert), nullptr);
+        alert->exitModalState (result);
+        runFor (100);
+    };
+
+    auto* before = shell.window->topComponent.get();
+    shell.window->menuItemSelected (9005, 2);
+    answerAlert (0);
+
+    EXPECT_EQ (shell.window->topComponent.get(), before) << "cancel changes nothing";
+    EXPECT_TRUE (TranslationUtility::currentLanguage.isEmpty());
+
+    shell.window->menuItemSelected (9005, 2);
+    answerAlert (1);
+
+    EXPECT_NE (shell.window->topComponent.get(), nullptr);
+    EXPECT_EQ (TranslationUtility::currentLanguage, "Japanese");
+
+    auto userFile = juce::parseXML (folder.file ("learner.syn"));
+    EXPECT_EQ (userFile->getStringAttribute ("currentAppLanguage"), "Japanese");
+    EXPECT_FALSE (userFile->hasAttribute ("closedCaption"));
+    EXPECT_EQ (juce::parseXML (folder.file ("UsersMaster2.xml"))->getStringAttribute ("appLanguage"), "Japanese");
+    EXPECT_EQ (shell.window->getContentComponent(), shell.window->topComponent.get());
+}
