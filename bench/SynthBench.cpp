@@ -1,8 +1,15 @@
 // The whole synthesizer through its audio source, as the device calls it: 60 seconds at
-// 48 kHz in blocks of 512, 128 and 64 samples (a short run in unoptimised builds).
-// Counters: rtf (seconds of audio per second of CPU), ns_per_voice_sample (CPU time per
-// sounding voice per output sample), and worst_block_us and p999_block_us (wall clock)
-// against deadline_us (the block's length in real time).
+// 48 kHz in blocks of 512, 128 and 64 samples (a short run in unoptimised builds), for the
+// default patch with one note and a heavy patch with six.
+// Counters: rtf (times real time: seconds of audio per second of the thread's CPU time,
+// over a run with no clock read between blocks), ns_per_voice_sample (CPU time per
+// sounding voice per output sample), and worst_block_us and p999_block_us (wall clock, over
+// a further tenth of the run timed block by block) against deadline_us (the block's length
+// in real time).
+//
+// How the figures in the engine's notes were measured: Release build, the process pinned
+// to one otherwise idle core (taskset -c 7), this build and the one it is compared with
+// run alternately, five runs or more each, the median taken.
 
 #include "engine/SynthAudioSource.h"
 
@@ -82,25 +89,28 @@ namespace
 
         double cpuSeconds = 0.0;
         std::vector<double> blockTimes;
-        blockTimes.reserve ((size_t) blocks);
+        blockTimes.reserve ((size_t) (blocks / 10 + 1));
 
         for (auto _ : state)
         {
             // The real-time factor from the thread's CPU time (the machine is shared; being
-            // preempted is not our cost); each block's time from the wall clock, which is
-            // what its deadline is measured in.
+            // preempted is not our cost), with nothing else in the loop.
             const auto start = threadCpuSeconds();
 
             for (int b = 0; b < blocks; ++b)
-            {
-                const auto blockStart = std::chrono::steady_clock::now();
                 source->getNextAudioBlock (info);
-                const std::chrono::duration<double> blockTime = std::chrono::steady_clock::now() - blockStart;
-                blockTimes.push_back (blockTime.count());
-            }
 
             cpuSeconds += threadCpuSeconds() - start;
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+
+        // Each block's time from the wall clock, which is what its deadline is measured in.
+        for (int b = 0; b < blocks / 10 + 1; ++b)
+        {
+            const auto blockStart = std::chrono::steady_clock::now();
+            source->getNextAudioBlock (info);
+            const std::chrono::duration<double> blockTime = std::chrono::steady_clock::now() - blockStart;
+            blockTimes.push_back (blockTime.count());
         }
 
         const auto audioSeconds = (double) state.iterations() * blocks * blockSize / rate;

@@ -1,6 +1,8 @@
 #include "engine/MySynth.h"
+#include "engine/Float4.h"
 #include "engine/SynthOwner.h"
 #include "engine/SynthSound.h"
+#include "engine/TakeRequest.h"
 #include "patch/ParamChoices.h"
 
 #include <chrono>
@@ -465,28 +467,28 @@ void MySynth::postControllerValue (int controller, int value) noexcept
 
 void MySynth::serveRequests() noexcept
 {
-    if (fastReleaseRequested.exchange (false))
+    if (takeRequest (fastReleaseRequested))
         for (int i = 0; i < numVoices; ++i)
             voiceAt (i)->releaseFast();
 
-    if (forgetPreviousNotesRequested.exchange (false))
+    if (takeRequest (forgetPreviousNotesRequested))
         for (int i = 0; i < numVoices; ++i)
             voiceAt (i)->clearPreviousKeyPosition();
 
-    if (monoLfoRestartRequested.exchange (false))
+    if (takeRequest (monoLfoRestartRequested))
         monoLfo.retrigger();
 
-    if (effectTailsClearRequested.exchange (false))
+    if (takeRequest (effectTailsClearRequested))
     {
         delay.clear();
         reverb.reset();
     }
 
-    if (const auto wheel = pendingPitchWheel.exchange (-1); wheel >= 0)
+    if (const auto wheel = pendingPitchWheel.load (std::memory_order_relaxed) >= 0 ? pendingPitchWheel.exchange (-1) : -1; wheel >= 0)
         for (int i = 0; i < numVoices; ++i)
             voiceAt (i)->pitchWheelMoved (wheel);
 
-    if (anyControllerPending.exchange (false))
+    if (takeRequest (anyControllerPending))
     {
         for (int controller = 0; controller < 128; ++controller)
         {
@@ -593,6 +595,8 @@ void MySynth::advanceBar (int n) noexcept
     barPosition = beat;
 }
 
+static_assert (MySynth::maxVoices <= SynthFilter::maxChains, "every voice's filter runs in one pass");
+
 void MySynth::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
 {
     advanceBar (n);
@@ -605,7 +609,7 @@ void MySynth::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
     else
         monoLfo.skip (n);
 
-    // Voices from the last to the first; their filters two at a time, side by side.
+    // Voices from the last to the first; their filters all side by side.
     SynthVoice* sounding[maxVoices];
     int numSounding = 0;
 
@@ -613,8 +617,7 @@ void MySynth::renderChunk (juce::AudioBuffer<float>& out, int start, int n)
         if (voiceAt (i)->renderSources (n))
             sounding[numSounding++] = voiceAt (i);
 
-    for (int v = 0; v < numSounding; v += 2)
-        SynthVoice::renderFilters (*sounding[v], v + 1 < numSounding ? sounding[v + 1] : nullptr, n);
+    SynthVoice::renderFilters (sounding, numSounding, n);
 
     for (int v = 0; v < numSounding; ++v)
         sounding[v]->finishChunk (mixLeft, mixRight, n);
@@ -647,6 +650,19 @@ void MySynth::runEffects (int n) noexcept
 
     const auto panByMonoLfo = lfoPanMode == 0;
 
+    if (! panByMonoLfo && ! mainVolume.isRamping())
+    {
+        const auto gainLeft = mainVolume.current * panGains[0], gainRight = mainVolume.current * panGains[1];
+
+        for (int i = 0; i < n; ++i)
+        {
+            mixLeft[i] *= gainLeft;
+            mixRight[i] *= gainRight;
+        }
+
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         if (mainVolume.isRamping())
@@ -664,6 +680,31 @@ void MySynth::runEffects (int n) noexcept
     }
 }
 
+namespace
+{
+    // The larger of `peak` and the magnitudes of n samples, four at a time; a sample that
+    // is not a number leaves the peak as it is, as jmax does.
+    float peakOf (const float* x, int n, float peak) noexcept
+    {
+        auto peaks = Float4::fill (peak);
+        int i = 0;
+
+        for (; i + 4 <= n; i += 4)
+            peaks = Float4::larger (peaks, Float4::magnitude (Float4::load (x + i)));
+
+        alignas (16) float lanes[4];
+        peaks.storeAligned (lanes);
+
+        for (auto p : lanes)
+            peak = juce::jmax (peak, p);
+
+        for (; i < n; ++i)
+            peak = juce::jmax (peak, std::abs (x[i]));
+
+        return peak;
+    }
+}
+
 void MySynth::writeOutput (juce::AudioBuffer<float>& out, int start, int n) noexcept
 {
     const auto numChannels = juce::jmin (2, out.getNumChannels());
@@ -674,7 +715,8 @@ void MySynth::writeOutput (juce::AudioBuffer<float>& out, int start, int n) noex
     auto* left = out.getWritePointer (0, start);
     auto* right = numChannels > 1 ? out.getWritePointer (1, start) : nullptr;
 
-    for (int i = 0; i < n; ++i)
+    // The peaks over each level window, reported when a window is full.
+    for (int done = 0; done < n;)
     {
         if (levelIndex >= levelWindow)
         {
@@ -684,14 +726,18 @@ void MySynth::writeOutput (juce::AudioBuffer<float>& out, int start, int n) noex
             levelIndex = 0;
         }
 
+        const auto length = juce::jmin (n - done, levelWindow - levelIndex);
+
+        std::copy (mixLeft + done, mixLeft + done + length, left + done);
+        levelPeaks[0] = peakOf (mixLeft + done, length, levelPeaks[0]);
+
         if (right != nullptr)
         {
-            levelPeaks[1] = juce::jmax (levelPeaks[1], std::abs (mixRight[i]));
-            right[i] = mixRight[i];
+            std::copy (mixRight + done, mixRight + done + length, right + done);
+            levelPeaks[1] = peakOf (mixRight + done, length, levelPeaks[1]);
         }
 
-        levelPeaks[0] = juce::jmax (levelPeaks[0], std::abs (mixLeft[i]));
-        left[i] = mixLeft[i];
-        ++levelIndex;
+        levelIndex += length;
+        done += length;
     }
 }

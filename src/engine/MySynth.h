@@ -165,7 +165,7 @@ public:
     StereoDelay& getDelay() noexcept                { return delay; }
     StereoChorus& getChorus() noexcept              { return chorus; }
     Phaser& getPhaser() noexcept                    { return phaser; }
-    juce::Reverb& getReverb() noexcept              { return reverb; }
+    SynthReverb& getReverb() noexcept               { return reverb; }
     bool isEffectOn (int parameterIndex) const noexcept;
 
     /** The wall clock in milliseconds for the duplicate-note filter (tests set their own). */
@@ -279,7 +279,7 @@ private:
     Phaser phaser;
     StereoChorus chorus;
     StereoDelay delay;
-    juce::Reverb reverb;
+    SynthReverb reverb;
     juce::Reverb::Parameters reverbParameters;
 
     // Rendering.

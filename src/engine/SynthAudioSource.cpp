@@ -1,6 +1,7 @@
 #include "engine/SynthAudioSource.h"
 #include "engine/PlayButtonHost.h"
 #include "engine/SynthAudioSourceHost.h"
+#include "engine/TakeRequest.h"
 #include "platform/Folders.h"
 
 #include <cmath>
@@ -435,13 +436,13 @@ void SynthAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& in
 
     adoptNewSequence();
 
-    if (positionResetRequested.exchange (false))
+    if (takeRequest (positionResetRequested))
         resetPositions();
 
     synthMidi.clear();
     clickMidi.clear();
 
-    if (controllerResetPending.exchange (false))
+    if (takeRequest (controllerResetPending))
     {
         const juce::uint8 modWheelToZero[] { 0xb0, 0x01, 0x00 }, pitchBendCentre[] { 0xe0, 0x00, 0x40 };
         synthMidi.addEvent (modWheelToZero, 3, 0);
@@ -455,7 +456,7 @@ void SynthAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& in
         synthMidi.addEvent (e.bytes, e.size, juce::jlimit (0, numSamples - 1, (int) e.time));
     });
 
-    if (allNotesOffRequested.exchange (false))
+    if (takeRequest (allNotesOffRequested))
     {
         metronome.setLfoRephasePending();
         addAllNotesOff();
@@ -466,7 +467,7 @@ void SynthAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& in
         runClickClock (numSamples);
         playPhrase (numSamples);
     }
-    else if (stopPending.exchange (false))
+    else if (takeRequest (stopPending))
     {
         addAllNotesOff();
     }

@@ -302,36 +302,54 @@ void Phaser::process (float* left, float* right, int n) noexcept
     lfos[0].render (lfoBuffers[0], n);
     lfos[1].render (lfoBuffers[1], n);
 
-    float* channels[2] { left, right };
+    // Each channel's coefficients first; then both channels' all-pass chains side by side,
+    // so the two recursions overlap.
     const auto range = highest - lowest;
+    float coefficients[2][64];
 
     for (int c = 0; c < 2; ++c)
     {
-        auto* x = channels[c];
-        auto* stage = stages[c];
-        auto fb = feedbackState[c];
-
         for (int i = 0; i < n; ++i)
         {
             const auto f = (lfoBuffers[c][i] + 1.0f) * 0.5f * range + lowest;
-            const auto a = (1.0f - f) / (1.0f + f);
-            stage[0] = a;
+            coefficients[c][i] = (1.0f - f) / (1.0f + f);
+        }
+    }
 
-            auto u = x[i] + fb * feedback;
+    auto* stageL = stages[0];
+    auto* stageR = stages[1];
+    auto fbL = feedbackState[0], fbR = feedbackState[1];
 
-            for (int k = 1; k <= numStages; ++k)
-            {
-                const auto w = u * -a + stage[k];
-                stage[k] = w * a + u;
-                u = w;
-            }
+    for (int i = 0; i < n; ++i)
+    {
+        const auto aL = coefficients[0][i], aR = coefficients[1][i];
+        auto uL = left[i] + fbL * feedback;
+        auto uR = right[i] + fbR * feedback;
 
-            fb = u;
-            x[i] = x[i] * dry + u * wet;
+        for (int k = 1; k <= numStages; ++k)
+        {
+            const auto wL = uL * -aL + stageL[k];
+            const auto wR = uR * -aR + stageR[k];
+            stageL[k] = wL * aL + uL;
+            stageR[k] = wR * aR + uR;
+            uL = wL;
+            uR = wR;
         }
 
-        feedbackState[c] = fb;
+        fbL = uL;
+        fbR = uR;
+        left[i] = left[i] * dry + uL * wet;
+        right[i] = right[i] * dry + uR * wet;
     }
+
+    if (n > 0)
+    {
+        stageL[0] = coefficients[0][n - 1];
+        stageR[0] = coefficients[1][n - 1];
+    }
+
+    feedbackState[0] = fbL;
+    feedbackState[1] = fbR;
 }
 
 //==============================================================================
@@ -346,9 +364,215 @@ DistortionGains DistortionGains::forAmount (float amount, int playingVoices) noe
     return gains;
 }
 
+namespace
+{
+    // tanh as a rational function of x (odd numerator of degree 13 over an even
+    // denominator of degree 6): within 4e-7 of std::tanh, exactly +-1 from 7.9 on, not a
+    // number for not a number. No branch, so the loop vectorises.
+    inline float rationalTanh (float x) noexcept
+    {
+        constexpr float clampAt = 7.90531110763549805f;
+        x = x > clampAt ? clampAt : (x < -clampAt ? -clampAt : x);
+
+        const auto x2 = x * x;
+        auto p = -2.76076847742355e-16f;
+        p = p * x2 + 2.00018790482477e-13f;
+        p = p * x2 + -8.60467152213735e-11f;
+        p = p * x2 + 5.12229709037114e-08f;
+        p = p * x2 + 1.48572235717979e-05f;
+        p = p * x2 + 6.37261928875436e-04f;
+        p = p * x2 + 4.89352455891786e-03f;
+        p = p * x;
+
+        auto q = 1.19825839466702e-06f;
+        q = q * x2 + 1.18534705686654e-04f;
+        q = q * x2 + 2.26843463243900e-03f;
+        q = q * x2 + 4.89352518554385e-03f;
+
+        return p / q;
+    }
+}
+
 void DistortionGains::process (float* left, float* right, int n) const noexcept
 {
+    const auto gain = voiceGain, trim = makeUp, d = drive;
+
     for (auto* x : { left, right })
+    {
         for (int i = 0; i < n; ++i)
-            x[i] = std::tanh (x[i] * drive) * voiceGain * makeUp;
+            x[i] = rationalTanh (x[i] * d) * gain * trim;
+    }
+}
+
+//==============================================================================
+void SynthReverb::Line::setSize (int newSize)
+{
+    newSize = juce::jmax (1, newSize);
+
+    if (newSize != size)
+    {
+        buffer.assign ((size_t) newSize, 0.0f);
+        size = newSize;
+        index = 0;
+    }
+
+    clear();
+}
+
+void SynthReverb::Line::clear() noexcept
+{
+    last = 0.0f;
+    std::fill (buffer.begin(), buffer.end(), 0.0f);
+}
+
+SynthReverb::SynthReverb()
+{
+    setParameters (juce::Reverb::Parameters());
+    setSampleRate (44100.0);
+}
+
+void SynthReverb::setParameters (const juce::Reverb::Parameters& p) noexcept
+{
+    const auto wet = p.wetLevel * 3.0f;
+    dryGain.setTargetValue (p.dryLevel * 2.0f);
+    wetGain1.setTargetValue (0.5f * wet * (1.0f + p.width));
+    wetGain2.setTargetValue (0.5f * wet * (1.0f - p.width));
+
+    const auto frozen = p.freezeMode >= 0.5f;
+    gain = frozen ? 0.0f : 0.015f;
+    parameters = p;
+
+    damping.setTargetValue (frozen ? 0.0f : p.damping * 0.4f);
+    feedback.setTargetValue (frozen ? 1.0f : p.roomSize * 0.28f + 0.7f);
+}
+
+void SynthReverb::setSampleRate (double sampleRate)
+{
+    sampleRate = (std::isfinite (sampleRate) && sampleRate > 0.0) ? sampleRate : 44100.0;
+
+    // The tunings at 44.1 kHz; the right channel's lines are 23 samples longer.
+    static constexpr short combTunings[] = { 1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617 };
+    static constexpr short allPassTunings[] = { 556, 441, 341, 225 };
+    constexpr int stereoSpread = 23;
+    const auto rate = (int) sampleRate;
+
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int i = 0; i < numCombs; ++i)
+            combs[c][i].setSize ((rate * (combTunings[i] + c * stereoSpread)) / 44100);
+
+        for (int i = 0; i < numAllPasses; ++i)
+            allPasses[c][i].setSize ((rate * (allPassTunings[i] + c * stereoSpread)) / 44100);
+    }
+
+    for (auto* smoothed : { &damping, &feedback, &dryGain, &wetGain1, &wetGain2 })
+        smoothed->reset (sampleRate, 0.01);
+}
+
+void SynthReverb::reset() noexcept
+{
+    for (auto& channel : combs)
+        for (auto& line : channel)
+            line.clear();
+
+    for (auto& channel : allPasses)
+        for (auto& line : channel)
+            line.clear();
+}
+
+void SynthReverb::processStereo (float* left, float* right, int n) noexcept
+{
+    for (int start = 0; start < n; start += maxBlock)
+        processBlock (left + start, right + start, juce::jmin (maxBlock, n - start));
+}
+
+void SynthReverb::processBlock (float* left, float* right, int n) noexcept
+{
+    // The smoothed values for every sample: stepped while they move, held otherwise.
+    float dampings[maxBlock], feedbacks[maxBlock], dries[maxBlock], wets1[maxBlock], wets2[maxBlock];
+
+    for (auto [smoothed, values] : { std::pair { &damping, dampings }, { &feedback, feedbacks }, { &dryGain, dries },
+                                     { &wetGain1, wets1 }, { &wetGain2, wets2 } })
+    {
+        if (smoothed->isSmoothing())
+            for (int i = 0; i < n; ++i)
+                values[i] = smoothed->getNextValue();
+        else
+            std::fill (values, values + n, smoothed->getTargetValue());
+    }
+
+    float* lineData[2][numCombs + numAllPasses];
+    int sizes[2][numCombs + numAllPasses], positions[2][numCombs + numAllPasses];
+    float lasts[2][numCombs];
+
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int j = 0; j < numCombs + numAllPasses; ++j)
+        {
+            auto& line = j < numCombs ? combs[c][j] : allPasses[c][j - numCombs];
+            lineData[c][j] = line.buffer.data();
+            sizes[c][j] = line.size;
+            positions[c][j] = line.index;
+        }
+
+        for (int j = 0; j < numCombs; ++j)
+            lasts[c][j] = combs[c][j].last;
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto input = (left[i] + right[i]) * gain;
+        const auto damp = dampings[i], feedbackLevel = feedbacks[i];
+        float out[2] {};
+
+        // The combs in parallel, the all-passes in series, as in juce::Reverb.
+        for (int c = 0; c < 2; ++c)
+        {
+            for (int j = 0; j < numCombs; ++j)
+            {
+                auto& position = positions[c][j];
+                auto* buffer = lineData[c][j];
+                const auto output = buffer[position];
+                auto& last = lasts[c][j];
+                last = (output * (1.0f - damp)) + (last * damp);
+                JUCE_UNDENORMALISE (last);
+
+                auto temp = input + (last * feedbackLevel);
+                JUCE_UNDENORMALISE (temp);
+                buffer[position] = temp;
+
+                if (++position == sizes[c][j])
+                    position = 0;
+
+                out[c] += output;
+            }
+
+            for (int j = numCombs; j < numCombs + numAllPasses; ++j)
+            {
+                auto& position = positions[c][j];
+                auto* buffer = lineData[c][j];
+                const auto bufferedValue = buffer[position];
+                auto temp = out[c] + (bufferedValue * 0.5f);
+                JUCE_UNDENORMALISE (temp);
+                buffer[position] = temp;
+
+                if (++position == sizes[c][j])
+                    position = 0;
+
+                out[c] = bufferedValue - out[c];
+            }
+        }
+
+        left[i]  = out[0] * wets1[i] + out[1] * wets2[i] + left[i]  * dries[i];
+        right[i] = out[1] * wets1[i] + out[0] * wets2[i] + right[i] * dries[i];
+    }
+
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int j = 0; j < numCombs + numAllPasses; ++j)
+            (j < numCombs ? combs[c][j] : allPasses[c][j - numCombs]).index = positions[c][j];
+
+        for (int j = 0; j < numCombs; ++j)
+            combs[c][j].last = lasts[c][j];
+    }
 }

@@ -4,6 +4,8 @@
 #include "engine/SynthLFO.h"
 #include "engine/Wavetables.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <vector>
 
 /** Two delay lines of four seconds (left and right) with feedback, wet/dry mix and
@@ -116,4 +118,45 @@ struct DistortionGains
     static DistortionGains forAmount (float amount, int playingVoices) noexcept;
 
     void process (float* left, float* right, int n) const noexcept;
+};
+
+/** The reverb: juce::Reverb's network of eight combs and four all-passes per channel with
+    its parameter smoothing, giving the same samples, with the lines' positions wrapped by
+    a comparison instead of a division and the smoothing stepped only while it runs. Lines
+    are allocated by setSampleRate (never while processing). */
+class SynthReverb
+{
+public:
+    SynthReverb();
+
+    /** Sizes the lines for a rate (allocates when a size changes) and clears them. */
+    void setSampleRate (double sampleRate);
+
+    void setParameters (const juce::Reverb::Parameters& newParameters) noexcept;
+    const juce::Reverb::Parameters& getParameters() const noexcept     { return parameters; }
+
+    /** Zeroes every line. */
+    void reset() noexcept;
+
+    void processStereo (float* left, float* right, int n) noexcept;
+
+    static constexpr int numCombs = 8, numAllPasses = 4, maxBlock = 64;
+
+private:
+    struct Line
+    {
+        std::vector<float> buffer;
+        int size = 0, index = 0;
+        float last = 0.0f;   // the comb's damping state
+
+        void setSize (int newSize);
+        void clear() noexcept;
+    };
+
+    void processBlock (float* left, float* right, int n) noexcept;
+
+    juce::Reverb::Parameters parameters;
+    float gain = 0.015f;
+    Line combs[2][numCombs], allPasses[2][numAllPasses];
+    juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;
 };

@@ -1,16 +1,57 @@
 #include "engine/SynthFilter.h"
+#include "engine/Float4.h"
 #include "engine/SynthOwner.h"
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+
+namespace
+{
+    // The curve's x^e sampled every 1/1600 of the cutoff range, so 0.5 and 0.8 (where its
+    // exponent changes course) and 0.96 fall on points. Read with linear interpolation it
+    // is within 1e-5 of the power function, relatively, wherever g is above its floor.
+    constexpr int piece = 64;   // samples per pass of processChains (a voice's chunk)
+
+    constexpr int curvePointsPerUnit = 1600;
+    constexpr int curvePoints = 1536 + 2;   // 0 ... 0.96, and one more for the interpolation
+
+    struct CutoffCurve
+    {
+        float points[curvePoints];
+
+        CutoffCurve() noexcept
+        {
+            for (int i = 0; i < curvePoints; ++i)
+            {
+                const auto x = std::fmin ((float) ((double) i / curvePointsPerUnit), SynthFilter::maximumCutoff);
+                points[i] = SynthFilter::curvePower (x);
+            }
+        }
+
+        static const float* shared() noexcept
+        {
+            static const CutoffCurve curve;
+            return curve.points;
+        }
+    };
+
+    // A cutoff sum limited to the curve's range; not a number gives 0.
+    inline float limitCutoffSum (float x) noexcept
+    {
+        return x > 0.0f ? std::fmin (x, SynthFilter::maximumCutoff) : 0.0f;
+    }
+}
 
 namespace P = ParamIndex;
 
 SynthFilter::SynthFilter (int index, SynthOwner* synthOwner,
                           const float* envelope, const float* monoLfo, const float* ownLfo)
     : voiceIndex (index), owner (synthOwner),
-      envelopeBuffer (envelope), monoLfoBuffer (monoLfo), ownLfoBuffer (ownLfo)
+      envelopeBuffer (envelope), monoLfoBuffer (monoLfo), ownLfoBuffer (ownLfo),
+      curveTable (CutoffCurve::shared())
 {
 }
 
@@ -20,44 +61,57 @@ void SynthFilter::setSampleRate (double sampleRate) noexcept
     updateCutoff();
 }
 
-void SynthFilter::updateCutoff() noexcept
+float SynthFilter::curvePower (float x) noexcept
 {
-    auto x = cutoff + envelopeTerm + monoLfoTerm + ownLfoTerm + velocityTerm + modWheelTerm;
     float e;
 
-    if (! (x > 0.0f))   // below 0, or not a number
-    {
-        x = 0.0f;
-        e = 2.0f;
-    }
+    if (x <= 0.5f)
+        e = 5.5f * x + 2.0f;
+    else if (x < 0.8f)
+        e = 4.75f;
     else
-    {
-        x = std::fmin (x, maximumCutoff);
+        e = (x - 0.8f) / -0.16f * 4.74f + 4.75f;
 
-        if (x <= 0.5f)
-            e = 5.5f * x + 2.0f;
-        else if (x < 0.8f)
-            e = 4.75f;
-        else
-            e = (x - 0.8f) / -0.16f * 4.74f + 4.75f;
-    }
+    return std::pow (x, e);
+}
+
+float SynthFilter::cutoffSum() const noexcept
+{
+    return cutoff + envelopeTerm + monoLfoTerm + ownLfoTerm + velocityTerm + modWheelTerm;
+}
+
+float SynthFilter::tablePower (float x) const noexcept
+{
+    const auto position = x * (float) curvePointsPerUnit;
+    const auto i = (int) position;
+    const auto u = position - (float) i;
+    return curveTable[i] + (curveTable[i + 1] - curveTable[i]) * u;
+}
+
+float SynthFilter::limitedG (float power) const noexcept
+{
+    auto newG = (float) (power * rateFactor);
+
+    if (keyTrackingOn)
+        newG *= keyFactor;
+
+    const auto upper = (type == FilterType::highPass || type == FilterType::bandPass) ? otherLimit : lowPassLimit;
+    return (newG > lowestG) ? std::fmin (newG, upper) : lowestG;   // NaN falls to the floor
+}
+
+void SynthFilter::updateCutoff() noexcept
+{
+    const auto x = limitCutoffSum (cutoffSum());
 
     // A held modulation (a sample-and-hold LFO, a finished envelope) asks for the same
     // power every sample: keep the last one.
     if (x != lastPowerBase)
     {
         lastPowerBase = x;
-        lastPower = std::pow (x, e);
+        lastPower = curvePower (x);
     }
 
-    auto newG = (float) (lastPower * rateFactor);
-
-    if (keyTrackingOn)
-        newG *= keyFactor;
-
-    const auto upper = (type == FilterType::highPass || type == FilterType::bandPass) ? otherLimit : lowPassLimit;
-    g = (newG > lowestG) ? std::fmin (newG, upper) : lowestG;   // NaN falls to the floor
-    k = g;
+    g = k = limitedG (lastPower);
 }
 
 void SynthFilter::updateResonance() noexcept
@@ -270,24 +324,6 @@ void SynthFilter::setKeyFactor (float factor, float displayOffset) noexcept
     updateCutoff();
 }
 
-namespace
-{
-    // Two passes of the state-variable filter with the soft limit on band-pass; returns
-    // the output of the filter's type (before the x 10 make-up).
-    inline float runTwice (float input, float& lp, float& hp, float& bp, float g, float k, float damping, int type) noexcept
-    {
-        for (int pass = 0; pass < 2; ++pass)
-        {
-            bp = bp - bp * bp * bp * k;
-            lp = lp + g * bp;
-            hp = -damping * bp + (input - lp);
-            bp = g * hp + bp;
-        }
-
-        return type == FilterType::highPass ? hp : (type == FilterType::bandPass ? bp : lp);
-    }
-}
-
 void SynthFilter::modulate (int i, bool& gRecomputed) noexcept
 {
     if (cutoffRamp.isRamping())
@@ -339,7 +375,11 @@ void SynthFilter::modulate (int i, bool& gRecomputed) noexcept
 
     if (needsModulation)
     {
-        updateCutoff();
+        if (coefficients == Coefficients::exactPower)
+            updateCutoff();
+        else
+            g = k = limitedG (tablePower (limitCutoffSum (cutoffSum())));
+
         gRecomputed = true;
     }
 
@@ -348,6 +388,146 @@ void SynthFilter::modulate (int i, bool& gRecomputed) noexcept
         checkPending = false;
         updateNeedsModulation();
     }
+}
+
+bool SynthFilter::movesLike (const SynthFilter& o) const noexcept
+{
+    auto plain = [] (const SynthFilter& f)
+    {
+        return f.coefficients == Coefficients::fromTable && f.needsModulation && ! f.checkPending
+               && ! f.cutoffRamp.isRamping() && ! f.envelopeAmountRamp.isRamping()
+               && ! f.modWheelRamp.isRamping() && ! f.resonanceRamp.isRamping();
+    };
+
+    auto upper = [] (const SynthFilter& f) { return (f.type == FilterType::highPass || f.type == FilterType::bandPass) ? otherLimit : lowPassLimit; };
+
+    return plain (*this) && plain (o)
+           && cutoff == o.cutoff && velocityTerm == o.velocityTerm && modWheelTerm == o.modWheelTerm
+           && envelopeModulationOn == o.envelopeModulationOn && envelopeDepth == o.envelopeDepth
+           && (envelopeModulationOn || envelopeTerm == o.envelopeTerm)
+           && monoLfoOnCutoff == o.monoLfoOnCutoff && (monoLfoOnCutoff || monoLfoTerm == o.monoLfoTerm)
+           && ownLfoOnCutoff == o.ownLfoOnCutoff && (ownLfoOnCutoff || ownLfoTerm == o.ownLfoTerm)
+           && keyTrackingOn == o.keyTrackingOn && (! keyTrackingOn || keyFactor == o.keyFactor)
+           && rateFactor == o.rateFactor && upper (*this) == upper (o)
+           && envelopeBuffer == o.envelopeBuffer && monoLfoBuffer == o.monoLfoBuffer && ownLfoBuffer == o.ownLfoBuffer;
+}
+
+SynthFilter::Moves SynthFilter::prepareSamples (int start, int n, float* gs, float* dampings, float* drives, const float* sameGs) noexcept
+{
+    const auto anyRamp = cutoffRamp.isRamping() || envelopeAmountRamp.isRamping()
+                         || modWheelRamp.isRamping() || resonanceRamp.isRamping();
+
+    // Ramps, and the reference coefficients, step the whole modulation sample by sample.
+    if (anyRamp || checkPending || coefficients == Coefficients::exactPower)
+    {
+        Moves moves;
+        moves.resonance = resonanceRamp.isRamping();
+
+        for (int i = 0; i < n; ++i)
+        {
+            modulate (start + i, moves.g);
+            gs[i] = g;
+            dampings[i] = damping;
+            drives[i] = drive;
+        }
+
+        return moves;
+    }
+
+    dampings[0] = damping;
+    drives[0] = drive;
+
+    const auto last = start + n - 1;
+
+    if (! needsModulation)
+    {
+        // Only the held terms follow their inputs; g stands.
+        if (envelopeModulationOn)
+            envelopeTerm = envelopeBuffer[last] * envelopeDepth;
+
+        if (monoLfoOnCutoff)
+            monoLfoTerm = monoLfoBuffer[last] * 0.5f;
+
+        if (ownLfoOnCutoff)
+            ownLfoTerm = ownLfoBuffer[last] * 0.5f;
+
+        gs[0] = g;
+        return {};
+    }
+
+    const auto depth = envelopeDepth;
+
+    // A stage that moves exactly like one already prepared takes its coefficients.
+    if (sameGs != nullptr)
+    {
+        if (envelopeModulationOn)
+            envelopeTerm = envelopeBuffer[last] * depth;
+
+        if (monoLfoOnCutoff)
+            monoLfoTerm = monoLfoBuffer[last] * 0.5f;
+
+        if (ownLfoOnCutoff)
+            ownLfoTerm = ownLfoBuffer[last] * 0.5f;
+
+        std::copy (sameGs, sameGs + n, gs);
+        g = k = gs[n - 1];
+        return { true, false };
+    }
+
+    // Every sample's cutoff sum, added in the order the power function's path adds it ...
+    alignas (16) float x[piece];
+
+    if (envelopeModulationOn)
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] = cutoff + envelopeBuffer[start + i] * depth;
+
+        envelopeTerm = envelopeBuffer[last] * depth;
+    }
+    else
+    {
+        std::fill (x, x + n, cutoff + envelopeTerm);
+    }
+
+    auto addTerm = [n, &x] (bool on, const float* buffer, float& term)
+    {
+        if (on)
+        {
+            for (int i = 0; i < n; ++i)
+                x[i] += buffer[i] * 0.5f;
+
+            term = buffer[n - 1] * 0.5f;
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+                x[i] += term;
+        }
+    };
+
+    addTerm (monoLfoOnCutoff, monoLfoBuffer + start, monoLfoTerm);
+    addTerm (ownLfoOnCutoff, ownLfoBuffer + start, ownLfoTerm);
+
+    // ... then the curve read from the table, and g limited as the power function's is.
+    const auto rest = velocityTerm, wheel = modWheelTerm;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto sum = (x[i] + rest) + wheel;
+        gs[i] = tablePower (sum > 0.0f ? (sum < maximumCutoff ? sum : maximumCutoff) : 0.0f);
+    }
+
+    const auto scale = (float) rateFactor * (keyTrackingOn ? keyFactor : 1.0f);
+    const auto upper = (type == FilterType::highPass || type == FilterType::bandPass) ? otherLimit : lowPassLimit;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto newG = gs[i] * scale;
+        gs[i] = newG > lowestG ? (newG < upper ? newG : upper) : lowestG;
+    }
+
+    g = k = gs[n - 1];
+    return { true, false };
 }
 
 void SynthFilter::finishChunk (int n, bool gRecomputed) noexcept
@@ -363,15 +543,263 @@ void SynthFilter::finishChunk (int n, bool gRecomputed) noexcept
         updateNeedsModulation();
         holdEnvelopeTerm();
     }
+
+    // A cutoff that has come to rest holds the power function's own value, not the table's.
+    if (gRecomputed && ! needsModulation)
+        updateCutoff();
 }
+
+//==============================================================================
+namespace
+{
+    // Two passes of the state-variable filter with the soft limit on band-pass, for four
+    // lanes. Per pass, as written plainly (k is g):
+    //     bp = bp - bp^3 k;  lp = lp + g bp;  hp = -damping bp + (input - lp);  bp = g hp + bp
+    // The same sums regrouped so that the band-pass recursion, the filter's critical path,
+    // is three operations deep instead of ten. With c the band-pass before the pass,
+    // a = input - lp and carry = 1 - g (damping + g):
+    //     bp = (g a + carry c) - c^2 (c g carry)
+    //     b = c - c^2 (c g);  lp = lp + g b;  hp = a - (damping + g) b
+    // hp feeds nothing back: only the second pass makes it.
+    struct Stage
+    {
+        Float4 lp, hp, bp;
+
+        void run (Float4 input, Float4 g, Float4 damping) noexcept
+        {
+            const auto dampingPlusG = damping + g;
+            const auto carry = Float4::fill (1.0f) - g * dampingPlusG;
+            const auto gCarry = g * carry;
+
+            auto a = input - lp;
+            auto c = bp;
+            auto cc = c * c;
+            auto b = c - cc * (c * g);
+            bp = (g * a + carry * c) - cc * (c * gCarry);
+            lp = lp + g * b;
+
+            a = input - lp;
+            c = bp;
+            cc = c * c;
+            b = c - cc * (c * g);
+            bp = (g * a + carry * c) - cc * (c * gCarry);
+            hp = a - dampingPlusG * b;
+            lp = lp + g * b;
+        }
+
+        // The output of each lane's type: low-pass, high-pass or band-pass.
+        Float4 output (const float (&masks)[3][4]) const noexcept
+        {
+            return Float4::keep (Float4::loadAligned (masks[0]), lp)
+                 | Float4::keep (Float4::loadAligned (masks[1]), hp)
+                 | Float4::keep (Float4::loadAligned (masks[2]), bp);
+        }
+    };
+}
+
+// Up to four channels of chains side by side: lane l is one channel of one chain, its
+// first stage in stage 1, its second (where the chain has one) in stage 2. A coefficient
+// that moves in the chunk is read per sample from a column; one that stands, from a
+// constant.
+struct SynthFilter::Lanes
+{
+    struct Lane
+    {
+        SynthFilter* first = nullptr;
+        SynthFilter* second = nullptr;
+        float* samples = nullptr;
+        int channel = 0;
+    };
+
+    enum Value { g1, damping1, drive1, g2, damping2, drive2, numValues };
+
+    alignas (16) float samples[piece][4];
+    alignas (16) float columns[numValues][piece][4];
+    alignas (16) float constants[numValues][4];
+    alignas (16) float states[2][3][4];   // stage, then low-pass, high-pass, band-pass
+    alignas (16) float masks[2][3][4];    // which of the three each lane puts out
+    alignas (16) float hasSecond[4];
+    Lane lanes[4];
+    int count = 0;
+
+    void begin() noexcept
+    {
+        count = 0;
+
+        // Unused lanes, and the second stage of a lane without one, run on silence with
+        // the lowest coefficient: their states stay 0 and are never stored.
+        for (int l = 0; l < 4; ++l)
+        {
+            for (int v = 0; v < numValues; ++v)
+                constants[v][l] = (v == g1 || v == g2) ? lowestG : 0.0f;
+
+            for (int s = 0; s < 2; ++s)
+                for (int t = 0; t < 3; ++t)
+                    states[s][t][l] = masks[s][t][l] = 0.0f;
+
+            hasSecond[l] = 0.0f;
+        }
+    }
+
+    static float allBits (bool on) noexcept
+    {
+        const uint32_t bits = on ? 0xffffffffu : 0u;
+        float f;
+        std::memcpy (&f, &bits, sizeof (f));
+        return f;
+    }
+
+    int add (SynthFilter* first, SynthFilter* second, float* laneSamples, int channel, int n) noexcept
+    {
+        const auto l = count++;
+        lanes[l] = { first, second, laneSamples, channel };
+
+        for (int i = 0; i < n; ++i)
+            samples[i][l] = laneSamples[i];
+
+        for (int s = 0; s < 2; ++s)
+        {
+            const auto* f = s == 0 ? first : second;
+
+            if (f == nullptr)
+                continue;
+
+            states[s][0][l] = f->lowPass[channel];
+            states[s][1][l] = f->highPass[channel];
+            states[s][2][l] = f->bandPass[channel];
+            masks[s][0][l] = allBits (f->type == FilterType::lowPass24 || f->type == FilterType::lowPass12);
+            masks[s][1][l] = allBits (f->type == FilterType::highPass);
+            masks[s][2][l] = allBits (f->type == FilterType::bandPass);
+        }
+
+        hasSecond[l] = allBits (second != nullptr);
+        return l;
+    }
+
+    // One value of a lane: moving values fill the lane's column (from `values`, or the
+    // constant when this stage stands while another lane's moves); standing ones the constant.
+    void setValue (Value v, int l, const float* values, bool moves, bool columnUsed, int n) noexcept
+    {
+        constants[v][l] = values[moves ? n - 1 : 0];
+
+        if (columnUsed)
+            for (int i = 0; i < n; ++i)
+                columns[v][i][l] = moves ? values[i] : values[0];
+    }
+
+    // The lanes nobody uses, in a column that is read.
+    void fillUnusedColumn (Value v, int n) noexcept
+    {
+        for (int l = 0; l < 4; ++l)
+            if (l >= count || ((v == g2 || v == damping2 || v == drive2) && lanes[l].second == nullptr))
+                for (int i = 0; i < n; ++i)
+                    columns[v][i][l] = constants[v][l];
+    }
+
+    void finish (int n) noexcept
+    {
+        for (int l = 0; l < count; ++l)
+        {
+            const auto& lane = lanes[l];
+
+            for (int i = 0; i < n; ++i)
+                lane.samples[i] = samples[i][l];
+
+            for (int s = 0; s < 2; ++s)
+            {
+                auto* f = s == 0 ? lane.first : lane.second;
+
+                if (f == nullptr)
+                    continue;
+
+                f->lowPass[lane.channel] = states[s][0][l];
+                f->highPass[lane.channel] = states[s][1][l];
+                f->bandPass[lane.channel] = states[s][2][l];
+            }
+        }
+    }
+};
 
 namespace
 {
-    // The states of one filter over a chunk, held in registers: they form its critical path.
-    struct FilterStates
+    // The lanes of G groups sample by sample, the groups interleaved so their recursions
+    // overlap; the states stay in registers for the chunk. In the common layout every lane
+    // is a 24 dB low-pass (two low-pass stages), so no output needs choosing.
+    template <int G, bool gMoves, bool resonanceMoves, bool lowPassPairs, typename Lanes>
+    void runLanes (Lanes* groups, int n) noexcept
     {
-        float lp0, hp0, bp0, lp1, hp1, bp1;
-    };
+        Stage stages[G][2];
+
+        for (int k = 0; k < G; ++k)
+            for (int s = 0; s < 2; ++s)
+                stages[k][s] = { Float4::loadAligned (groups[k].states[s][0]),
+                                 Float4::loadAligned (groups[k].states[s][1]),
+                                 Float4::loadAligned (groups[k].states[s][2]) };
+
+        const auto tenth = Float4::fill (0.1f), ten = Float4::fill (10.0f);
+
+        for (int i = 0; i < n; ++i)
+        {
+            for (int k = 0; k < G; ++k)
+            {
+                auto& group = groups[k];
+
+                auto value = [&group, i] (int v, bool moves)
+                {
+                    return Float4::loadAligned (moves ? group.columns[v][i] : group.constants[v]);
+                };
+
+                const auto input = Float4::loadAligned (group.samples[i]);
+                auto& first = stages[k][0];
+                auto& second = stages[k][1];
+
+                first.run (value (Lanes::drive1, resonanceMoves) * input * tenth,
+                           value (Lanes::g1, gMoves), value (Lanes::damping1, resonanceMoves));
+
+                const auto out1 = (lowPassPairs ? first.lp : first.output (group.masks[0])) * ten;
+
+                second.run (value (Lanes::drive2, resonanceMoves) * out1 * tenth,
+                            value (Lanes::g2, gMoves), value (Lanes::damping2, resonanceMoves));
+
+                if (lowPassPairs)
+                    (second.lp * ten).storeAligned (group.samples[i]);
+                else
+                    Float4::select (Float4::loadAligned (group.hasSecond), second.output (group.masks[1]) * ten, out1)
+                        .storeAligned (group.samples[i]);
+            }
+        }
+
+        for (int k = 0; k < G; ++k)
+        {
+            for (int s = 0; s < 2; ++s)
+            {
+                stages[k][s].lp.storeAligned (groups[k].states[s][0]);
+                stages[k][s].hp.storeAligned (groups[k].states[s][1]);
+                stages[k][s].bp.storeAligned (groups[k].states[s][2]);
+            }
+        }
+    }
+
+    template <bool gMoves, bool resonanceMoves, bool lowPassPairs, typename Lanes>
+    void runLanes (Lanes* groups, int numGroups, int n) noexcept
+    {
+        switch (numGroups)
+        {
+            case 1:  runLanes<1, gMoves, resonanceMoves, lowPassPairs> (groups, n); break;
+            case 2:  runLanes<2, gMoves, resonanceMoves, lowPassPairs> (groups, n); break;
+            case 3:  runLanes<3, gMoves, resonanceMoves, lowPassPairs> (groups, n); break;
+            default: break;
+        }
+    }
+
+    template <bool lowPassPairs, typename Lanes>
+    void runLanes (Lanes* groups, int numGroups, int n, bool gMoves, bool resonanceMoves) noexcept
+    {
+        if (gMoves && resonanceMoves)  runLanes<true, true, lowPassPairs> (groups, numGroups, n);
+        else if (gMoves)               runLanes<true, false, lowPassPairs> (groups, numGroups, n);
+        else if (resonanceMoves)       runLanes<false, true, lowPassPairs> (groups, numGroups, n);
+        else                           runLanes<false, false, lowPassPairs> (groups, numGroups, n);
+    }
 }
 
 void SynthFilter::process (float* left, float* right, int n) noexcept
@@ -384,58 +812,106 @@ void SynthFilter::processChains (const Chain* chains, int numChains, int n) noex
 {
     numChains = juce::jlimit (0, maxChains, numChains);
 
-    struct Running
-    {
-        SynthFilter* filter;
-        float* left;
-        float* right;
-        FilterStates states;
-        bool recomputed;
-    };
+    constexpr int maxGroups = (maxChains * 2 + 3) / 4;
+    static_assert (maxGroups <= 3, "runLanes handles up to three groups");
 
-    Running running[maxChains * 2];
-    int count = 0;
+    Lanes groups[maxGroups];
+    bool recomputed[maxChains][2] {};
+
+    // Every stage's coefficients for a piece, and whether they move in it.
+    alignas (16) float values[maxChains][2][3][piece];
+    Moves moves[maxChains][2];
+
+    for (int start = 0; start < n; start += piece)
+    {
+        const auto length = juce::jmin (piece, n - start);
+        bool gMoves = false, resonanceMoves = false;
+
+        for (int c = 0; c < numChains; ++c)
+        {
+            SynthFilter* stages[2] { chains[c].first, chains[c].second };
+
+            // The second stage of a 24 dB filter usually moves just like the first.
+            const auto shared = stages[0] != nullptr && stages[1] != nullptr && stages[1]->movesLike (*stages[0]);
+
+            for (int s = 0; s < 2; ++s)
+            {
+                moves[c][s] = {};
+
+                if (stages[0] == nullptr || stages[s] == nullptr)
+                    continue;
+
+                const auto* sameGs = (s == 1 && shared && moves[c][0].g) ? values[c][0][0] : nullptr;
+                moves[c][s] = stages[s]->prepareSamples (start, length, values[c][s][0], values[c][s][1], values[c][s][2], sameGs);
+                recomputed[c][s] = recomputed[c][s] || moves[c][s].g;
+                gMoves = gMoves || moves[c][s].g;
+                resonanceMoves = resonanceMoves || moves[c][s].resonance;
+            }
+        }
+
+        int numGroups = 0;
+        bool lowPassPairs = true;
+
+        for (int c = 0; c < numChains; ++c)
+        {
+            const auto& chain = chains[c];
+
+            if (chain.first == nullptr)
+                continue;
+
+            auto lowPass = [] (const SynthFilter* f) { return f != nullptr && (f->type == FilterType::lowPass24 || f->type == FilterType::lowPass12); };
+            lowPassPairs = lowPassPairs && lowPass (chain.first) && lowPass (chain.second);
+
+            for (int channel = 0; channel < chain.first->channels; ++channel)
+            {
+                auto* samples = channel == 0 ? chain.left : chain.right;
+
+                if (samples == nullptr)
+                    continue;
+
+                if (numGroups == 0 || groups[numGroups - 1].count == 4)
+                    groups[numGroups++].begin();
+
+                auto& group = groups[numGroups - 1];
+                const auto l = group.add (chain.first, chain.second, samples + start, channel, length);
+
+                for (int s = 0; s < (chain.second != nullptr ? 2 : 1); ++s)
+                {
+                    const auto& m = moves[c][s];
+                    const auto base = s == 0 ? Lanes::g1 : Lanes::g2;
+                    group.setValue ((Lanes::Value) (base + 0), l, values[c][s][0], m.g, gMoves, length);
+                    group.setValue ((Lanes::Value) (base + 1), l, values[c][s][1], m.resonance, resonanceMoves, length);
+                    group.setValue ((Lanes::Value) (base + 2), l, values[c][s][2], m.resonance, resonanceMoves, length);
+                }
+            }
+        }
+
+        for (int k = 0; k < numGroups; ++k)
+        {
+            if (gMoves)
+                for (auto v : { Lanes::g1, Lanes::g2 })
+                    groups[k].fillUnusedColumn (v, length);
+
+            if (resonanceMoves)
+                for (auto v : { Lanes::damping1, Lanes::drive1, Lanes::damping2, Lanes::drive2 })
+                    groups[k].fillUnusedColumn (v, length);
+        }
+
+        if (lowPassPairs)
+            runLanes<true> (groups, numGroups, length, gMoves, resonanceMoves);
+        else
+            runLanes<false> (groups, numGroups, length, gMoves, resonanceMoves);
+
+        for (int k = 0; k < numGroups; ++k)
+            groups[k].finish (length);
+    }
 
     for (int c = 0; c < numChains; ++c)
     {
-        for (auto* f : { chains[c].first, chains[c].second })
-        {
-            if (f == nullptr)
-                continue;
+        if (chains[c].first != nullptr)
+            chains[c].first->finishChunk (n, recomputed[c][0]);
 
-            running[count++] = { f, chains[c].left, chains[c].right,
-                                 { f->lowPass[0], f->highPass[0], f->bandPass[0], f->lowPass[1], f->highPass[1], f->bandPass[1] },
-                                 false };
-        }
-    }
-
-    // Sample by sample through every stage in turn: a second stage takes each sample as
-    // soon as the first has made it, and independent chains overlap.
-    for (int i = 0; i < n; ++i)
-    {
-        for (int r = 0; r < count; ++r)
-        {
-            auto& run = running[r];
-            auto& f = *run.filter;
-            f.modulate (i, run.recomputed);
-
-            const auto gNow = f.g, kNow = f.k, dampingNow = f.damping, driveNow = f.drive;
-            const auto typeNow = f.type;
-            auto& st = run.states;
-
-            run.left[i] = runTwice (driveNow * run.left[i] * 0.1f, st.lp0, st.hp0, st.bp0, gNow, kNow, dampingNow, typeNow) * 10.0f;
-
-            if (f.channels == 2)
-                run.right[i] = runTwice (driveNow * run.right[i] * 0.1f, st.lp1, st.hp1, st.bp1, gNow, kNow, dampingNow, typeNow) * 10.0f;
-        }
-    }
-
-    for (int r = 0; r < count; ++r)
-    {
-        auto& f = *running[r].filter;
-        const auto& st = running[r].states;
-        f.lowPass[0] = st.lp0; f.highPass[0] = st.hp0; f.bandPass[0] = st.bp0;
-        f.lowPass[1] = st.lp1; f.highPass[1] = st.hp1; f.bandPass[1] = st.bp1;
-        f.finishChunk (n, running[r].recomputed);
+        if (chains[c].second != nullptr)
+            chains[c].second->finishChunk (n, recomputed[c][1]);
     }
 }

@@ -64,6 +64,13 @@ public:
 
     void setChannels (int numChannels) noexcept        { channels = numChannels == 2 ? 2 : 1; }
 
+    /** How a moving cutoff becomes g on every sample: read from a fine table of the curve
+        (what the voices use), or from the power function itself (the reference the table
+        is measured against). A cutoff that stands still always gets the power function. */
+    enum class Coefficients { fromTable, exactPower };
+
+    void setCoefficients (Coefficients how) noexcept    { coefficients = how; }
+
     /** Filters n samples of the voice's channels in place (right is used with two channels). */
     void process (float* left, float* right, int n) noexcept;
 
@@ -76,11 +83,11 @@ public:
         float* right;
     };
 
-    static constexpr int maxChains = 2;
+    static constexpr int maxChains = 6;
 
-    /** Runs up to two chains over n samples: the same result as a process call for each
-        stage in turn, with all their work interleaved sample by sample so the stages'
-        critical paths overlap. */
+    /** Runs up to six chains over n samples: the same result as a process call for each
+        stage in turn. Every channel of every chain is a lane of four-wide arithmetic, its
+        second stage in the same lane one step behind, so the chains' critical paths overlap. */
     static void processChains (const Chain* chains, int numChains, int n) noexcept;
 
     int getType() const noexcept                { return type; }
@@ -92,9 +99,31 @@ public:
     float getCutoff() const noexcept            { return cutoff; }
     bool needsPerSampleUpdate() const noexcept  { return needsModulation; }
 
+    /** The coefficient curve's x^e for a cutoff sum already limited to 0 ... 0.96. */
+    static float curvePower (float x) noexcept;
+
 private:
+    struct Lanes;
+
+    /** What moves within a chunk: g, and the resonance's damping and drive. */
+    struct Moves
+    {
+        bool g = false, resonance = false;
+    };
+
     void modulate (int i, bool& gRecomputed) noexcept;
+
+    /** The coefficient, damping and drive for n samples from `start`, the modulation
+        stepped as they go. What does not move is given once, in element 0. */
+    Moves prepareSamples (int start, int n, float* gs, float* dampings, float* drives, const float* sameGs) noexcept;
+
+    /** True when this stage's coefficients over the next chunk are exactly another's: the
+        same cutoff, terms, inputs and limits, moved by the table with no ramp running. */
+    bool movesLike (const SynthFilter& other) const noexcept;
     void finishChunk (int n, bool gRecomputed) noexcept;
+    float cutoffSum() const noexcept;
+    float limitedG (float power) const noexcept;
+    float tablePower (float x) const noexcept;
     void updateDepth() noexcept;
     void holdEnvelopeTerm() noexcept;
     float restCutoff() const noexcept;
@@ -105,6 +134,8 @@ private:
     const float* const envelopeBuffer;
     const float* const monoLfoBuffer;
     const float* const ownLfoBuffer;
+    const float* const curveTable;
+    Coefficients coefficients = Coefficients::fromTable;
 
     int type = FilterType::lowPass24, channels = 1;
     float cutoff = 0.0f, resonance = 0.0f, resonanceModulation = 0.0f;

@@ -193,8 +193,47 @@ void SynthLFO::endBlock (int n) noexcept
         owner->visualizerLfoPhase (ownerIndex, (float) (phase / tableSize), lastOutput, beatPosition);
 }
 
+bool SynthLFO::isPlainChunk() const noexcept
+{
+    return restartOffset < 0 && ! amountRamp.isRamping() && ! modWheelRamp.isRamping();
+}
+
 void SynthLFO::renderWavetable (float* buffer, int n) noexcept
 {
+    // Without a restart due or a ramp running, nothing but the phase moves in the chunk:
+    // it stays in a register, and only a wrap goes through wrapPhase.
+    if (isPlainChunk())
+    {
+        auto p = phase;
+        const auto s = step;
+        const auto* t = table;
+        const auto a = amount;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto index = (int) p;
+            const auto fraction = (float) (p - index);
+            buffer[i] = (t[index] + (t[index + 1] - t[index]) * fraction) * a;
+
+            p += s;
+
+            if (p >= tableSize)
+            {
+                phase = p;
+                wrapPhase();
+                p = phase;
+            }
+        }
+
+        phase = p;
+
+        if (n > 0)
+            lastOutput = buffer[n - 1];
+
+        endBlock (n);
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         beginSample (i, n);
@@ -213,10 +252,12 @@ void SynthLFO::renderWavetable (float* buffer, int n) noexcept
 void SynthLFO::renderSampleAndHold (float* buffer, int n) noexcept
 {
     constexpr float glideLength = (float) sampleAndHoldGlide;
+    const auto plain = isPlainChunk();
 
     for (int i = 0; i < n; ++i)
     {
-        beginSample (i, n);
+        if (! plain)
+            beginSample (i, n);
 
         if (newStep)
         {
@@ -232,6 +273,37 @@ void SynthLFO::renderSampleAndHold (float* buffer, int n) noexcept
             {
                 lastOutput = (float) c / glideLength * heldValue + (1.0f - (float) c / glideLength) * newValue;
             }
+        }
+        else if (plain)
+        {
+            // Held until the phase wraps (which draws the next step): the rest of the
+            // chunk, or up to that sample, in one go.
+            auto p = phase;
+            const auto s = step;
+            const auto value = heldValue;
+            int j = i;
+
+            for (; j < n; ++j)
+            {
+                buffer[j] = value;
+                p += s;
+
+                if (p >= tableSize)
+                    break;
+            }
+
+            lastOutput = value;
+
+            if (j == n)
+            {
+                phase = p;
+                break;
+            }
+
+            phase = p;
+            wrapPhase();
+            i = j;
+            continue;
         }
         else
         {

@@ -67,6 +67,7 @@ public:
 private:
     using Renderer = void (SynthLFO::*) (float*, int) noexcept;
 
+    bool isPlainChunk() const noexcept;
     void renderWavetable (float* buffer, int n) noexcept;
     void renderSampleAndHold (float* buffer, int n) noexcept;
     void beginSample (int i, int n) noexcept;

@@ -1,5 +1,7 @@
 #include "engine/SynthOscillator.h"
 
+#include "engine/Float4.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cmath>
@@ -717,4 +719,260 @@ void SynthOscillator::renderSlot (SynthOscillator& o1, SynthOscillator& o2, Synt
     c.store();
     o2.oldPhase = old2;
     o2.syncCrossfadeCount = fade2Count;
+}
+
+//==============================================================================
+bool SynthOscillator::canRenderSlotsTogether (SynthOscillator* const (*slots)[3], int numSlots) noexcept
+{
+    auto switches = [] (SynthOscillator* const* slot)
+    {
+        return std::array<bool, 6> { slot[0]->fmStage == &SynthOscillator::processFm,
+                                     slot[0]->syncStage == &SynthOscillator::processHardSync,
+                                     slot[1]->syncStage == &SynthOscillator::processSyncCrossfade,
+                                     slot[1]->ringStage == &SynthOscillator::processRing,
+                                     slot[0]->envelopeFmOn, slot[1]->envelopeFmOn || slot[2]->envelopeFmOn };
+    };
+
+    if (numSlots < 1 || numSlots > 4)
+        return false;
+
+    const auto first = switches (slots[0]);
+
+    for (int s = 1; s < numSlots; ++s)
+        if (switches (slots[s]) != first)
+            return false;
+
+    return ! first[5];   // only oscillator 1 takes the envelope's FM
+}
+
+namespace
+{
+    // One role (oscillator 1, 2 or the sub) of four slots, a slot per lane, held in
+    // registers for the chunk. Every operation is the one renderSlot does, lane by lane.
+    struct SlotLanes
+    {
+        const float* tables[4];
+        Float4 step, mix, phase, raw, current, envelopeFm, wrapped;
+
+        // Linear interpolation in each lane's table.
+        Float4 read (Float4 at) const noexcept
+        {
+            alignas (16) int whole[4];
+            at.truncate (whole);
+            const auto u = at - Float4::ofWhole (whole);
+            Float4 a0, a1;
+            Float4::pairs (tables[0] + whole[0], tables[1] + whole[1], tables[2] + whole[2], tables[3] + whole[3], a0, a1);
+            return a0 + (a1 - a0) * u;
+        }
+    };
+}
+
+namespace
+{
+    Float4 wrapEachLane (Float4 p) noexcept
+    {
+        alignas (16) float lanes[4];
+        p.storeAligned (lanes);
+
+        for (auto& x : lanes)
+            x = SynthOscillator::wrap (x);
+
+        return Float4::loadAligned (lanes);
+    }
+
+    // The phase wrapped as wrap() does, lane by lane: a phase up to one table past the end
+    // comes back by one subtraction (exact, as fmod is there), one up to a table below 0 by
+    // one addition, as wrap() does it; anything else (and an addition that rounds up to the
+    // table size) takes wrap() itself, which gives the same for it.
+    inline Float4 wrapLanes (Float4 p) noexcept
+    {
+        const auto size = Float4::fill (SynthOscillator::tableSize);
+        const auto zero = Float4::fill (0.0f);
+        const auto past = (p >= size) & (p < Float4::fill (2.0f * SynthOscillator::tableSize));
+        const auto below = (p < zero) & (p >= Float4::fill (-SynthOscillator::tableSize));
+        p = Float4::select (past, p - size, Float4::select (below, p + size, p));
+
+        const auto inside = (p >= zero) & (p < size);
+        return Float4::bitsOf (inside) == 15 ? p : wrapEachLane (p);
+    }
+}
+
+void SynthOscillator::renderSlots (SynthOscillator* const (*slots)[3], int numSlots,
+                                   bool render1, bool render2, bool renderSub, float (*out)[4], int n) noexcept
+{
+    numSlots = juce::jlimit (1, 4, numSlots);
+
+    // Lanes past numSlots repeat slot 0's values; they are never stored.
+    auto gather = [slots, numSlots] (int role, auto field)
+    {
+        return Float4::of (field (*slots[0][role]),
+                           field (*slots[numSlots > 1 ? 1 : 0][role]),
+                           field (*slots[numSlots > 2 ? 2 : 0][role]),
+                           field (*slots[numSlots > 3 ? 3 : 0][role]));
+    };
+
+    auto makeLanes = [&gather, slots, numSlots] (int role, bool rendered)
+    {
+        SlotLanes lanes;
+
+        for (int s = 0; s < 4; ++s)
+        {
+            auto& o = *slots[s < numSlots ? s : 0][role];
+            lanes.tables[s] = rendered ? o.steadyTableToRead() : nullptr;
+        }
+
+        lanes.step = gather (role, [] (const SynthOscillator& o) { return o.step; });
+        lanes.mix = gather (role, [] (const SynthOscillator& o) { return o.mixGain; });
+        lanes.phase = gather (role, [] (const SynthOscillator& o) { return o.phase; });
+        lanes.raw = gather (role, [] (const SynthOscillator& o) { return o.lastRawSample; });
+        lanes.current = gather (role, [] (const SynthOscillator& o) { return o.currentSample; });
+        lanes.envelopeFm = gather (role, [] (const SynthOscillator& o) { return o.envelopeFmOffset; });
+        lanes.wrapped = gather (role, [] (const SynthOscillator& o) { return o.wrapped ? 1.0f : 0.0f; }) != Float4::fill (0.0f);
+        return lanes;
+    };
+
+    SlotLanes a = makeLanes (oscillator1, render1), b = makeLanes (oscillator2, render2), c = makeLanes (sub, renderSub);
+
+    const auto& first = *slots[0][oscillator1];
+    const auto& second = *slots[0][oscillator2];
+    const auto fm1 = first.fmStage == &SynthOscillator::processFm;
+    const auto sync1 = first.syncStage == &SynthOscillator::processHardSync;
+    const auto fade2 = second.syncStage == &SynthOscillator::processSyncCrossfade;
+    const auto ring2 = second.ringStage == &SynthOscillator::processRing;
+    const auto envelopeFmOn = first.envelopeFmOn;
+    const auto* modEnvelope = first.modEnvelopeBuffer;
+
+    const auto fmAmount = gather (oscillator1, [] (const SynthOscillator& o) { return o.fmAmount; });
+    const auto stepFactor = gather (oscillator1, [] (const SynthOscillator& o) { return o.stepFactor; });
+    const auto modEnvelopeAmount = gather (oscillator1, [] (const SynthOscillator& o) { return o.modEnvelopeAmount; });
+    auto old2 = gather (oscillator2, [] (const SynthOscillator& o) { return o.oldPhase; });
+    auto fade2Count = gather (oscillator2, [] (const SynthOscillator& o) { return (float) o.syncCrossfadeCount; });
+
+    const auto zero = Float4::fill (0.0f), one = Float4::fill (1.0f);
+
+    auto finish = [] (SlotLanes& lanes, Float4 sample, Float4& slot)
+    {
+        const auto w = wrapLanes (lanes.phase);
+        lanes.wrapped = w != lanes.phase;
+        lanes.phase = w;
+        lanes.current = lanes.raw = sample;
+        slot = slot + sample * lanes.mix;
+    };
+
+    auto advanceOnly = [zero] (SlotLanes& lanes)
+    {
+        lanes.phase = wrapLanes (lanes.phase + lanes.step);
+        lanes.raw = zero;
+    };
+
+    for (int i = 0; i < n; ++i)
+    {
+        auto slot = zero;
+
+        if (render1)
+        {
+            if (envelopeFmOn)
+                a.envelopeFm = Float4::fill (modEnvelope[i]) * modEnvelopeAmount * Float4::fill (1700.0f);
+
+            const auto sample = a.read (a.phase);
+
+            if (fm1)
+                a.phase = a.phase + (fmAmount + a.envelopeFm) * b.raw * stepFactor;
+
+            a.phase = a.phase + a.step;
+
+            if (sync1)
+            {
+                if (Float4::bitsOf (a.wrapped) != 0)
+                {
+                    const auto positive = a.step > zero;
+                    const auto synced = Float4::keep (positive, wrapLanes (a.phase / a.step * b.step));
+                    old2 = Float4::select (a.wrapped, b.phase, old2);
+                    b.phase = Float4::select (a.wrapped, synced, b.phase);
+                    fade2Count = Float4::select (a.wrapped, Float4::fill (4.0f), fade2Count);
+                }
+
+                a.wrapped = zero;
+            }
+
+            finish (a, sample, slot);
+        }
+        else
+        {
+            advanceOnly (a);
+        }
+
+        if (render2)
+        {
+            auto sample = b.read (b.phase);
+            b.phase = b.phase + b.step;
+
+            if (fade2)
+            {
+                const auto fading = fade2Count > zero;
+
+                if (Float4::bitsOf (fading) != 0)
+                {
+                    const auto old = b.read (old2);
+                    const auto w = fade2Count * Float4::fill (0.25f);
+                    sample = Float4::select (fading, w * old + (one - w) * sample, sample);
+                    fade2Count = fade2Count - Float4::keep (fading, one);
+                    old2 = Float4::select (fading, wrapLanes (old2 + b.step), old2);
+                }
+            }
+
+            if (ring2)
+                sample = sample * a.raw;
+
+            finish (b, sample, slot);
+        }
+        else
+        {
+            advanceOnly (b);
+        }
+
+        if (renderSub)
+        {
+            const auto sample = c.read (c.phase);
+            c.phase = c.phase + c.step;
+            finish (c, sample, slot);
+        }
+        else
+        {
+            advanceOnly (c);
+        }
+
+        slot.storeAligned (out[i]);
+    }
+
+    alignas (16) float values[7][4];
+    const SlotLanes* roles[3] { &a, &b, &c };
+
+    for (int role = 0; role < 3; ++role)
+    {
+        const auto& lanes = *roles[role];
+        lanes.phase.storeAligned (values[0]);
+        lanes.raw.storeAligned (values[1]);
+        lanes.current.storeAligned (values[2]);
+        lanes.envelopeFm.storeAligned (values[3]);
+
+        for (int s = 0; s < numSlots; ++s)
+        {
+            auto& o = *slots[s][role];
+            o.phase = values[0][s];
+            o.lastRawSample = values[1][s];
+            o.currentSample = values[2][s];
+            o.envelopeFmOffset = values[3][s];
+            o.wrapped = Float4::lane (lanes.wrapped, s);
+        }
+    }
+
+    old2.storeAligned (values[4]);
+    fade2Count.storeAligned (values[5]);
+
+    for (int s = 0; s < numSlots; ++s)
+    {
+        slots[s][oscillator2]->oldPhase = values[4][s];
+        slots[s][oscillator2]->syncCrossfadeCount = (int) values[5][s];
+    }
 }

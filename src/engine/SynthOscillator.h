@@ -67,7 +67,21 @@ public:
     static void renderSlot (SynthOscillator& o1, SynthOscillator& o2, SynthOscillator& sub,
                             bool render1, bool render2, bool renderSub, float* out, int n) noexcept;
 
+    /** Up to four unison slots at once, slot s in lane s: for each, exactly what renderSlot
+        gives, sample for sample; out[i][s] is slot s's sample i. slots[s] holds the slot's
+        oscillator 1, oscillator 2 and sub. The slots must agree on which modulations run
+        (see canRenderSlotsTogether) and each rendered oscillator must be steady. */
+    static void renderSlots (SynthOscillator* const (*slots)[3], int numSlots,
+                             bool render1, bool render2, bool renderSub, float (*out)[4], int n) noexcept;
+
+    /** True when the slots' FM, sync, ring and envelope-FM switches agree, so renderSlots
+        may take them together. */
+    static bool canRenderSlotsTogether (SynthOscillator* const (*slots)[3], int numSlots) noexcept;
+
     void setPhase (float newPhase) noexcept;
+
+    /** A phase brought into 0 ... tableSize (not a number gives 0). */
+    static float wrap (float phase) noexcept;
     void setNotePitch (float keyPosition) noexcept      { notePitch = keyPosition; }
     void setUnisonOn (bool on) noexcept                 { unisonOn = on; }
 
@@ -112,7 +126,6 @@ private:
     void chooseSyncStage() noexcept;
     void chooseRingStage() noexcept;
     bool isPitchModulated() const noexcept;
-    static float wrap (float phase) noexcept;
 
     /** The one table a steady oscillator reads: its band itself, or a table made for its
         band pair, crossfade and pulse offset (rebuilt when one of them changes). */

@@ -797,7 +797,8 @@ void SynthVoice::renderChunk (float* mixLeft, float* mixRight, int n) noexcept
 {
     if (renderSources (n))
     {
-        renderFilters (*this, nullptr, n);
+        auto* self = this;
+        renderFilters (&self, 1, n);
         finishChunk (mixLeft, mixRight, n);
     }
 }
@@ -807,14 +808,14 @@ bool SynthVoice::renderSources (int n) noexcept
     if (n <= 0 || n > maxChunk)
         return false;
 
-    std::fill (left, left + n, 0.0f);
-    std::fill (right, right + n, 0.0f);
-
     if (lfoVoiceMode == LfoMode::poly && lfoRouted)
         ownLfo.render (ownLfoBuffer, n);
 
     if (! playing)
         return false;
+
+    std::fill (left, left + n, 0.0f);
+    std::fill (right, right + n, 0.0f);
 
     bool modEnvelopeEnded = false;
 
@@ -840,15 +841,18 @@ bool SynthVoice::renderSources (int n) noexcept
     return true;
 }
 
-void SynthVoice::renderFilters (SynthVoice& a, SynthVoice* b, int n) noexcept
+void SynthVoice::renderFilters (SynthVoice* const* voices, int count, int n) noexcept
 {
-    const SynthFilter::Chain chains[] {
-        { &a.filter1, a.filterStages == 2 ? &a.filter2 : nullptr, a.left, a.right },
-        { b != nullptr ? &b->filter1 : nullptr, (b != nullptr && b->filterStages == 2) ? &b->filter2 : nullptr,
-          b != nullptr ? b->left : nullptr, b != nullptr ? b->right : nullptr }
-    };
+    SynthFilter::Chain chains[SynthFilter::maxChains];
+    count = juce::jlimit (0, SynthFilter::maxChains, count);
 
-    SynthFilter::processChains (chains, b != nullptr ? 2 : 1, n);
+    for (int v = 0; v < count; ++v)
+    {
+        auto& voice = *voices[v];
+        chains[v] = { &voice.filter1, voice.filterStages == 2 ? &voice.filter2 : nullptr, voice.left, voice.right };
+    }
+
+    SynthFilter::processChains (chains, count, n);
 }
 
 void SynthVoice::finishChunk (float* mixLeft, float* mixRight, int n) noexcept
@@ -883,6 +887,48 @@ void SynthVoice::renderOscillators (int n) noexcept
         steady = (! rendersFirst (o1) || o1.isSteadyForChunk())
                  && (! rendersSecond (o2) || o2.isSteadyForChunk())
                  && (! rendersSub (sub) || sub.isSteadyForChunk());
+    }
+
+    if (steady && unisonVoices > 1)
+    {
+        SynthOscillator* slots[numSlots][3];
+
+        for (int s = 0; s < unisonVoices; ++s)
+            for (int role = 0; role < 3; ++role)
+                slots[s][role] = &oscillators[(size_t) s][(size_t) role];
+
+        auto& o1 = oscillators[0][SynthOscillator::oscillator1];
+        auto& o2 = oscillators[0][SynthOscillator::oscillator2];
+        auto& sub = oscillators[0][SynthOscillator::sub];
+
+        if (SynthOscillator::canRenderSlotsTogether (slots, unisonVoices))
+        {
+            // Every slot at once, a slot per lane; then each slot into the channels in
+            // turn, as the slot-by-slot path adds them.
+            alignas (16) float slotSamples[maxChunk][4];
+            SynthOscillator::renderSlots (slots, unisonVoices, rendersFirst (o1), rendersSecond (o2), rendersSub (sub), slotSamples, n);
+
+            for (int s = 0; s < unisonVoices; ++s)
+            {
+                if (channels == 1)
+                {
+                    for (int i = 0; i < n; ++i)
+                        left[i] += slotSamples[i][s] * centreGain;
+                }
+                else
+                {
+                    const auto gainLeft = panGains[s][0], gainRight = panGains[s][1];
+
+                    for (int i = 0; i < n; ++i)
+                    {
+                        left[i] += slotSamples[i][s] * gainLeft;
+                        right[i] += slotSamples[i][s] * gainRight;
+                    }
+                }
+            }
+
+            return;
+        }
     }
 
     if (steady)
@@ -966,13 +1012,56 @@ void SynthVoice::renderNoise (int n) noexcept
     if (noiseGainRamp.current == 0.0f && ! noiseGainRamp.isRamping())
         return;
 
+    // Every draw of the chunk first (sample by sample, source by source), then the mix.
+    int draws[maxChunk * 2];
+    noiseRandom.next (draws, n * noiseChannels);
+    const auto* draw = draws;
+
+    if (! noiseGainRamp.isRamping())
+    {
+        const auto gain = noiseGainRamp.current;
+
+        if (! noiseStereo)
+        {
+            for (int i = 0; i < n; ++i)
+                for (int source = 0; source < noiseChannels; ++source)
+                    left[i] += toBipolar (*draw++) * gain * centreGain;
+        }
+        else if (noiseChannels == 2 && channels == 2)
+        {
+            // Unison spread: two sources, each on both sides with its own pan.
+            for (int i = 0; i < n; ++i)
+            {
+                const auto v0 = toBipolar (draws[2 * i]) * gain, v1 = toBipolar (draws[2 * i + 1]) * gain;
+                left[i] = (left[i] + v0 * noiseGains[0]) + v1 * noiseGains[2];
+                right[i] = (right[i] + v0 * noiseGains[1]) + v1 * noiseGains[3];
+            }
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                for (int source = 0; source < noiseChannels; ++source)
+                {
+                    const auto v = toBipolar (*draw++) * gain;
+                    left[i] += v * noiseGains[source * 2];
+
+                    if (channels == 2)
+                        right[i] += v * noiseGains[source * 2 + 1];
+                }
+            }
+        }
+
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         const auto gain = noiseGainRamp.stepRamp();
 
         for (int source = 0; source < noiseChannels; ++source)
         {
-            const auto v = randomBipolar (noiseRandom) * gain;
+            const auto v = toBipolar (*draw++) * gain;
 
             if (! noiseStereo)
             {
@@ -991,6 +1080,32 @@ void SynthVoice::renderNoise (int n) noexcept
 
 void SynthVoice::applyAmpStage (int n) noexcept
 {
+    // While the key is held and no deferred start or release waits, nothing can happen
+    // inside the chunk: only the gain.
+    if (keyDown && ! deferredStartPending && deferredNoteOffCount < 2)
+    {
+        float gains[maxChunk];
+
+        for (int i = 0; i < n; ++i)
+            gains[i] = velocityToVolume ? ampEnvelopeBuffer[i] * velocityGain : ampEnvelopeBuffer[i];
+
+        if (lfoVolumeMono)
+            for (int i = 0; i < n; ++i)
+                gains[i] *= juce::jmax (0.0f, monoLfoBuffer[i] + 1.0f);
+
+        if (lfoVolumeOwn)
+            for (int i = 0; i < n; ++i)
+                gains[i] *= juce::jmax (0.0f, ownLfoBuffer[i] + 1.0f);
+
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] *= gains[i];
+            right[i] *= gains[i];
+        }
+
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         const auto amp = ampEnvelopeBuffer[i];
@@ -1040,27 +1155,24 @@ void SynthVoice::endVoice() noexcept
 
 void SynthVoice::addToMix (float* mixLeft, float* mixRight, int n, bool ownLfoPan) noexcept
 {
+    const auto* rightSource = channels == 1 ? left : right;
+
+    if (! ownLfoPan)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            mixLeft[i] += left[i] * centreGain;
+            mixRight[i] += rightSource[i] * centreGain;
+        }
+
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
-        auto gainLeft = centreGain, gainRight = centreGain;
-
-        if (ownLfoPan)
-        {
-            // Sine-law pan; table index 128 is sin(pi / 4), the centre.
-            const auto p = juce::jlimit (-1.0f, 1.0f, ownLfoBuffer[i]);
-            gainLeft = sineTable[(int) ((1.0f - p) * 128.0f)];
-            gainRight = sineTable[(int) ((p + 1.0f) * 128.0f)];
-        }
-
-        if (channels == 1)
-        {
-            mixLeft[i] += left[i] * gainLeft;
-            mixRight[i] += left[i] * gainRight;
-        }
-        else
-        {
-            mixLeft[i] += left[i] * gainLeft;
-            mixRight[i] += right[i] * gainRight;
-        }
+        // Sine-law pan; table index 128 is sin(pi / 4), the centre.
+        const auto p = juce::jlimit (-1.0f, 1.0f, ownLfoBuffer[i]);
+        mixLeft[i] += left[i] * sineTable[(int) ((1.0f - p) * 128.0f)];
+        mixRight[i] += rightSource[i] * sineTable[(int) ((p + 1.0f) * 128.0f)];
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineRandom.h"
 #include "engine/ParamChange.h"
 #include "engine/SynthEnvelope.h"
 #include "engine/SynthFilter.h"
@@ -81,11 +82,11 @@ public:
     /** Renders n (1 to 64) samples and adds them to the chunk's mix buffers. */
     void renderChunk (float* mixLeft, float* mixRight, int n) noexcept;
 
-    /** renderChunk in three steps, so the synthesiser can run two voices' filters side by
+    /** renderChunk in three steps, so the synthesiser can run its voices' filters side by
         side: the sources (false for an idle voice, which is then done with the chunk), the
-        filters of one or two voices, and the amp stage adding to the mix. */
+        filters of up to six voices, and the amp stage adding to the mix. */
     bool renderSources (int n) noexcept;
-    static void renderFilters (SynthVoice& a, SynthVoice* b, int n) noexcept;
+    static void renderFilters (SynthVoice* const* voices, int count, int n) noexcept;
     void finishChunk (float* mixLeft, float* mixRight, int n) noexcept;
 
     //==============================================================================
@@ -157,7 +158,7 @@ private:
     int noiseChannels = 1;
     float noiseGains[4] { 0.70710677f, 0.70710677f, 0.70710677f, 0.70710677f };
     ParamChange noiseGainRamp;
-    juce::Random noiseRandom;
+    EngineRandom noiseRandom;
 
     // Note state.
     int currentNote = -1, keyPosition = 0, previousKeyPosition = -1, age = 0;

@@ -178,3 +178,78 @@ TEST (SynthEffects, MonoLfoOnThePanMovesTheWholeOutput)
     EXPECT_FLOAT_EQ (rig.synth.getPanGain (0), 0.70710677f) << "leaving the pan centres it";
     EXPECT_FLOAT_EQ (rig.synth.getPanGain (1), 0.70710677f);
 }
+
+TEST (SynthEffects, DistortionCurveIsTanhAcrossTheWholeRange)
+{
+    const auto gains = DistortionGains::forAmount (0.0f, 0);   // drive 1, gains 1 x 1
+    std::vector<float> inputs;
+
+    for (float x = -12.0f; x <= 12.0f; x += 0.00390625f)
+        inputs.push_back (x);
+
+    for (float x : { 1e-30f, -1e-20f, 1e-7f, 0.0f, 100.0f, -1e30f, INFINITY, -INFINITY })
+        inputs.push_back (x);
+
+    auto left = inputs, right = inputs;
+    gains.process (left.data(), right.data(), (int) left.size());
+
+    for (size_t i = 0; i < inputs.size(); ++i)
+    {
+        const auto expected = std::tanh (inputs[i]);
+        EXPECT_NEAR (left[i], expected, 1e-6f + std::abs (expected) * 1e-6f) << "tanh (" << inputs[i] << ")";
+    }
+
+    float notANumber[] { std::nanf ("") }, other[] { 0.0f };
+    gains.process (notANumber, other, 1);
+    EXPECT_TRUE (std::isnan (notANumber[0])) << "not a number stays one";
+}
+
+TEST (SynthEffects, ReverbGivesJuceReverbsSamplesWhileItsParametersMoveAndStand)
+{
+    constexpr double rate = 48000.0;
+    SynthReverb ours;
+    juce::Reverb theirs;
+    ours.setSampleRate (rate);
+    theirs.setSampleRate (rate);
+
+    juce::Random random (42);
+    std::vector<float> left (48000), right (48000);
+
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        // Bursts of noise with silence between, so the tails ring out too.
+        const auto on = (i / 4800) % 2 == 0;
+        left[i] = on ? random.nextFloat() - 0.5f : 0.0f;
+        right[i] = on ? random.nextFloat() - 0.5f : 0.0f;
+    }
+
+    auto expectedLeft = left, expectedRight = right;
+    juce::Reverb::Parameters p;
+
+    for (int start = 0, block = 0; start < (int) left.size(); start += 64, ++block)
+    {
+        // New parameters now and then: the 10 ms smoothing runs across chunks.
+        if (block % 150 == 0)
+        {
+            p.roomSize = 0.3f + 0.1f * (float) (block % 7);
+            p.damping = 0.2f + 0.1f * (float) (block % 5);
+            p.wetLevel = 0.25f * (float) (1 + (block / 150) % 2);
+            p.dryLevel = 0.5f - p.wetLevel;
+            ours.setParameters (p);
+            theirs.setParameters (p);
+        }
+
+        const auto n = std::min (64, (int) left.size() - start);
+        ours.processStereo (left.data() + start, right.data() + start, n);
+        theirs.processStereo (expectedLeft.data() + start, expectedRight.data() + start, n);
+    }
+
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        ASSERT_EQ (left[i], expectedLeft[i]) << "left at " << i;
+        ASSERT_EQ (right[i], expectedRight[i]) << "right at " << i;
+    }
+
+    EXPECT_EQ (ours.getParameters().roomSize, p.roomSize);
+    EXPECT_GT (AudioMeasure::rms (left.data() + 4800, 4800), 0.001) << "the first burst's tail is heard";
+}

@@ -1,3 +1,4 @@
+#include "engine/SynthEnvelope.h"
 #include "engine/SynthFilter.h"
 #include "EngineTestRig.h"
 #include "AudioMeasure.h"
@@ -236,6 +237,103 @@ TEST (SynthFilter, StaysFiniteAtFullResonanceWithLoudInput)
 
             EXPECT_TRUE (AudioMeasure::allFinite (out)) << type << " / " << cutoff;
             EXPECT_LT (AudioMeasure::peak (out), 100.0f) << type << " / " << cutoff;
+        }
+    }
+}
+
+namespace
+{
+    // A resonant 24 dB low-pass swept by its envelope from closed to fully open in 5 ms and
+    // shut again in 5 ms, over a bright tone, in the voice's 64-sample chunks at 48 kHz.
+    std::vector<float> fastResonantSweep (SynthFilter::Coefficients how, double rate)
+    {
+        float envelope[64] {}, monoLfo[64] {}, ownLfo[64] {};
+        SynthFilter first (0, nullptr, envelope, monoLfo, ownLfo), second (0, nullptr, envelope, monoLfo, ownLfo);
+        SynthEnvelope filterEnvelope (SynthEnvelope::filter, 0, nullptr);
+        filterEnvelope.setSampleRate (rate);
+
+        for (auto [index, value] : { std::pair { (int) ParamIndex::aFilEnv, 5.0f }, { ParamIndex::dFilEnv, 0.0f }, { ParamIndex::sFilEnv, 1.0f }, { ParamIndex::rFilEnv, 5.0f } })
+            filterEnvelope.parameterChanged (change (index, value), false);
+
+        for (auto* f : { &first, &second })
+        {
+            f->setSampleRate (rate);
+            f->setCoefficients (how);
+            f->parameterChanged (change (ParamIndex::filterType, FilterType::lowPass24), false);
+            f->parameterChanged (change (ParamIndex::cutoff, 0.0f), false);
+            f->parameterChanged (change (ParamIndex::fEnvAmt, 1.0f), false);
+            f->setEnvelopeModulation (true);
+        }
+
+        first.parameterChanged (change (ParamIndex::res, 0.951f), false);
+        filterEnvelope.noteOn (1.0f);
+
+        const auto length = 64 * (int) (0.25 * rate / 64), release = 64 * (int) (0.1 * rate / 64);
+        std::vector<float> out ((size_t) length), unused (64);
+
+        for (int start = 0; start < length; start += 64)
+        {
+            if (start == release)
+                filterEnvelope.noteOff();
+
+            auto* block = out.data() + start;
+
+            for (int i = 0; i < 64; ++i)
+            {
+                const auto t = (start + i) / rate;
+
+                for (int h = 1; h <= 30; ++h)
+                    block[i] += (float) (0.3 / h * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * h * t));
+            }
+
+            if (! filterEnvelope.render (envelope, 64))
+            {
+                first.markEnvelopeEnded();
+                second.markEnvelopeEnded();
+            }
+
+            const SynthFilter::Chain chain { &first, &second, block, unused.data() };
+            SynthFilter::processChains (&chain, 1, 64);
+        }
+
+        return out;
+    }
+}
+
+TEST (SynthFilter, TableCoefficientsSweepLikeThePowerFunctionOnEverySample)
+{
+    constexpr double rate = 48000.0;
+    const auto reference = fastResonantSweep (SynthFilter::Coefficients::exactPower, rate);
+    const auto fromTable = fastResonantSweep (SynthFilter::Coefficients::fromTable, rate);
+
+    std::vector<float> difference (reference.size());
+
+    for (size_t i = 0; i < reference.size(); ++i)
+        difference[i] = fromTable[i] - reference[i];
+
+    const auto signalRms = AudioMeasure::rms (reference);
+    const auto differenceDb = AudioMeasure::decibels (AudioMeasure::rms (difference) / signalRms);
+    std::cout << "[ filter ] table against power function over a 5 ms resonant sweep: " << differenceDb << " dB" << std::endl;
+
+    ASSERT_GT (signalRms, 0.01) << "the sweep is heard";
+    EXPECT_LT (differenceDb, -60.0);
+
+    // No tone at the chunk rate or its multiples, where a coefficient updated per chunk
+    // (or per part of one) would step.
+    const auto total = AudioMeasure::spectrum (reference, rate);
+    const auto error = AudioMeasure::spectrum (difference, rate);
+    double signalPower = 0.0;
+
+    for (auto p : total.power)
+        signalPower += p;
+
+    for (auto updateRate : { rate / 64.0, rate / 32.0, rate / 16.0, rate / 8.0 })
+    {
+        for (int harmonic = 1; harmonic <= 3 && updateRate * harmonic < rate / 2.0; ++harmonic)
+        {
+            const auto tone = error.powerNear (updateRate * harmonic, 2);
+            EXPECT_LT (AudioMeasure::decibels (std::sqrt (tone / signalPower)), -80.0)
+                << "at " << updateRate * harmonic << " Hz";
         }
     }
 }

@@ -435,3 +435,91 @@ TEST (SynthOscillator, UnisonDetuneSpreadsTheSlots)
         }
     }
 }
+
+TEST (SynthOscillator, UnisonSlotsRenderedTogetherGiveEachSlotsOwnSamples)
+{
+    using W = SynthOscillator;
+    struct Row { const char* what; int wave1, wave2; float fm; bool sync, ring, envelopeFm, render2, renderSub; int slots, key; };
+    const Row rows[] = {
+        { "two plain saws",                  W::saw,   W::saw,      0.0f,   false, false, false, true,  false, 2, 40 },
+        { "FM, sync, ring and envelope FM",  W::saw,   W::saw,      800.0f, true,  true,  true,  true,  true,  4, 27 },
+        { "pulse and triangle, three slots", W::pulse, W::triangle, 0.0f,   false, false, false, true,  true,  3, 52 },
+        { "sync with oscillator 2 unheard",  W::pulse, W::sine,     300.0f, true,  false, false, false, true,  4, 60 },
+        { "high notes between bands",        W::saw,   W::pulse,    0.0f,   true,  true,  false, true,  false, 4, 95 },
+    };
+
+    for (const auto& row : rows)
+    {
+        // Two identical sets of slots: one rendered slot by slot, one all together.
+        std::vector<std::unique_ptr<Slot>> apart, together;
+
+        for (auto* set : { &apart, &together })
+        {
+            for (int s = 0; s < row.slots; ++s)
+            {
+                auto slot = std::make_unique<Slot> (48000.0, s);
+                Slot::set (slot->osc1, ParamIndex::osc1Wave, (float) row.wave1);
+                Slot::set (slot->osc2, ParamIndex::osc2Wave, (float) row.wave2);
+                Slot::set (slot->osc1, ParamIndex::fm, row.fm);
+                Slot::set (slot->osc1, ParamIndex::mEnvAmt, 0.7f);
+
+                for (auto* o : { &slot->osc1, &slot->osc2 })
+                {
+                    Slot::set (*o, ParamIndex::oscMix, 0.4f);
+                    Slot::set (*o, ParamIndex::sync, row.sync ? 1.0f : 0.0f);
+                }
+
+                Slot::set (slot->osc2, ParamIndex::ring, row.ring ? 1.0f : 0.0f);
+                Slot::set (slot->osc2, ParamIndex::osc2Semi, 7.0f);
+                Slot::set (slot->sub, ParamIndex::subVol, 0.5f);
+                slot->osc1.setEnvelopeFmTarget (row.envelopeFm);
+
+                for (auto* o : { &slot->osc1, &slot->osc2, &slot->sub })
+                {
+                    Slot::set (*o, ParamIndex::unisonDetune, 0.37f);
+                    o->setUnisonOn (true);
+                    o->updatePitchModAmount();
+                    o->jumpToKey (row.key);
+                }
+
+                set->push_back (std::move (slot));
+            }
+        }
+
+        SynthOscillator* slotsTogether[4][3] {};
+
+        for (int s = 0; s < row.slots; ++s)
+        {
+            auto& slot = *together[(size_t) s];
+            slotsTogether[s][0] = &slot.osc1;
+            slotsTogether[s][1] = &slot.osc2;
+            slotsTogether[s][2] = &slot.sub;
+        }
+
+        ASSERT_TRUE (SynthOscillator::canRenderSlotsTogether (slotsTogether, row.slots)) << row.what;
+
+        for (int chunk = 0; chunk < 40; ++chunk)
+        {
+            for (auto* set : { &apart, &together })
+                for (auto& slot : *set)
+                    for (int i = 0; i < 64; ++i)
+                        slot->envelope[i] = std::exp (-(float) (chunk * 64 + i) / 600.0f);
+
+            alignas (16) float all[64][4];
+            SynthOscillator::renderSlots (slotsTogether, row.slots, true, row.render2, row.renderSub, all, 64);
+
+            for (int s = 0; s < row.slots; ++s)
+            {
+                auto& slot = *apart[(size_t) s];
+                float one[64];
+                SynthOscillator::renderSlot (slot.osc1, slot.osc2, slot.sub, true, row.render2, row.renderSub, one, 64);
+
+                for (int i = 0; i < 64; ++i)
+                    ASSERT_EQ (all[i][s], one[i]) << row.what << ", slot " << s << ", chunk " << chunk << ", sample " << i;
+
+                ASSERT_EQ (together[(size_t) s]->osc2.getPhase(), slot.osc2.getPhase()) << row.what;
+                ASSERT_EQ (together[(size_t) s]->osc1.getLastRawSample(), slot.osc1.getLastRawSample()) << row.what;
+            }
+        }
+    }
+}

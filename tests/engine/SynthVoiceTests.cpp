@@ -441,3 +441,23 @@ TEST (SynthVoice, SwitchingOscillatorTwoOffEndsItsFrequencyModulation)
     EXPECT_LT (sidebandShare (plain), 1e-6);
     EXPECT_NEAR (pitchOf (plain), 440.0, 0.5);
 }
+
+TEST (EngineRandom, DrawsTakenInPairsAreJuceRandomsSequence)
+{
+    juce::Random reference (123456789);
+    EngineRandom one (123456789), chunked (123456789);
+
+    for (int round = 0; round < 50; ++round)
+    {
+        int draws[129];
+        const auto count = round % 3 == 0 ? 128 : (round % 3 == 1 ? 129 : 1);
+        chunked.next (draws, count);
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto expected = reference.nextInt();
+            ASSERT_EQ (one.nextInt(), expected) << "round " << round << ", draw " << i;
+            ASSERT_EQ (draws[i], expected) << "round " << round << ", draw " << i;
+        }
+    }
+}
