@@ -55,6 +55,7 @@ TopComponent::TopComponent (MainWindow* window)
     uiScale = startupScale (mainDisplayHeight, titleBarHeight, getDesignWidth(), windowFillsScreen);
 
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    juce::Typeface::clearTypefaceCache();   // faces found by name before now come again through ours
 
     // Settings and language.
     appStats = std::make_unique<AppStats>();

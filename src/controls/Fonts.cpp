@@ -1,4 +1,5 @@
 #include "controls/Fonts.h"
+#include "controls/FallbackTypeface.h"
 #include "resources/EmbeddedFonts.h"
 #include "users/TranslationUtility.h"
 
@@ -26,17 +27,53 @@ namespace
         return Outcome::medium;
     }
 
+    /** The full CJK faces of the system's font package, read on first need and shared. */
+    class CjkFaces : private juce::DeletedAtShutdown
+    {
+    public:
+        ~CjkFaces() override  { clearSingletonInstance(); }
+
+        juce::Typeface::Ptr get (bool bold)
+        {
+            const juce::ScopedLock sl (lock);
+            auto& slot = faces[bold ? 1 : 0];
+
+            if (! slot.tried)
+            {
+                slot.tried = true;
+                juce::MemoryBlock data;
+
+                // The first face of the collection (Japanese) covers kana and every CJK ideograph.
+                if (juce::File (bold ? cjkBoldCollection : cjkRegularCollection).loadFileAsData (data) && data.getSize() > 0)
+                    slot.face = juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
+            }
+
+            return slot.face;
+        }
+
+        JUCE_DECLARE_SINGLETON (CjkFaces, false)
+
+    private:
+        struct Slot { juce::Typeface::Ptr face; bool tried = false; };
+
+        juce::CriticalSection lock;
+        Slot faces[2];
+    };
+
+    JUCE_IMPLEMENT_SINGLETON (CjkFaces)
+
     juce::Font systemFont (bool bold)
     {
         // Linux desktops rarely have Arial; their default sans-serif stands in.
         auto name = juce::Font::findAllTypefaceNames().contains ("Arial") ? juce::String ("Arial")
                                                                           : juce::Font::getDefaultSansSerifFontName();
-        return juce::Font (name, 16.0f, bold ? juce::Font::bold : juce::Font::plain);
+        juce::Font named (name, 16.0f, bold ? juce::Font::bold : juce::Font::plain);
+        return juce::Font (withCjkFallback (juce::Font::getDefaultTypefaceForFont (named))).withHeight (16.0f);
     }
 
     juce::Font embeddedFont (EmbeddedFonts::Face face)
     {
-        return juce::Font (EmbeddedFonts::createTypeface (face));
+        return juce::Font (withCjkFallback (EmbeddedFonts::createTypeface (face)));
     }
 
     juce::Font build (Outcome outcome)
@@ -83,6 +120,15 @@ namespace
     };
 
     JUCE_IMPLEMENT_SINGLETON (FontCache)
+}
+
+juce::Typeface::Ptr withCjkFallback (juce::Typeface::Ptr face)
+{
+    if (face == nullptr || dynamic_cast<FallbackTypeface*> (face.get()) != nullptr)
+        return face;
+
+    const bool bold = face->getStyle().containsWholeWordIgnoreCase ("Bold");
+    return new FallbackTypeface (face, [bold] { return CjkFaces::getInstance()->get (bold); });
 }
 
 const juce::Font& getLanguageTypeface (const juce::String& language, const juce::String& style, bool embedded)

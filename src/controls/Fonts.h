@@ -14,3 +14,14 @@ const juce::Font& getLanguageTypeface (const juce::String& language, const juce:
 
 /** The same for the current interface language. */
 const juce::Font& getStyleTypeface (const juce::String& style, bool embedded);
+
+/** Full Noto Sans CJK faces of Debian's fonts-noto-cjk, used for characters the shown face
+    lacks: the embedded faces hold only the interface's own characters, yet names a learner
+    types or gives (users, presets, files) may be Chinese or Japanese. */
+constexpr const char* cjkRegularCollection = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+constexpr const char* cjkBoldCollection    = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
+
+/** `face`, drawing the characters it lacks from the full CJK face of its weight (read from
+    disk the first time such a character is met). Every font above already does this; the
+    look-and-feels apply it to the faces JUCE picks for fonts given by name. */
+juce::Typeface::Ptr withCjkFallback (juce::Typeface::Ptr face);

@@ -211,3 +211,8 @@ void MIDIAudioLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 
     g.drawRect (label.getLocalBounds());
 }
+
+juce::Typeface::Ptr MIDIAudioLookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    return withCjkFallback (juce::LookAndFeel_V4::getTypefaceForFont (font));
+}

@@ -10,6 +10,9 @@ class MIDIAudioLookAndFeel : public juce::LookAndFeel_V4
 public:
     MIDIAudioLookAndFeel();
 
+    /** Faces picked by name (text editors, JUCE's own texts) draw Chinese and Japanese too. */
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
+
     bool areScrollbarButtonsVisible() override;
     void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height, bool isScrollbarVertical,
                         int thumbStartPosition, int thumbSize, bool isMouseOver, bool isMouseDown) override;

@@ -524,3 +524,8 @@ void SynthLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text,
     const auto layout = layoutTooltipText (text);
     layout.draw (g, { 7.0f * s, 7.0f * s, layout.getWidth(), layout.getHeight() });
 }
+
+juce::Typeface::Ptr SynthLookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    return withCjkFallback (juce::LookAndFeel_V2::getTypefaceForFont (font));
+}

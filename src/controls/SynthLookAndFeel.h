@@ -14,6 +14,9 @@ public:
     SynthLookAndFeel();
     ~SynthLookAndFeel() override;
 
+    /** Faces picked by name (text editors, JUCE's own texts) draw Chinese and Japanese too. */
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
+
     /** Decodes the 129 wheel frames, frame 0 turned fully down. */
     void loadWheelImages();
 

@@ -1,5 +1,7 @@
 #include "controls/Fonts.h"
 #include "controls/LanguageScope.h"
+#include "controls/MyTextEditor.h"
+#include "controls/SynthLookAndFeel.h"
 #include "controls/PixelProbes.h"
 #include "controls/Screenshots.h"
 
@@ -154,4 +156,99 @@ TEST (Fonts, ScreenshotOfEveryFace)
     EXPECT_GT (PixelProbes::inkPixels (sheet, { 10, 8 + 5 * 33, 150, 30 }, juce::Colour (0xff3c4348)), 600);
     EXPECT_GT (PixelProbes::inkPixels (sheet, { 10, 8 + 6 * 33, 150, 30 }, juce::Colour (0xff3c4348)), 600);
     Screenshots::save (sheet, "fonts");
+}
+
+namespace
+{
+    bool cjkFontPackageInstalled()
+    {
+        return juce::File (cjkRegularCollection).existsAsFile() && juce::File (cjkBoldCollection).existsAsFile();
+    }
+
+    const juce::juce_wchar noFontHasThis = 0xffff;
+
+    juce::String boxes (int count)
+    {
+        return juce::String::repeatedString (juce::String::charToString (noFontHasThis), count);
+    }
+}
+
+TEST (Fonts, EveryFaceDrawsChineseAndJapaneseNamesFromTheFullFaceWhereItLacksThem)
+{
+    if (! cjkFontPackageInstalled())
+        GTEST_SKIP() << "fonts-noto-cjk is not installed";
+
+    // 名前 张伟 鰻 龍: names, and characters no interface text uses.
+    const juce::String sample (juce::CharPointer_UTF8 ("\xe5\x90\x8d\xe5\x89\x8d\xe5\xbc\xa0\xe4\xbc\x9f\xe9\xb0\xbb\xe9\xbe\x8d"));
+
+    struct Row { const char* language; const char* style; bool embedded; };
+    const Row rows[] = {
+        { "English", "medium", true }, { "English", "bold", true }, { "English", "light", true }, { "English", "roman", true },
+        { "Chinese", "medium", true }, { "Japanese", "medium", true }, { "English", "medium", false }, { "English", "bold", false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String (row.language) + " " + row.style + (row.embedded ? " embedded" : " system"));
+        const auto& font = getLanguageTypeface (row.language, row.style, row.embedded);
+
+        // What the face draws for a character it lacks and the full face lacks too.
+        const auto box = renderText (boxes (1), font);
+        ASSERT_GT (PixelProbes::inkPixels (box, juce::Colours::white), 20);
+
+        juce::Array<juce::Image> glyphs;
+
+        for (int i = 0; i < sample.length(); ++i)
+        {
+            auto image = renderText (sample.substring (i, i + 1), font);
+            EXPECT_GT (PixelProbes::inkPixels (image, juce::Colours::white), 40) << i;
+            EXPECT_GT (PixelProbes::differingPixels (image, box), 40) << i;
+
+            for (auto& earlier : glyphs)
+                EXPECT_FALSE (samePixels (earlier, image)) << i;
+
+            glyphs.add (image);
+        }
+    }
+}
+
+namespace
+{
+    /** The program's look-and-feel as the default, as the app has it, with the faces found
+        by name before it forgotten. */
+    struct DefaultLookScope
+    {
+        DefaultLookScope()   { juce::LookAndFeel::setDefaultLookAndFeel (&look); juce::Typeface::clearTypefaceCache(); }
+        ~DefaultLookScope()  { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); juce::Typeface::clearTypefaceCache(); }
+        SynthLookAndFeel look;
+    };
+}
+
+TEST (Fonts, AJapaneseUserNameDrawsInTheUserNameField)
+{
+    if (! cjkFontPackageInstalled())
+        GTEST_SKIP() << "fonts-noto-cjk is not installed";
+
+    LanguageScope english ("English", 1.0f);
+    DefaultLookScope look;
+    MyTextEditor field (nullptr, "userNameText", "Username");
+    field.setSize (220, 30);
+
+    auto shotOf = [&field] (const juce::String& text)
+    {
+        field.setText (text, false);
+        return Screenshots::of (field);
+    };
+
+    const juce::String userName (juce::CharPointer_UTF8 ("\xe5\xb1\xb1\xe7\x94\xb0 \xe8\x8a\xb1\xe5\xad\x90"));   // 山田 花子
+    const auto named = shotOf (userName);
+    const auto boxed = shotOf (boxes (2) + " " + boxes (2));
+    const auto surname = shotOf (userName.substring (0, 2));
+    const auto givenName = shotOf (userName.substring (3));
+
+    const auto background = juce::Colour (0xff2e3337);
+    EXPECT_GT (PixelProbes::inkPixels (named, background), 150);
+    EXPECT_GT (PixelProbes::differingPixels (named, boxed), 100);
+    EXPECT_GT (PixelProbes::differingPixels (surname, givenName), 60);
+    Screenshots::save (named, "user-name-japanese");
 }

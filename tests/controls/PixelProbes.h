@@ -36,6 +36,19 @@ namespace PixelProbes
             && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
     }
 
+    /** How many pixels of two images of one size differ by more than the tolerance. */
+    inline int differingPixels (const juce::Image& a, const juce::Image& b, int tolerance = 12)
+    {
+        int count = 0;
+
+        for (int y = 0; y < juce::jmin (a.getHeight(), b.getHeight()); ++y)
+            for (int x = 0; x < juce::jmin (a.getWidth(), b.getWidth()); ++x)
+                if (! near (a.getPixelAt (x, y), b.getPixelAt (x, y), tolerance))
+                    ++count;
+
+        return count;
+    }
+
     /** Mean row of the pixels that pass a test; -1 when none does. */
     template <typename Predicate>
     float meanRowWhere (const juce::Image& image, Predicate&& test)

@@ -1,6 +1,9 @@
 // The preset menu: folders scanned into numbered items and sub-menus, the current preset
 // ticked, names looked up, a chosen preset loaded through the screen's patch manager.
 #include "PanelRig.h"
+#include "controls/PixelProbes.h"
+#include "controls/Screenshots.h"
+#include "controls/SynthLookAndFeel.h"
 #include "panel/PatchManager.h"
 #include "panel/PresetBox.h"
 #include "patch/PatchFile.h"
@@ -182,6 +185,56 @@ TEST (PresetBox, AChosenPresetLoadsThroughTheScreensPatchManager)
     EXPECT_EQ (box.currentPresetPath, folder.file ("global/Dark.xml").getFullPathName());
     EXPECT_EQ (box.getText(), "Dark");
     EXPECT_EQ (rig.owner.wholePatches, 1);
+}
+
+TEST (PresetBox, ChineseAndJapanesePresetNamesDrawInTheBox)
+{
+    if (! juce::File ("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc").existsAsFile())
+        GTEST_SKIP() << "fonts-noto-cjk is not installed";
+
+    const juce::String japanese (juce::CharPointer_UTF8 ("\xe5\x90\x8d\xe5\x89\x8d"));   // 名前
+    const juce::String chinese (juce::CharPointer_UTF8 ("\xe5\xbc\xa0\xe4\xbc\x9f"));    // 张伟
+    const auto boxes = juce::String::repeatedString (juce::String::charToString (0xffff), 2);   // no font has it
+
+    Rig rig;
+    PatchManager manager (rig.panel, rig.owner);
+    TemporaryFolder folder;
+
+    for (const auto& name : { japanese, chinese })
+        ASSERT_TRUE (PatchFile::writePreset (SynthParams::defaultPatch(), folder.file ("global/" + name + ".xml")));
+
+    folder.file ("local").createDirectory();
+
+    SynthLookAndFeel look;
+    Screen screen;
+    screen.manager = &manager;
+    PresetBox box (folder.file ("global"), folder.file ("local"));
+    box.setLookAndFeel (&look);
+    box.setSize (190, 30);
+    screen.addAndMakeVisible (box);
+
+    auto shotOfChoice = [&box] (const juce::String& name)
+    {
+        for (size_t i = 0; i < box.presets.size(); ++i)
+            if (box.presets[i].first == name)
+                box.menuItemChosen ((int) i + 1);
+
+        EXPECT_EQ (box.getText(), name);
+        return Screenshots::of (box);
+    };
+
+    const auto japaneseShot = shotOfChoice (japanese);
+    const auto chineseShot = shotOfChoice (chinese);
+    box.setText (boxes, juce::dontSendNotification);
+    const auto boxedShot = Screenshots::of (box);
+
+    // The text sits left of the arrow; each name differs from the boxes and from the other.
+    const juce::Rectangle<int> text (0, 0, 120, 30);
+    EXPECT_GT (PixelProbes::differingPixels (japaneseShot.getClippedImage (text), boxedShot.getClippedImage (text)), 60);
+    EXPECT_GT (PixelProbes::differingPixels (chineseShot.getClippedImage (text), boxedShot.getClippedImage (text)), 60);
+    EXPECT_GT (PixelProbes::differingPixels (japaneseShot.getClippedImage (text), chineseShot.getClippedImage (text)), 60);
+    Screenshots::save (Screenshots::row ({ japaneseShot, chineseShot, boxedShot }), "preset-box-cjk-names");
+    box.setLookAndFeel (nullptr);
 }
 
 TEST (PresetBox, CampaignLinksAppendTheQueryInOrder)
