@@ -47,7 +47,8 @@ namespace DemoContent
         /** A present copy of a bundled XML file that has been damaged since it was installed. */
         bool isDamagedCopy (const juce::File& bundled, const juce::File& present)
         {
-            if (! looksLikeXml (bundled))
+            // An untouched copy, the usual case at every start, needs no parsing.
+            if (present.hasIdenticalContentTo (bundled) || ! looksLikeXml (bundled))
                 return false;
 
             auto original = XmlFiles::read (bundled);
