@@ -140,6 +140,18 @@ float SynthFilter::restCutoff() const noexcept
     return juce::jlimit (0.0f, maximumCutoff, cutoff + modWheelTerm);
 }
 
+void SynthFilter::holdModulationTermsAt (int i) noexcept
+{
+    if (envelopeModulationOn)
+        envelopeTerm = envelopeBuffer[i] * envelopeDepth;
+
+    if (monoLfoOnCutoff)
+        monoLfoTerm = monoLfoBuffer[i] * 0.5f;
+
+    if (ownLfoOnCutoff)
+        ownLfoTerm = ownLfoBuffer[i] * 0.5f;
+}
+
 float SynthFilter::modulatedCutoff() const noexcept
 {
     auto x = cutoff + envelopeTerm + monoLfoTerm + ownLfoTerm + velocityTerm + modWheelTerm;
@@ -364,14 +376,7 @@ void SynthFilter::modulate (int i, bool& gRecomputed) noexcept
         updateResonance();
     }
 
-    if (envelopeModulationOn)
-        envelopeTerm = envelopeBuffer[i] * envelopeDepth;
-
-    if (monoLfoOnCutoff)
-        monoLfoTerm = monoLfoBuffer[i] * 0.5f;
-
-    if (ownLfoOnCutoff)
-        ownLfoTerm = ownLfoBuffer[i] * 0.5f;
+    holdModulationTermsAt (i);
 
     if (needsModulation)
     {
@@ -442,14 +447,7 @@ SynthFilter::Moves SynthFilter::prepareSamples (int start, int n, float* gs, flo
     if (! needsModulation)
     {
         // Only the held terms follow their inputs; g stands.
-        if (envelopeModulationOn)
-            envelopeTerm = envelopeBuffer[last] * envelopeDepth;
-
-        if (monoLfoOnCutoff)
-            monoLfoTerm = monoLfoBuffer[last] * 0.5f;
-
-        if (ownLfoOnCutoff)
-            ownLfoTerm = ownLfoBuffer[last] * 0.5f;
+        holdModulationTermsAt (last);
 
         gs[0] = g;
         return {};
@@ -460,14 +458,7 @@ SynthFilter::Moves SynthFilter::prepareSamples (int start, int n, float* gs, flo
     // A stage that moves exactly like one already prepared takes its coefficients.
     if (sameGs != nullptr)
     {
-        if (envelopeModulationOn)
-            envelopeTerm = envelopeBuffer[last] * depth;
-
-        if (monoLfoOnCutoff)
-            monoLfoTerm = monoLfoBuffer[last] * 0.5f;
-
-        if (ownLfoOnCutoff)
-            ownLfoTerm = ownLfoBuffer[last] * 0.5f;
+        holdModulationTermsAt (last);
 
         std::copy (sameGs, sameGs + n, gs);
         g = k = gs[n - 1];

@@ -127,6 +127,8 @@ private:
     void updateDepth() noexcept;
     void holdEnvelopeTerm() noexcept;
     float restCutoff() const noexcept;
+    /** The envelope and LFO terms of the cutoff as they stand at sample i of this chunk. */
+    void holdModulationTermsAt (int i) noexcept;
     float modulatedCutoff() const noexcept;
 
     const int voiceIndex;
