@@ -180,12 +180,12 @@ namespace
             return xml != nullptr ? xml->getStringAttribute (name) : juce::String ("(no settings)");
         }
 
-        /** Waits for the set-up to bring the window up with a screen. */
-        bool reachesAScreen (int milliseconds = 5000)
+        /** Waits for the set-up to bring the window up with a screen, shown. */
+        bool reachesAScreen (int milliseconds = 15000)
         {
             for (int waited = 0; waited < milliseconds; waited += 20)
             {
-                if (window->isVisible() && top().currentModule != nullptr && top().hasUser())
+                if (window->isVisible() && top().currentModule != nullptr && top().hasUser() && ! moduleLoading)
                     return true;
 
                 runFor (20);
@@ -209,6 +209,8 @@ TEST (UserFlow, TheFirstRunAsksLanguageNameAndConsentAndLandsOnAScreen)
 {
     Start start;
     start.launch();
+    const juce::URL link ("kelvora://lesson?lessonPack=The%20Orlimar&level=1&lesson=2");
+    start.top().processDeepLink (link, false);
 
     auto* language = waitFor<UserWindow>();
     ASSERT_NE (language, nullptr) << "no settings: the language page";
@@ -251,6 +253,83 @@ TEST (UserFlow, TheFirstRunAsksLanguageNameAndConsentAndLandsOnAScreen)
         "toggleUnlockPopups", "mainWindow->setBounds", "updateWindowConstraints", "fromMenu is 0",
         "adjustMainWindow", "triggerNewUser callback", "initializeAudio callback", "newUserReady", "newUserReady else",
         "timerCallback doSmallPause" }));
+    EXPECT_TRUE (inOrder (startupLog(), { "newUserReady", ("processDeepLink " + link.toString (true) + " (replayed)").toRawUTF8() }))
+        << "a link that came before the learner is replayed once there is one";
+}
+
+TEST (UserFlow, AnotherLanguageRebuildsTheControllerOnceAndIsNotAskedAgain)
+{
+    Start start;
+    start.launch();
+    juce::Component::SafePointer<TopComponent> before (&start.top());
+
+    auto* language = waitFor<UserWindow>();
+    ASSERT_NE (language, nullptr);
+    language->getUserComponent()->languageComponent->listBox->selectRow (1);
+    language->getUserComponent()->enterButton->triggerClick();
+
+    ASSERT_NE (waitForPage (UserComponent::newUserPage), nullptr) << "the name page follows, not the language page again";
+    EXPECT_EQ (before, nullptr) << "rebuilt in the chosen language";
+    EXPECT_EQ (TranslationUtility::currentLanguage, "Japanese");
+    EXPECT_EQ (start.setting ("firstChosenLanguage"), "Japanese");
+    EXPECT_TRUE (newUserFirstRun);
+    int built = 0;
+    for (const auto& line : juce::StringArray::fromLines (startupLog()))
+        built += line == "TopComponent constructor" ? 1 : 0;
+    EXPECT_EQ (built, 2) << "rebuilt once";
+}
+
+TEST (UserFlow, FromTheMenuNewAndLoadedUsersKeepTheWindowAsItIs)
+{
+    TemporaryFolder folder;
+    Start start;
+    ChooserAnswers chooser;
+    const auto first = makeUser (folder.file ("first/Current.syn"), "Current");
+    Start::writeSettings ("analyticsOK=\"false\" lastUser=\"" + first.getFullPathName() + "\"");
+    start.launch();
+    ASSERT_TRUE (start.reachesAScreen());
+
+    auto& top = start.top();
+    start.window->setVisible (false);
+    const auto previousWidth = top.userStats->getCurrentScreenWidth();
+    ASSERT_GT (previousWidth, 0);
+
+    juce::Component::SafePointer<juce::Component> previousScreen (top.currentModule.get());
+    bool created = false;
+    top.triggerNewUser (true, true, false, [&created] { created = true; });
+    auto* page = waitForPage (UserComponent::newUserPage);
+    ASSERT_NE (page, nullptr);
+    EXPECT_FALSE (newUserFirstRun) << "titled \"New User\"";
+    EXPECT_TRUE (page->getUserComponent()->closeButton->isVisible());
+    EXPECT_FALSE (start.window->menusEnabled) << "no menus while the window is up";
+    page->getUserComponent()->addUserComponent->nameEditor->setText ("Bea");
+    page->getUserComponent()->enterButton->triggerClick();
+    runFor (200);
+
+    ASSERT_TRUE (created);
+    EXPECT_EQ (top.statusLabel->getText(), "Loading");
+    for (int i = 0; i < 100 && previousScreen != nullptr; ++i)
+        runFor (20);
+    EXPECT_EQ (previousScreen, nullptr) << "the loading spinner's end launches a new screen";
+    EXPECT_NE (top.currentModule, nullptr);
+    EXPECT_FALSE (start.window->isVisible()) << "from the menu the window is left as it is";
+    EXPECT_TRUE (start.window->menusEnabled);
+    const auto bea = documentsFolder().getChildFile ("Bea.syn");
+    EXPECT_EQ (top.userStats->userFile, bea);
+    EXPECT_EQ (top.userStats->userXml->getIntAttribute ("currentScreenWidth"), previousWidth) << "the previous user's size carries over";
+    EXPECT_TRUE (inOrder (startupLog(), { "finishNewUser", "fromMenu is 1" }));
+
+    // And back to the first learner through the chooser.
+    chooser.answers.push_back (first);
+    top.triggerLoadUser (true, {});
+    runFor (300);
+    EXPECT_EQ (top.userStats->userFile, first);
+    EXPECT_EQ (top.userStats->userXml->getStringAttribute ("username"), "Current");
+    EXPECT_EQ (start.setting ("lastUser"), first.getFullPathName());
+    EXPECT_EQ (start.setting ("lastLoadDirectory"), first.getParentDirectory().getFullPathName());
+    ASSERT_EQ (chooser.asked.size(), 1u);
+    EXPECT_EQ (chooser.asked[0].start, documentsFolder()) << "the folder a user was last saved in";
+    EXPECT_FALSE (start.window->isVisible());
 }
 
 TEST (UserFlow, StartUpsFromEveryStateOfTheSettings)
@@ -639,9 +718,9 @@ TEST (UserSetup, TheDefaultWindowFollowsTheUsableDisplay)
 
 TEST (UserSetup, UnlockAllIsOfferedWhileALessonOfThePackIsLocked)
 {
-    const struct { const char* lessons; bool offered; } cases[] = {
-        { "<lesson name=\"a\" ul=\"true\"/><lesson name=\"b\" ul=\"true\"/>", false },
-        { "<lesson name=\"a\" ul=\"true\"/><lesson name=\"b\"/>",             true },
+    const struct { const char* lessons; bool offered; const char* colourBlind; bool marksWithSymbols; } cases[] = {
+        { "<lesson name=\"a\" ul=\"true\"/><lesson name=\"b\" ul=\"true\"/>", false, "true", true },
+        { "<lesson name=\"a\" ul=\"true\"/><lesson name=\"b\"/>",             true,  "True", false },
     };
 
     for (const auto& c : cases)
@@ -649,12 +728,14 @@ TEST (UserSetup, UnlockAllIsOfferedWhileALessonOfThePackIsLocked)
         TemporaryFolder folder;
         Start start;
         const auto file = folder.file ("u.syn");
-        ASSERT_TRUE (file.replaceWithText (juce::String ("<props username=\"U\" currentSection=\"The Orlimar\" currentLevel=\"1.\" currentLesson=\"a\">"
-                                                         "<master><section name=\"The Orlimar\"><level name=\"1.\">")
+        ASSERT_TRUE (file.replaceWithText (juce::String ("<props username=\"U\" currentSection=\"The Orlimar\" currentLevel=\"1.\" currentLesson=\"a\"")
+                                           + " colorBlindFeedback=\"" + c.colourBlind + "\">"
+                                           + "<master><section name=\"The Orlimar\"><level name=\"1.\">"
                                            + c.lessons + "</level></section></master></props>"));
         Start::writeSettings ("analyticsOK=\"false\" lastUser=\"" + file.getFullPathName() + "\"");
         start.launch();
         ASSERT_TRUE (start.reachesAScreen());
         EXPECT_EQ (start.window->unlockAllEnabled, c.offered) << c.lessons;
+        EXPECT_EQ (colorBlindFeedbackOn, c.marksWithSymbols) << c.colourBlind;
     }
 }
