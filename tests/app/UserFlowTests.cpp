@@ -420,13 +420,23 @@ TEST (UserFlow, ACancelledChooserAfterAMissingUserAsksAgain)
     Start::writeSettings ("analyticsOK=\"false\" lastUser=\"" + folder.file ("gone.syn").getFullPathName() + "\"");
     start.launch();
 
-    answer (waitFor<MyAlertWindow>(), 1);   // "load", then cancel
+    // "load": first a file that is no user (the chooser comes back), then cancel.
+    const auto notAUser = folder.file ("words.syn");
+    ASSERT_TRUE (notAUser.replaceWithText ("just words"));
+    chooser.answers = { notAUser, juce::File() };
+    answer (waitFor<MyAlertWindow>(), 1);
+
+    auto* refused = waitFor<MyAlertWindow>();
+    EXPECT_EQ (alertTitle (refused), "Incorrect file type");
+    answer (refused, 1);
+
     auto* again = waitFor<MyAlertWindow>();
     EXPECT_EQ (alertTitle (again), "gone is missing");
-    ASSERT_EQ (chooser.asked.size(), 1u);
+    ASSERT_EQ (chooser.asked.size(), 2u) << "at start-up the chooser comes back after a refused file";
     EXPECT_EQ (chooser.asked[0].title, "Choose a User to load");
     EXPECT_EQ (chooser.asked[0].patterns, "*.syn");
     EXPECT_EQ (chooser.asked[0].start, juce::File::getSpecialLocation (juce::File::userHomeDirectory));
+    EXPECT_EQ (notAUser.loadFileAsString(), "just words");
 
     // The second time a good file.
     chooser.answers.push_back (makeUser (folder.file ("chosen/Bea.syn"), "Bea"));
@@ -434,6 +444,12 @@ TEST (UserFlow, ACancelledChooserAfterAMissingUserAsksAgain)
     ASSERT_TRUE (start.reachesAScreen());
     EXPECT_EQ (start.setting ("lastUser"), folder.file ("chosen/Bea.syn").getFullPathName());
     EXPECT_EQ (start.setting ("lastLoadDirectory"), folder.file ("chosen").getFullPathName());
+    EXPECT_EQ (chooser.asked.back().start, juce::File::getSpecialLocation (juce::File::userHomeDirectory));
+
+    // The next load starts where the last one was found.
+    start.top().triggerLoadUser (true, {});
+    runFor (100);
+    EXPECT_EQ (chooser.asked.back().start, folder.file ("chosen"));
 }
 
 TEST (UserFlow, ChosenFilesThatAreNotUsersAreRefusedUnchangedAndTheUserStays)
@@ -548,6 +564,29 @@ TEST (UserFlow, ACoreCourseWithoutItsFirstLessonCreatesNothing)
         answer (alert, 1);
         EXPECT_TRUE (inOrder (startupLog(), { "new user refused", "quit: no user" }));
     }
+}
+
+TEST (UserFlow, ADefaultFolderThatCannotBeMadeIsReportedAndNothingIsRecorded)
+{
+    Start start;
+    documentsFolder().createDirectory();
+    ASSERT_TRUE (documentsFolder().deleteRecursively());
+    ASSERT_TRUE (documentsFolder().replaceWithText ("a file where the folder should be"));
+    Start::writeSettings ("analyticsOK=\"false\"");
+    const auto settingsBefore = settingsFile().loadFileAsString();
+    start.launch();
+
+    auto* page = waitFor<UserWindow>();
+    ASSERT_NE (page, nullptr);
+    page->getUserComponent()->addUserComponent->nameEditor->setText ("Ada");
+    page->getUserComponent()->enterButton->triggerClick();
+
+    auto* alert = waitFor<MyAlertWindow>();
+    EXPECT_EQ (alertTitle (alert), "A folder could not be created");
+    EXPECT_TRUE (alert != nullptr && alert->getAlertContent().messageText.getText().contains (documentsFolder().getFileName()));
+    EXPECT_EQ (settingsFile().loadFileAsString(), settingsBefore);
+    answer (alert, 1);
+    documentsFolder().deleteFile();
 }
 
 TEST (UserFlow, WhereANewUsersFileGoes)
