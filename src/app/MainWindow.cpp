@@ -131,7 +131,7 @@ void MainWindow::beginExitSequence()
             return;
 
         if (topComponent != nullptr)
-            topComponent->userStats->logShutdown();
+            topComponent->userStats->logShutdown (topComponent->userStats->analyticsSessionActive);
 
         juce::JUCEApplicationBase::quit();
     }, true, true);

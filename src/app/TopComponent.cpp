@@ -141,6 +141,14 @@ TopComponent::TopComponent (MainWindow* window)
 TopComponent::~TopComponent()
 {
     cancelPendingUpdate();
+
+    // Its answer would reach a controller that is gone: it ends with 0 and goes.
+    if (userWindow != nullptr)
+    {
+        userWindow->exitModalState (0);
+        delete userWindow.getComponent();
+    }
+
     MidiLearn::onSaveFailed = nullptr;
 
     for (int id : { smallPauseTimer, homeReadyTimer, lessonReadyTimer, synthReadyTimer, quizReadyTimer,
@@ -185,75 +193,53 @@ void TopComponent::handleAsyncUpdate()
     {
         log ("firstTime");
 
-        if (mainWindow != nullptr)
-        {
-            mainWindow->menusEnabled = false;
-            mainWindow->menuItemsChanged();
-        }
+        // The menus stay off until the first-run flow has a learner.
+        setMenusEnabled (false);
 
-        // The first-run flow (language, start-up message, first user) takes over here.
-        firstTime = false;
-        showInterimScreen();
+        auto settings = usersMasterXml != nullptr ? nullptr : StoreFiles::parseOwnXml (juce::File (usersMasterPath));
+        const auto* root = usersMasterXml != nullptr ? usersMasterXml.get() : settings.get();
+        const bool chosenBefore = root != nullptr && root->getStringAttribute ("firstChosenLanguage").isNotEmpty();
+
+        if ((mainWindow != nullptr && mainWindow->languageChosen) || chosenBefore)
+            showStartupMessage();
+        else
+            openLanguageWindow();
     }
 
     if (loadLastUserPending)
     {
         loadLastUserPending = false;
-        showInterimScreen();
+        loadLastUser (usersMasterXml != nullptr ? usersMasterXml->getStringAttribute ("lastUser") : juce::String());
     }
 
     if (newUserPending)
     {
         newUserPending = false;
-        showInterimScreen();
+        doNewAfterLoad();
     }
 
     if (loadUserPending)
     {
         loadUserPending = false;
-        showInterimScreen();
+        juce::Component::SafePointer<TopComponent> self (this);
+
+        triggerLoadUser (false, [self] (bool ok)
+        {
+            if (self == nullptr)
+                return;
+
+            // Without a learner the question that led here comes back.
+            if (! ok && ! self->hasUser() && self->failedSetupFileName.isNotEmpty())
+            {
+                self->showSetupFailureAlert (self->failedSetupFileName);
+                return;
+            }
+
+            self->processPendingDeepLink();
+        });
     }
 }
 
-void TopComponent::showInterimScreen()
-{
-    if (mainWindow != nullptr)
-    {
-        mainWindow->menusEnabled = true;
-        mainWindow->menuItemsChanged();
-        mainWindow->commandManager.commandStatusChanged();
-    }
-
-    if (deviceManager.getCurrentAudioDevice() == nullptr)
-        deviceManager.initialiseWithDefaultDevices (0, 2);
-
-    headerShown = true;
-
-    if (mainWindow != nullptr && ! mainWindow->isVisible())
-    {
-        mainWindow->setBounds (defaultWindowBounds (mainDisplayWidth, mainDisplayHeight, titleBarHeight)
-                                   .withHeight (defaultWindowBounds (mainDisplayWidth, mainDisplayHeight, titleBarHeight).getHeight()));
-        updateScaleFactor();
-        adjustMainWindow (true);
-    }
-
-    if (auto* device = deviceManager.getCurrentAudioDevice())
-        setStatusText (juce::translate ("Audio:") + " " + device->getName(), false, false);
-    else
-        setStatusText (juce::translate ("No audio device: the synth is shown but cannot be heard"), false, false);
-
-    // Until a learner can be loaded the screen is the playable synth, outside the screen
-    // types: nothing on it can be lost, so leaving it never asks.
-    currentModule = createModule (5);
-    currentModuleType = 0;
-    addChildComponent (*currentModule);
-    moduleLoading = moduleStarting = true;
-
-    if (mainWindow != nullptr)
-        mainWindow->setModuleMenuState (5);
-
-    startTimer (synthReadyTimer, 60);
-}
 
 void TopComponent::timerCallback (int timerId)
 {
@@ -392,9 +378,21 @@ void TopComponent::popupVisibilityChanged (bool visible)
         currentModule->setVisible (! visible);
 }
 
-bool TopComponent::executeCommand (int)
+bool TopComponent::executeCommand (int commandId)
 {
-    return false;
+    switch (commandId)
+    {
+        case 8197:
+            exitModule (juce::translate ("Are you sure you want to launch the synth?"), [this] (bool agreed)
+            {
+                if (agreed)
+                    launchModule (5, true, {});
+            }, true, false);
+            return true;
+
+        default:
+            return false;
+    }
 }
 
 void TopComponent::downloadRemakes()

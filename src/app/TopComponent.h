@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/UserWindow.h"
 #include "panel/ModuleOwner.h"
 #include "controls/ButtonKelvora.h"
 #include "controls/HintComponent.h"
@@ -140,6 +141,58 @@ public:
     /** What the video players of the screens need of the controller. */
     VideoHost* getVideoHost();
     std::unique_ptr<VideoHost> videoHost;
+    // Users: first run, loading, creating and setting up a learner
+
+    /** Makes sure the settings file exists, then doFirstTime. */
+    void showStartupMessage();
+
+    /** The first run's choice between the settings' last user and a new one. */
+    void doFirstTime();
+
+    /** Lets the learner pick a user file and loads it; done gets whether a user was set up. */
+    void triggerLoadUser (bool fromMenu, std::function<void (bool)> done);
+
+    /** Checks a chosen user file, sets it up and records it as the last user. */
+    void processLoadedUserFile (juce::File file, std::function<void (bool)> done);
+
+    /** A new user when no usable user could be loaded. */
+    void doNewAfterLoad();
+
+    /** Turns the file the user store points at into the running user. Only a success
+        reaches done; a failure's alert decides the next step itself. */
+    void setupUser (bool newUser, bool fromMenu, std::function<void (bool)> done);
+
+    static bool isColorBlindFeedbackOn (const juce::XmlElement* root);
+
+    /** Opens the new-user page; done runs once the user has been created and set up. */
+    void triggerNewUser (bool notFirstRun, bool fromMenu, bool newUserFirstRun, std::function<void()> done);
+    void processNewUsername (int result, std::function<void()> done);
+    void finishNewUser (std::function<void()> done);
+
+    /** Opens the default audio devices in place of the stored ones, then done. */
+    void initializeAudio (std::function<void()> done);
+    void newUserReady();
+
+    /** The first run's language page. */
+    void openLanguageWindow();
+
+    /** The core pack's lesson tree a new user starts from; null when it is missing or
+        lacks the core section with a level and a lesson. */
+    static std::unique_ptr<juce::XmlElement> readCoreMaster (const juce::File& master);
+    static juce::File coreMasterFile();
+
+    /** A new user's file as it is written before its set-up. */
+    static std::unique_ptr<juce::XmlElement> makeNewUserTree (const juce::String& userName, std::unique_ptr<juce::XmlElement> master,
+                                                              bool sidebarVisible, const juce::XmlElement* previousUser);
+
+    /** Asks the web service for update information. */
+    void launchUpdater (bool fromMenu);
+
+    NewUserRequest newUserRequest;
+    bool loadFromMenu = false;
+
+    /** Whether a user has been set up in this controller. */
+    bool hasUser() const;
 
     //==============================================================================
     // Layout
@@ -216,9 +269,6 @@ public:
     juce::URL pendingDeepLink;
     juce::String finishedLessonName;
 
-    /** Until the user flows exist every pending action ends here: the window shown with
-        the header and the playable synth as the screen, on the default devices. */
-    void showInterimScreen();
     bool headerShown = false;
 
     /** The settings file that did not parse, moved aside, waiting for its alert. */
@@ -226,6 +276,16 @@ public:
 
 private:
     void layOutHeader (int width, int height);
+    void loadLastUser (const juce::String& path);
+    void showMissingUserAlert (const juce::String& path);
+    void showSetupFailureAlert (const juce::String& fileName);
+    void refuseUserCreation (const juce::String& title, const juce::File& culprit);
+    void quitWithoutUser();
+    void setMenusEnabled (bool enabled);
+    void askAnalyticsConsent (std::function<void (bool)> answer);
+
+    juce::Component::SafePointer<UserWindow> userWindow;
+    juce::String failedSetupFileName;
     void continueHomeTour();
     static bool isUp (const std::unique_ptr<juce::Component>& window);
     bool saveAlertShowing = false;

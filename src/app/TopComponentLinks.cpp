@@ -218,7 +218,9 @@ void TopComponent::openLinkedLesson (const juce::StringPairArray& parameters, bo
                 typeText = "task";
         }
 
-        launchModule (typeText == "quiz" ? 3 : typeText == "task" ? 4 : 2, true, {});
+        const ModuleType type = typeText == "quiz" ? 3 : typeText == "task" ? 4 : 2;
+        log ("openLinkedLesson " + level + " / " + lesson + " as screen " + juce::String (type));
+        launchModule (type, true, {});
         return;
     }
 

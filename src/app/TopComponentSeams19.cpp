@@ -1,5 +1,5 @@
 // Stand-ins for what other parts of the shell provide: the pack download window, the
-// help-video window and the audio settings dialog. Each does the least that keeps the
+// help-video window, the audio settings dialog and the update check. Each does the least that keeps the
 // caller's flow going.
 #include "app/TopComponent.h"
 #include "platform/WebPages.h"
@@ -22,6 +22,11 @@ void TopComponent::showAudioSettings (std::function<void()> onClosed)
 
     if (onClosed)
         onClosed();
+}
+
+void TopComponent::launchUpdater (bool fromMenu)
+{
+    log (fromMenu ? "launchUpdater from the menu" : "launchUpdater");
 }
 
 namespace

@@ -6,6 +6,7 @@ namespace ShellGlobals
     int moduleAreaWidth = 0;
     juce::StringArray activeMidiInputNames;
     bool colorBlindFeedbackOn = false;
+    bool userSetupInProgress = false;
 
     int sidebarWidth = 35;
     bool sidebarClosed = true;

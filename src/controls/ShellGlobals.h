@@ -19,6 +19,9 @@ namespace ShellGlobals
     /** Mirrors the current user's "colorBlindFeedback": marks draw symbols as well as colours. */
     extern bool colorBlindFeedbackOn;
 
+    /** A user is being set up: the sidebar leaves its layout until the set-up ends. */
+    extern bool userSetupInProgress;
+
     //==============================================================================
     // The window's layout, kept by the shell's controller at every layout.
 

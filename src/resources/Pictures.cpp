@@ -14,7 +14,7 @@ namespace Pictures
 
         enum Key
         {
-            tickOnKey, tickOffKey, thumbKey, wordmarkKey, lockKey, emailKey,
+            tickOnKey, tickOffKey, thumbKey, wordmarkKey, lockKey, emailKey, emblemKey, arrowKey,
             trackKey,                     // + mark 0..3
             wheelKey = trackKey + 4       // + frame index
         };
@@ -229,6 +229,52 @@ namespace Pictures
             g.strokePath (flap, juce::PathStrokeType (5.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
             return image;
         }
+
+        // A wide ring around a three-cycle wave: only its upper left shows, behind the
+        // user window's lower right corner, so it is drawn faint and large.
+        juce::Image drawEmblem()
+        {
+            auto image = blank (1952, 1957);
+            juce::Graphics g (image);
+            const auto area = image.getBounds().toFloat().reduced (40.0f);
+            const auto centre = area.getCentre();
+
+            g.setColour (juce::Colour (0x26d4d9da));
+            g.drawEllipse (area, 90.0f);
+            g.drawEllipse (area.reduced (260.0f), 36.0f);
+
+            juce::Path wave;
+            const auto left = area.getX() + 330.0f, width = area.getWidth() - 660.0f;
+            wave.startNewSubPath (left, centre.y);
+
+            for (int i = 1; i <= 240; ++i)
+            {
+                const auto t = (float) i / 240.0f;
+                wave.lineTo (left + t * width, centre.y - 300.0f * std::sin (t * 3.0f * juce::MathConstants<float>::twoPi));
+            }
+
+            g.setColour (juce::Colour (0x3366bad9));
+            g.strokePath (wave, juce::PathStrokeType (70.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            return image;
+        }
+
+        // A right-pointing arrow for "go on" buttons.
+        juce::Image drawArrow()
+        {
+            auto image = blank (51, 46);
+            juce::Graphics g (image);
+
+            juce::Path arrow;
+            arrow.startNewSubPath (6.0f, 23.0f);
+            arrow.lineTo (43.0f, 23.0f);
+            arrow.startNewSubPath (26.0f, 7.0f);
+            arrow.lineTo (43.0f, 23.0f);
+            arrow.lineTo (26.0f, 39.0f);
+
+            g.setColour (lightGrey);
+            g.strokePath (arrow, juce::PathStrokeType (7.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
+            return image;
+        }
     }
 
     juce::Image tickOn()        { return cached (tickOnKey, [] { return drawTick (true); }); }
@@ -237,6 +283,8 @@ namespace Pictures
     juce::Image wordmark()      { return cached (wordmarkKey, drawWordmark); }
     juce::Image keyboardLock()  { return cached (lockKey, drawLock); }
     juce::Image emailIcon()     { return cached (emailKey, drawEmailIcon); }
+    juce::Image emblem()        { return cached (emblemKey, drawEmblem); }
+    juce::Image arrow()         { return cached (arrowKey, drawArrow); }
 
     juce::Image faderTrack (int mark)
     {

@@ -31,4 +31,10 @@ namespace Pictures
 
     /** The envelope shown in e-mail fields, 80 x 56. */
     juce::Image emailIcon();
+
+    /** The application emblem, 1952 x 1957: a faint ring around a wave, drawn behind dialogs. */
+    juce::Image emblem();
+
+    /** The arrow of "go on" buttons, 51 x 46, light grey. */
+    juce::Image arrow();
 }

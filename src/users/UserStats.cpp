@@ -1,5 +1,6 @@
 #include "users/UserStats.h"
 
+#include "users/AppStats.h"
 #include "users/RemakesRecord.h"
 #include "users/TranslationUtility.h"
 
@@ -324,4 +325,91 @@ void UserStats::flushEvents()
 void UserStats::clearEvents()
 {
     bufferedEvents.clear();
+}
+
+//==============================================================================
+juce::String UserStats::fileNameForUser (const juce::String& userName)
+{
+    auto legal = juce::File::createLegalFileName (userName);
+
+    // Nothing but dots (or nothing at all) names no file of its own.
+    if (legal.containsOnly ("."))
+        return {};
+
+    // Names count characters, the file system counts bytes.
+    constexpr size_t maxFileNameBytes = 255;
+    const juce::String extension (".syn");
+
+    while (legal.isNotEmpty() && (legal + extension).getNumBytesAsUTF8() > maxFileNameBytes)
+        legal = legal.dropLastCharacters (1);
+
+    return legal.containsOnly (".") ? juce::String() : legal + extension;
+}
+
+void UserStats::setupUser (AppStats* settings, bool newUser, std::function<void (bool)> done)
+{
+    // Another program's file may be chosen here: it is only ever read.
+    auto root = StoreFiles::parseOwnXml (userFile, renameLegacyProgressAttributes);
+    bool success = isUserFile (root.get());
+
+    if (success)
+    {
+        unlinkMarkers();
+        clearPointers();
+        userXml = std::move (root);
+        setUpFile = userFile;
+
+        isRemakesSection = getCurrentSection (userXml.get()).toLowerCase() == "remakes";
+
+        if (isRemakesSection)
+        {
+            success = mergeRemakes (settings);
+        }
+        else
+        {
+            resetPointers();
+            updateUserFile (newUser);
+        }
+    }
+    else if (userXml != nullptr)
+    {
+        // The running user stays, and so does the file its saves go to.
+        userFile = setUpFile;
+    }
+
+    analyticStartSession (settings, [done = std::move (done), success]
+    {
+        if (done)
+            done (success);
+    });
+}
+
+void UserStats::analyticStartSession (AppStats*, std::function<void()> continuation)
+{
+    const auto answer = usersMasterXml != nullptr ? usersMasterXml->getStringAttribute ("analyticsOK") : juce::String();
+
+    if (answer.isNotEmpty() || ! askConsent)
+    {
+        AppStats::isAnalyticsAllowed();
+        startAnalytics (std::move (continuation));
+        return;
+    }
+
+    askConsent ([this, continuation = std::move (continuation)] (bool yes) mutable
+    {
+        if (yes)
+            grantAnalyticsConsent();
+        else
+            refuseAnalyticsConsent();
+
+        AppStats::saveUsersMaster();
+        AppStats::isAnalyticsAllowed();
+        startAnalytics (std::move (continuation));
+    });
+}
+
+void UserStats::startAnalytics (std::function<void()> continuation)
+{
+    if (continuation)
+        continuation();
 }

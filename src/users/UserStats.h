@@ -51,6 +51,21 @@ public:
     /** Root "props" with a "master" child. */
     static bool isUserFile (const juce::XmlElement* root);
 
+    /** Reads the chosen file into a new tree (old numeric progress attributes renamed)
+        and, only when it is a user file, makes it this store's tree: the Remakes
+        record merged in, or the pointers reset and the upgrades applied. The file is
+        never moved or changed when it is refused, and the previous tree and file stay.
+        Then the consent question (analyticStartSession); `done` gets whether the file
+        became the store's. */
+    void setupUser (AppStats* settings, bool newUser, std::function<void (bool)> done);
+
+    /** The file that the tree in memory was set up from; empty before the first set-up. */
+    juce::File setUpFile;
+
+    /** The name of a new user's file for a typed name: made legal for file names and
+        short enough for the file system, with ".syn". Empty when nothing usable is left. */
+    static juce::String fileNameForUser (const juce::String& userName);
+
     /** Takes the transient elements out (see stripMilestones) and writes the whole
         tree atomically. False when there is no tree or the write failed; the file
         on disk is then the one of the last good save. */
@@ -178,8 +193,19 @@ public:
     void flushEvents();
     void clearEvents();
 
-    /** Records the end of the session; the analytics layer fills it. */
-    void logShutdown() {}
+    /** Asks for consent when it was never answered (through askConsent), then starts
+        analytics when allowed; continuation runs after the answer. */
+    void analyticStartSession (AppStats* settings, std::function<void()> continuation);
+
+    /** Starts analytics for this user when allowed; the analytics layer fills it. */
+    void startAnalytics (std::function<void()> continuation);
+
+    /** Shows the consent question and calls back with whether the learner said yes.
+        The application sets it (the question is a dialog); without it nothing is asked. */
+    std::function<void (std::function<void (bool)>)> askConsent;
+
+    /** Records the end of the session when active; the analytics layer fills it. */
+    void logShutdown (bool active) { juce::ignoreUnused (active); }
 
     /** Delivers a flushed batch (the analytics layer sets it); without it a flush only empties the queue. */
     std::function<void (const juce::Array<BufferedEvent>&)> sendEvents;

@@ -443,22 +443,28 @@ TEST (Shell, AnUnreadableSettingsFileIsKeptWithOneAlertAndTheFirstRunFollows)
 
     runFor (300);
 
+    // The alert, and behind it the first run goes on: its language page.
     auto& modal = *juce::ModalComponentManager::getInstance();
-    ASSERT_EQ (modal.getNumModalComponents(), 1);
-    auto* alert = dynamic_cast<MyAlertWindow*> (modal.getModalComponent (0));
+    ASSERT_EQ (modal.getNumModalComponents(), 2);
+    MyAlertWindow* alert = nullptr;
+    UserWindow* languagePage = nullptr;
+    for (int i = 0; i < modal.getNumModalComponents(); ++i)
+    {
+        if (auto* found = dynamic_cast<MyAlertWindow*> (modal.getModalComponent (i))) alert = found;
+        if (auto* found = dynamic_cast<UserWindow*> (modal.getModalComponent (i))) languagePage = found;
+    }
     ASSERT_NE (alert, nullptr);
+    ASSERT_NE (languagePage, nullptr);
+    EXPECT_EQ (languagePage->getUserComponent()->page, (int) UserComponent::languagePage);
     EXPECT_EQ (alert->getAlertContent().titleLabel.getText(), "The settings file could not be read");
     EXPECT_TRUE (alert->getAlertContent().messageText.getText().contains (keptCopy.getFullPathName()));
 
-    // The first run goes on behind it: the window with the header and the stand-in screen.
-    EXPECT_TRUE (shell.window->isVisible());
-    EXPECT_NE (top.currentModule, nullptr);
     const auto log = Folders::userDocuments().getChildFile ("Kelvora/StartupLog.txt").loadFileAsString();
     EXPECT_LT (log.indexOf ("triggerAsync firsttime"), log.indexOf ("firstTime"));
 
     alert->exitModalState (1);
     runFor (100);
-    EXPECT_EQ (modal.getNumModalComponents(), 0);
+    EXPECT_EQ (modal.getNumModalComponents(), 1);
     EXPECT_EQ (top.settingsSetAside, juce::File()) << "the alert is shown once";
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real app on the default audio device (the PulseAudio null sink the test
-# command sets up), holds the computer key "a" down in its window and records the
-# sink's monitor: the note must be heard, and nothing before it.
+# command sets up), opens the standalone synth from the menu, holds the computer key "a"
+# down in its window and records the sink's monitor: the note must be heard, and nothing
+# before it.
 #   app_plays_key.sh <Kelvora binary> <xwindow helper>
 set -u
 
@@ -14,6 +15,14 @@ fi
 
 . "$(dirname "$0")/start_app.sh"
 start_app
+
+# The learner lands at home: "Options" > "Launch Standalone Synth" opens the synth (points
+# in the window: "Options" at 80 on the bar, the item the second row of its menu).
+sleep 1
+"$xwindow" click Kelvora 80 11
+if ! "$xwindow" wait menu 5; then echo "the Options menu did not open"; cat "$tmp/out.log"; exit 1; fi
+sleep 0.3
+"$xwindow" click Kelvora 136 83
 
 rate=44100
 

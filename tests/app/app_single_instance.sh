@@ -16,7 +16,7 @@ fail() { echo "$1"; cat "$log" "$tmp/out.log" 2>/dev/null; exit 1; }
 
 # The start-up log's lines, in order.
 expected=("Begin Startup Log" "Version 2.3.000 (100)" "TopComponent constructor" "buildInterface"
-          "finishAppLoad" "triggerAsync firsttime" "Initialize: " "handleAsyncUpdate")
+          "finishAppLoad" "Initialize: " "handleAsyncUpdate" "userStats->setupUser callback succes" "fromMenu is 0")
 line=0
 for text in "${expected[@]}"; do
     found=$(grep -n -F -- "$text" "$log" | head -1 | cut -d: -f1)
@@ -60,6 +60,7 @@ kill -9 "$pid"; wait "$pid" 2>/dev/null
 "$xwindow" prepare
 "$app" >"$tmp/third.log" 2>&1 &
 pid=$!
+export XWINDOW_PID=$pid
 "$xwindow" wait Kelvora 30 >/dev/null || fail "no window after the first was killed"
 kill -0 "$pid" 2>/dev/null || fail "the start after a kill did not keep running"
 

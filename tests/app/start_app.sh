@@ -1,6 +1,19 @@
 # Sourced by the app's end-to-end tests: starts "$app" with every folder in a temporary
 # directory ($tmp, removed on exit) and waits for its window; $pid is the app.
-#   start_app    (needs $app and $xwindow)
+#   start_app          a learner from the demo course is there already: the app opens on it
+#   start_app fresh    a first run: nothing there, and no window to wait for
+#   (needs $app and $xwindow)
+
+# Settings naming a learner made from the demo course, usage information refused.
+seed_learner() {
+    local master learner settings
+    master="$(dirname "$app")/content/shared/Challenges/The Orlimar/Master.xml"
+    learner="$KELVORA_DOCUMENTS_DIR/Kelvora/Tester.syn"
+    settings="$KELVORA_APPDATA_DIR/Application Support/Kelvora/UsersMaster2.xml"
+    mkdir -p "$(dirname "$learner")" "$(dirname "$settings")"
+    { echo '<props username="Tester" currentSection="The Orlimar">'; grep -v '^<?xml' "$master"; echo '</props>'; } > "$learner"
+    printf '<users analyticsOK="false" firstChosenLanguage="English" lastUser="%s"/>\n' "$learner" > "$settings"
+}
 
 start_app() {
     tmp=$(mktemp -d)
@@ -12,9 +25,15 @@ start_app() {
     # ALSA reaches PulseAudio (when there is one) through the user's configuration.
     printf 'pcm.!default { type pulse }\nctl.!default { type pulse }\n' > "$HOME/.asoundrc"
 
+    [ "${1:-}" = fresh ] || seed_learner
+
     "$xwindow" prepare
+    started=$(date +%s.%N)
     "$app" >"$tmp/out.log" 2>&1 &
     pid=$!
+    export XWINDOW_PID=$pid   # only this run's windows, not those of tests running beside it
+
+    [ "${1:-}" = fresh ] && return 0
 
     if ! "$xwindow" wait Kelvora 30; then
         kill -0 "$pid" 2>/dev/null || echo "the app exited without a window (is another Kelvora running? $(pgrep -a Kelvora))"

@@ -28,6 +28,8 @@ TEST (Pictures, EachPictureHasItsDesignSizeAndIsDrawn)
         { "wordmark",     Pictures::wordmark(),    1090,  102 },
         { "keyboardLock", Pictures::keyboardLock(),  48,   54 },
         { "emailIcon",    Pictures::emailIcon(),     80,   56 },
+        { "emblem",       Pictures::emblem(),      1952, 1957 },
+        { "arrow",        Pictures::arrow(),         51,   46 },
     };
 
     for (const auto& c : cases)
@@ -47,7 +49,7 @@ TEST (Pictures, EachPictureHasItsDesignSizeAndIsDrawn)
 
     Screenshots::save (Screenshots::row ({ Pictures::tickOn(), Pictures::tickOff(), Pictures::faderThumb(),
                                            Pictures::faderTrack (0), Pictures::faderTrack (1), Pictures::faderTrack (2),
-                                           Pictures::faderTrack (3), Pictures::keyboardLock(), Pictures::emailIcon() }),
+                                           Pictures::faderTrack (3), Pictures::keyboardLock(), Pictures::emailIcon(), Pictures::arrow() }),
                        "pictures-small");
     Screenshots::save (Screenshots::row ({ Pictures::wordmark() }), "pictures-wordmark");
 }

@@ -5,16 +5,25 @@
 //                                    focuses it and holds a key down for that long, as a player would
 //   xwindow click <name> <x> <y>     focuses it (unless it has the focus) and clicks the left
 //                                    button at x, y inside it
+//   xwindow type  <name> <text>      focuses it and types the text (letters, digits, blanks)
+//   xwindow geometry <name>          prints its width and height
 //   xwindow prepare                  creates the window-manager atoms a bare X server lacks
+//
+// A <name> of the form untitled:<class> finds a mapped window without a title whose
+// WM_CLASS is <class>: the app's dialogs have no title. With XWINDOW_PID set, only
+// that process's windows count (test programs open windows of the same name).
 //
 // JUCE only listens for WM_DELETE_WINDOW when that atom exists at its start;
 // a desktop's window manager creates it, a bare Xvfb does not.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -25,21 +34,88 @@ namespace
     // handler would end this helper on the resulting BadWindow.
     int ignoreVanishedWindows (Display*, XErrorEvent*)  { return 0; }
 
-    Window findWindow (Display* display, Window window, const char* name)
+    bool isViewable (Display* display, Window window)
+    {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes (display, window, &attributes) && attributes.map_state == IsViewable;
+    }
+
+    std::string windowTitle (Display* display, Window window, bool& hasTitle)
     {
         XTextProperty title {};
+        hasTitle = false;
 
         // JUCE sets the title as UTF8_STRING, which XFetchName does not return.
-        if (XGetWMName (display, window, &title) && title.value != nullptr)
-        {
-            std::string text ((const char*) title.value, title.nitems);
-            XFree (title.value);
-            bool matches = text.find (name) != std::string::npos;
+        if (! XGetWMName (display, window, &title))
+            return {};
 
-            XWindowAttributes attributes;
-            if (matches && XGetWindowAttributes (display, window, &attributes) && attributes.map_state == IsViewable)
-                return window;
+        hasTitle = true;
+        std::string text;
+
+        if (title.value != nullptr)
+        {
+            text.assign ((const char*) title.value, title.nitems);
+            XFree (title.value);
         }
+
+        return text;
+    }
+
+    bool hasClass (Display* display, Window window, const std::string& wanted)
+    {
+        XClassHint hint {};
+
+        if (! XGetClassHint (display, window, &hint))
+            return false;
+
+        const bool matches = hint.res_class != nullptr && wanted == hint.res_class;
+        XFree (hint.res_name);
+        XFree (hint.res_class);
+        return matches;
+    }
+
+    bool belongsToWantedProcess (Display* display, Window window)
+    {
+        const char* wanted = std::getenv ("XWINDOW_PID");
+
+        if (wanted == nullptr || *wanted == 0)
+            return true;
+
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        bool matches = false;
+
+        if (XGetWindowProperty (display, window, XInternAtom (display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                                &type, &format, &count, &remaining, &data) == Success && data != nullptr)
+        {
+            matches = count == 1 && *(unsigned long*) data == std::strtoul (wanted, nullptr, 10);
+            XFree (data);
+        }
+
+        return matches;
+    }
+
+    bool matches (Display* display, Window window, const std::string& name)
+    {
+        if (! belongsToWantedProcess (display, window))
+            return false;
+
+        bool hasTitle = false;
+        const auto title = windowTitle (display, window, hasTitle);
+        const std::string untitled ("untitled:");
+
+        if (name.rfind (untitled, 0) == 0)
+            return title.empty() && hasClass (display, window, name.substr (untitled.size())) && isViewable (display, window);
+
+        return hasTitle && title.find (name) != std::string::npos && isViewable (display, window);
+    }
+
+    Window findWindow (Display* display, Window window, const char* name)
+    {
+        if (matches (display, window, name))
+            return window;
 
         Window root, parent, *children = nullptr;
         unsigned int count = 0;
@@ -75,21 +151,22 @@ int main (int argc, char** argv)
 
     if (argc < 3)
     {
-        std::fprintf (stderr, "usage: xwindow wait|close <name> [seconds] | key <name> <keysym> <seconds> | click <name> <x> <y>\n");
+        std::fprintf (stderr, "usage: xwindow wait|close|geometry <name> [seconds] | key <name> <keysym> <seconds> | click <name> <x> <y> | type <name> <text>\n");
         return 2;
     }
 
     const std::string command = argv[1];
     const char* name = argv[2];
-    const bool pressKey = command == "key", click = command == "click";
+    const bool pressKey = command == "key", click = command == "click", typeText = command == "type";
 
-    if ((pressKey || click) && argc < 5)
+    if (((pressKey || click) && argc < 5) || (typeText && argc < 4))
     {
-        std::fprintf (stderr, "usage: xwindow key <name> <keysym> <seconds> | click <name> <x> <y>\n");
+        std::fprintf (stderr, "usage: xwindow key <name> <keysym> <seconds> | click <name> <x> <y> | type <name> <text>\n");
         return 2;
     }
 
-    const double seconds = (pressKey || click) ? 30.0 : (argc > 3 ? std::atof (argv[3]) : 30.0);
+    const bool fixedWait = pressKey || click || typeText || command == "geometry";
+    const double seconds = fixedWait ? 30.0 : (argc > 3 ? std::atof (argv[3]) : 30.0);
 
     Display* display = XOpenDisplay (nullptr);
     if (display == nullptr)
@@ -133,7 +210,16 @@ int main (int argc, char** argv)
     XGetInputFocus (display, &focused, &revertTo);
 
     // Raising a window that has the focus already would cover its open pop-up menu.
-    if (pressKey || (click && focused != window))
+    if (command == "geometry")
+    {
+        XWindowAttributes attributes;
+        XGetWindowAttributes (display, window, &attributes);
+        std::printf ("%d %d\n", attributes.width, attributes.height);
+        XCloseDisplay (display);
+        return 0;
+    }
+
+    if (pressKey || typeText || (click && focused != window))
     {
         // Without a window manager nobody hands out the focus; take it as a click would.
         // JUCE also enables a window's menu bar only while that window is active.
@@ -175,6 +261,34 @@ int main (int argc, char** argv)
         std::this_thread::sleep_for (std::chrono::duration<double> (std::atof (argv[4])));
         XTestFakeKeyEvent (display, keycode, False, CurrentTime);
         XSync (display, False);
+    }
+
+    if (typeText)
+    {
+        for (const char* c = argv[3]; *c != 0; ++c)
+        {
+            const std::string character (1, *c);
+            const auto keysym = *c == ' ' ? XStringToKeysym ("space") : XStringToKeysym (character.c_str());
+            const auto keycode = XKeysymToKeycode (display, keysym);
+
+            if (keysym == NoSymbol || keycode == 0)
+            {
+                std::fprintf (stderr, "xwindow: cannot type '%c'\n", *c);
+                XCloseDisplay (display);
+                return 2;
+            }
+
+            // Capitals and the like sit on the shifted level of their key.
+            const bool shifted = XkbKeycodeToKeysym (display, keycode, 0, 0) != keysym;
+            const auto shift = XKeysymToKeycode (display, XStringToKeysym ("Shift_L"));
+
+            if (shifted) XTestFakeKeyEvent (display, shift, True, CurrentTime);
+            XTestFakeKeyEvent (display, keycode, True, CurrentTime);
+            XTestFakeKeyEvent (display, keycode, False, CurrentTime);
+            if (shifted) XTestFakeKeyEvent (display, shift, False, CurrentTime);
+            XSync (display, False);
+            std::this_thread::sleep_for (std::chrono::milliseconds (30));
+        }
     }
 
     XCloseDisplay (display);
