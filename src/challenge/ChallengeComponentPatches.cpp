@@ -145,9 +145,13 @@ void ChallengeComponent::loadMidi (bool retryCurrent)
 
     if (file == juce::File() || ! file.existsAsFile())
     {
+        // Named by its preset: before the first load there is no current patch file yet.
+        const auto patchName = juce::isPositiveAndBelow (index, (int) presetNames.size())
+                                   ? presetNames[(size_t) index].fromLastOccurrenceOf ("/", false, false)
+                                   : currentPatchFile.fromLastOccurrenceOf ("/", false, false);
+
         if (! ShellGlobals::moduleLoading)
-            showCloseAlert (TRANS ("Uh Oh! The MIDI for patch ") + currentPatchFile.fromLastOccurrenceOf ("/", false, false)
-                                + TRANS (" is missing"),
+            showCloseAlert (TRANS ("Uh Oh! The MIDI for patch ") + patchName + TRANS (" is missing"),
                             TRANS ("Playback will be disabled for this Patch. Please contact ") + supportAddress + ".");
 
         source->setPlayable (false);
@@ -176,17 +180,27 @@ bool ChallengeComponent::waitForSilence()
     if (source == nullptr || device == nullptr || ! device->isPlaying())
         return source == nullptr || source->getSynth().getSoundingVoiceCount() == 0;
 
-    // Silence counts once a whole block has rendered after the request.
-    const auto started = source->getBlockCount();
-    const auto settled = started + 2 + (started & 1);
+    // Silence counts once a whole block has rendered after the request. A key released in
+    // the same block may have started a slow release after the fast one: ask again.
+    auto nextWholeBlock = [source]
+    {
+        const auto count = source->getBlockCount();
+        return count + 2 + (count & 1);
+    };
+
+    auto settled = nextWholeBlock();
     const auto deadline = clock() + silenceWaitMs;
 
     for (;;)
     {
-        const auto blocksDone = (juce::int32) (source->getBlockCount() - settled) >= 0;
+        if ((juce::int32) (source->getBlockCount() - settled) >= 0)
+        {
+            if (source->getSynth().getSoundingVoiceCount() == 0)
+                return true;
 
-        if (blocksDone && source->getSynth().getSoundingVoiceCount() == 0)
-            return true;
+            source->releaseAllVoicesFast();
+            settled = nextWholeBlock();
+        }
 
         if (clock() >= deadline)
             return false;

@@ -139,7 +139,7 @@ TEST (ChallengeLayout, ScreenshotsOfTheTabsStates)
     Mouse::settle (50);
     const auto hidden = Screenshots::of (tab);
 
-    tab.buttonClicked (tab.myPatchButton.get());
+    screen.click (*tab.myPatchButton);
     Mouse::settle (50);
     const auto visible = Screenshots::of (tab);
 

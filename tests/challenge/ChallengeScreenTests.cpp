@@ -320,3 +320,103 @@ TEST (ChallengeScreen, TheRetryReplaysTheSamePatch)
     ASSERT_EQ (starts.size(), 2u);
     EXPECT_EQ (starts[1].parameters["retrying"], "true");
 }
+
+TEST (ChallengeScreen, TheWaitForSilenceEndsOnItsBound)
+{
+    DefaultReset reset;
+    Lesson lesson;
+
+    for (const bool withDevice : { true, false })
+    {
+        Screen screen (lesson, 2, withDevice);
+        ASSERT_TRUE (screen.loaded);
+        auto& tab = *screen.tab;
+
+        if (withDevice && ! screen.hasDevice)
+            continue;
+
+        // A clock that moves 30 ms at every look.
+        double now = 0.0;
+        int looks = 0;
+        tab.clock = [&] { ++looks; return now += 30.0; };
+
+        if (withDevice)
+        {
+            // The device runs, but no block reaches the engine any more: the wait gives up on time.
+            screen.host.deviceManager.removeAudioCallback (&screen.host.player);
+            Mouse::settle (50);
+            EXPECT_FALSE (tab.waitForSilence());
+            EXPECT_GE (now, tab.silenceWaitMs);
+            EXPECT_LE (now, tab.silenceWaitMs + 60.0);
+            continue;
+        }
+
+        // Without a device no block will ever come: no wait at all, also through Start.
+        EXPECT_TRUE (tab.waitForSilence());
+        screen.click (*tab.nextButton);
+        EXPECT_EQ (screen.panel().hiddenPatchShown, 1);
+        EXPECT_EQ (looks, 0);
+    }
+}
+
+TEST (ChallengeScreen, StatusTextsNameThePatch)
+{
+    DefaultReset reset;
+    const struct { const char* attributes; const char* presets; const char* expected; } cases[] = {
+        { "", "p0='One' p1='Two' p2='Three'", "Patch 1 / 3" },
+        { "displayPatchFileName='true'", "p0='One' p1='Two' p2='Three'", "One (1/3)" },
+        { "displayPatchFileName='1'", "p0='One'", "One" },
+    };
+
+    for (const auto& c : cases)
+    {
+        Lesson lesson (juce::String ("<challenge sameNames='1' ") + c.attributes + "><controls cutoff='1'/><presets "
+                       + c.presets + "/></challenge>");
+        Screen screen (lesson);
+        ASSERT_TRUE (screen.loaded) << c.attributes;
+        screen.click (*screen.tab->nextButton);
+        EXPECT_EQ (screen.host.statuses.strings.getLast(), c.expected) << c.attributes;
+    }
+}
+
+TEST (ChallengeScreen, AMissingPhraseDisablesPlaybackAndIsReportedUnlessTheScreenIsLoading)
+{
+    DefaultReset reset;
+
+    for (const bool loading : { false, true })
+    {
+        Lesson lesson ("<challenge><controls cutoff='1'/><presets p0='One' p1='Two'/><midiseqs p0='Gone' p1='Two'/></challenge>");
+        const juce::ScopedValueSetter<bool> launching (ShellGlobals::moduleLoading, loading);
+        Screen screen (lesson);
+        ASSERT_TRUE (screen.loaded);
+
+        EXPECT_FALSE (screen.source().isPlayable()) << loading;
+        const auto titles = dismissAlerts();
+        EXPECT_EQ (titles.contains ("Uh Oh! The MIDI for patch One is missing"), ! loading) << titles.joinIntoString ("|");
+
+        // Play does nothing for this patch.
+        screen.tab->setPlaying (true);
+        EXPECT_FALSE (screen.source().isPlaying());
+    }
+}
+
+TEST (ChallengeScreen, DisableDimsTheControlsTheLessonMarksTwo)
+{
+    DefaultReset reset;
+    Lesson lesson ("<challenge sameNames='1' disable='yes'><controls cutoff='1' res='2' oscMix='2'/><presets p0='One'/></challenge>");
+    Screen screen (lesson);
+    ASSERT_TRUE (screen.loaded);
+    auto& panel = screen.panel();
+    screen.click (*screen.tab->nextButton);
+
+    for (auto index : { P::res, P::oscMix })
+    {
+        auto* slider = panel.getSlider (index);
+        EXPECT_EQ (slider->lockState, 2) << index;
+        EXPECT_FALSE (slider->isEnabled()) << index;
+        EXPECT_FLOAT_EQ (slider->getAlpha(), 0.2f) << index;
+    }
+
+    EXPECT_FALSE (panel.getLabel ("oscMix1Label")->isEnabled());
+    EXPECT_EQ (panel.getSlider (P::cutoff)->lockState, 0);
+}
