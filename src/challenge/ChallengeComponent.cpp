@@ -10,8 +10,6 @@
 
 namespace
 {
-    const char* const supportAddress = "support@kelvora.com";
-
     juce::String userAttribute (const juce::String& name)
     {
         if (currentUserStats == nullptr || currentUserStats->userXml == nullptr)
@@ -57,7 +55,6 @@ ChallengeComponent::ChallengeComponent (ChallengeHost& host, int type, const juc
 
 ChallengeComponent::~ChallengeComponent()
 {
-    *alive = false;
     stopTimer (setUpTimer);
     stopTimer (autoPlayTimer);
 
@@ -104,7 +101,7 @@ void ChallengeComponent::finishSetUp()
 
     if (PatchScorer::isResetFileMissing (synthHost->patchManager->resetFile.getFullPathName()))
         MyAlertWindow::show (1, TRANS ("Reset file missing! Kelvora will crash if you proceed."), TRANS ("close"),
-                             TRANS ("Please contact us at") + " " + supportAddress + " " + TRANS ("so we can help you locate the file."),
+                             TRANS ("Please contact support@kelvora.com so we can help you locate the file."),
                              "stay", {});
 
     hiddenPatchCover = std::make_unique<HiddenPatchCoverComponent>();

@@ -40,6 +40,9 @@ public:
     enum Step { startStep = 2, submitStep = 3, nextStep = 4, retryStep = 5 };
     enum Timers { setUpTimer = 0, autoPlayTimer = 1 };
 
+    /** Named in the alerts that ask the learner to get in touch. */
+    static constexpr const char* supportAddress = "support@kelvora.com";
+
     /** challengeFolder: the lesson folder, ending with a separator. */
     ChallengeComponent (ChallengeHost& host, int moduleType, const juce::String& challengeFolder);
     ~ChallengeComponent() override;
@@ -187,7 +190,6 @@ private:
     void setPatchButtonsLook();
 
     std::vector<ButtonKelvora*> fullAlphaButtons;
-    std::shared_ptr<bool> alive { std::make_shared<bool> (true) };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChallengeComponent)
 };

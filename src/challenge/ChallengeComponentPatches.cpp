@@ -14,8 +14,6 @@
 
 namespace
 {
-    const char* const supportAddress = "support@kelvora.com";
-
     void showCloseAlert (const juce::String& title, const juce::String& message)
     {
         MyAlertWindow::show (0, title, TRANS ("close"), message, {}, {});

@@ -420,3 +420,15 @@ TEST (ChallengeScreen, DisableDimsTheControlsTheLessonMarksTwo)
     EXPECT_FALSE (panel.getLabel ("oscMix1Label")->isEnabled());
     EXPECT_EQ (panel.getSlider (P::cutoff)->lockState, 0);
 }
+
+TEST (ChallengeScreen, MetroOnSwitchesTheMetronomeOnAsAClickWould)
+{
+    DefaultReset reset;
+    Lesson lesson ("<challenge sameNames='1' metroOn='True'><controls cutoff='1'/><presets p0='One'/></challenge>");
+    Screen screen (lesson);
+    ASSERT_TRUE (screen.loaded);
+
+    // The click is posted: it lands once the message loop runs.
+    ASSERT_TRUE (waitFor ([&] { return screen.source().getMetronome().isEnabled(); }, 2000));
+    EXPECT_EQ (screen.tab->metroButton->getActiveState(), 3);
+}
