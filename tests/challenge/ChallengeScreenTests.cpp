@@ -432,3 +432,49 @@ TEST (ChallengeScreen, MetroOnSwitchesTheMetronomeOnAsAClickWould)
     ASSERT_TRUE (waitFor ([&] { return screen.source().getMetronome().isEnabled(); }, 2000));
     EXPECT_EQ (screen.tab->metroButton->getActiveState(), 3);
 }
+
+TEST (ChallengeScreen, GuidesShowOnceEachAtTheirMoment)
+{
+    DefaultReset reset;
+    Learner learner;
+    Lesson lesson;
+
+    {
+        Screen screen (lesson);
+        ASSERT_TRUE (screen.loaded);
+        auto& tab = *screen.tab;
+        auto shown = [&] (const char* name) { return tab.findGuide (name)->isVisible(); };
+
+        tab.visibilityChanged();   // not on screen: nothing to show yet
+        EXPECT_FALSE (shown ("challengeStart"));
+
+        screen.click (*tab.nextButton);
+        EXPECT_TRUE (shown ("challengeHiddenListen"));
+        EXPECT_TRUE (shown ("challengeHiddenSwitch"));
+        EXPECT_FALSE (shown ("challengeShownFill"));
+
+        screen.click (*tab.myPatchButton);
+        EXPECT_FALSE (shown ("challengeHiddenListen"));
+        EXPECT_FALSE (shown ("challengeHiddenSwitch"));
+
+        for (auto* name : { "challengeShownFill", "challengeShownSwitch", "challengeSubmit" })
+        {
+            EXPECT_TRUE (shown (name)) << name;
+            EXPECT_TRUE (learner.user->wasHintShown (name)) << name;
+        }
+
+        EXPECT_FALSE (shown ("challengeHint"));   // only for a lesson opened from a folder
+
+        screen.click (*tab.hiddenPatchButton);
+        EXPECT_FALSE (shown ("challengeShownFill"));
+        EXPECT_FALSE (shown ("orlimarPromo"));
+    }
+
+    // A new screen for the same learner: the guides seen stay out of it.
+    Screen again (lesson);
+    ASSERT_TRUE (again.loaded);
+    again.click (*again.tab->nextButton);
+
+    for (auto* name : { "challengeHiddenListen", "challengeShownFill", "challengeSubmit" })
+        EXPECT_EQ (again.tab->findGuide (name)->getParentComponent(), nullptr) << name;
+}
