@@ -187,7 +187,7 @@ private:
     juce::StringPairArray lessonEventKeys() const;
     int positionToLoad (bool retryCurrent) const;
     void skipMissingPatch (const juce::String& title);
-    void setPatchButtonsLook();
+    void holdSlidersAt (bool hiddenShown);
 
     std::vector<ButtonKelvora*> fullAlphaButtons;
 

@@ -90,23 +90,19 @@ void ChallengeComponent::loadPatch (bool retryCurrent)
     if (panel.visualizer != nullptr)
         panel.visualizer->setVisibleFlag (false);
 
-    if (isRandomizer())
+    // A randomizer retry keeps the patch the switch has just applied.
+    if (isRandomizer() && ! retryCurrent)
     {
-        if (! retryCurrent)
-        {
-            const auto patch = synthHost->tameRandomizer->generate();
-            synthHost->patchManager->applyValues (patch);
-            panel.hiddenValues = patch;
-        }
-        else
-        {
-            synthHost->patchManager->applyValues (panel.hiddenValues);
-        }
+        const auto patch = synthHost->tameRandomizer->generate();
+        synthHost->patchManager->applyValues (patch);
+        panel.hiddenValues = patch;
     }
-    else
+    else if (! isRandomizer())
     {
         synthHost->patchManager->loadHiddenPatchFile (file);
     }
+
+    holdSlidersAt (true);
 
     if (hiddenPatchButton->getActiveState() != 3)
         hiddenPatchButton->toggleActiveState (true);
@@ -248,15 +244,7 @@ void ChallengeComponent::switchPatch (int showHidden, bool updateCover)
         synthHost->patchManager->applyValues (visible);
     }
 
-    // While the hidden patch shows, a drag on a free slider leaves it where it is.
-    for (auto* slider : panel.sliders)
-    {
-        if (slider->lockState != 0)
-            continue;
-
-        slider->dragEnabled = showHidden == 0;
-        slider->restoreValue = (float) slider->getValue();
-    }
+    holdSlidersAt (showHidden == 1);
 
     if (showHidden == 0 && panel.visualizer != nullptr)
         panel.visualizer->repaint();
@@ -309,6 +297,19 @@ void ChallengeComponent::switchPatch (int showHidden, bool updateCover)
         panel.visualizer->setVisibleFlag (true);
 
     setButtonActive (*hintButton, true);
+}
+
+void ChallengeComponent::holdSlidersAt (bool hiddenShown)
+{
+    // While the hidden patch shows, a drag on a free slider leaves it where it is.
+    for (auto* slider : synthHost->panel->sliders)
+    {
+        if (slider->lockState != 0)
+            continue;
+
+        slider->dragEnabled = ! hiddenShown;
+        slider->restoreValue = (float) slider->getValue();
+    }
 }
 
 void ChallengeComponent::setPlaying (bool play)
