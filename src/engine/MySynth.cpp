@@ -273,6 +273,9 @@ void MySynth::handleMidiEvent (const juce::MidiMessage& m)
 
 void MySynth::noteOn (int midiChannel, int midiNoteNumber, float velocity)
 {
+    if (! envelopesEnabled.load (std::memory_order_relaxed))
+        return;
+
     for (auto* s : sounds)
     {
         if (! (s->appliesToNote (midiNoteNumber) && s->appliesToChannel (midiChannel)) || numVoices == 0)
@@ -559,6 +562,8 @@ void MySynth::renderBlock (juce::AudioBuffer<float>& out, int startSample, int n
         s += length;
         remaining -= length;
     }
+
+    soundingVoices.store (countPlayingVoices(), std::memory_order_relaxed);
 }
 
 void MySynth::renderSubBlock (juce::AudioBuffer<float>& out, int start, int length)

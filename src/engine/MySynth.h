@@ -110,6 +110,14 @@ public:
     /** The shared mono LFO starts its cycle again (playback start). */
     void restartMonoLfo() noexcept                  { monoLfoRestartRequested.store (true); }
 
+    /** While false no note starts; the challenge closes the gate while it switches
+        patches, so no voice sounds while the values change. */
+    void setEnvelopesEnabled (bool enabled) noexcept { envelopesEnabled.store (enabled); }
+    bool areEnvelopesEnabled() const noexcept       { return envelopesEnabled.load(); }
+
+    /** Voices that were sounding at the end of the last rendered block (any thread). */
+    int getSoundingVoiceCount() const noexcept      { return soundingVoices.load (std::memory_order_relaxed); }
+
     /** While false every MIDI message is ignored (a demonstration plays). */
     void setMidiEnabled (bool enabled) noexcept     { midiEnabled.store (enabled); }
     bool isMidiEnabled() const noexcept             { return midiEnabled.load(); }
@@ -290,7 +298,8 @@ private:
     BlockTrace trace;
 
     // Requests from other threads.
-    std::atomic<bool> midiEnabled { true };
+    std::atomic<bool> midiEnabled { true }, envelopesEnabled { true };
+    std::atomic<int> soundingVoices { 0 };
     std::atomic<bool> fastReleaseRequested { false }, effectTailsClearRequested { false };
     std::atomic<bool> forgetPreviousNotesRequested { false }, monoLfoRestartRequested { false };
     std::atomic<int> pendingPitchWheel { -1 };

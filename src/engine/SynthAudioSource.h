@@ -93,6 +93,9 @@ public:
     /** Queues MIDI for the next block (offline use and tests), at its sample in the block. */
     void addMidi (const juce::MidiMessage& message, int sampleInNextBlock = 0);
 
+    /** Counts block starts and ends: odd while a block renders (any thread). */
+    juce::uint32 getBlockCount() const noexcept     { return blockCount.load(); }
+
     int getLoopLength() const noexcept              { return loopLength.load(); }
     int getSamplesPerBeat() const noexcept          { return samplesPerBeat.load(); }
     double getSampleRate() const noexcept           { return sampleRate.load(); }

@@ -267,3 +267,27 @@ TEST (MySynthNotes, IgnoresEveryMessageWhileMidiIsDisabled)
     play (rig, "n60 r100");
     EXPECT_EQ (rig.synth.countPlayingVoices(), 1);
 }
+
+TEST (MySynthNotes, WithTheEnvelopesOffNoNoteStartsAndTheSoundingCountFollowsTheBlocks)
+{
+    SynthRig rig;
+    withMode (rig, 45, 4);
+
+    rig.synth.setEnvelopesEnabled (false);
+    play (rig, "n60 n64 r512");
+    EXPECT_EQ (rig.synth.getSoundingVoiceCount(), 0);
+    EXPECT_LT (AudioMeasure::peak (rig.render (2048)), 1.0e-6f);
+
+    // The gate open again: the next notes sound, and the count is what the last block left.
+    rig.synth.setEnvelopesEnabled (true);
+    play (rig, "n60 n64");
+    EXPECT_EQ (rig.synth.getSoundingVoiceCount(), 0);   // nothing rendered since
+    EXPECT_GT (AudioMeasure::peak (rig.render (2048)), 0.01f);
+    EXPECT_EQ (rig.synth.getSoundingVoiceCount(), 2);
+
+    play (rig, "f60 f64");
+    rig.synth.releaseAllVoicesFast();
+    rig.synth.serveRequests();
+    rig.render (760);
+    EXPECT_EQ (rig.synth.getSoundingVoiceCount(), 0);
+}

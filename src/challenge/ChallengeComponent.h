@@ -1,0 +1,195 @@
+#pragma once
+
+#include "challenge/ChallengeCovers.h"
+#include "challenge/ChallengeFile.h"
+#include "challenge/ChallengeHost.h"
+#include "controls/ButtonKelvora.h"
+#include "controls/HintComponent.h"
+#include "controls/Spinner.h"
+#include "engine/PlayButtonHost.h"
+#include "panel/ChallengeScreenHooks.h"
+#include "panel/SynthHostComponent.h"
+#include "scoring/PatchScorer.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+/** The challenge tab of a lesson screen: the learner hears a hidden patch, rebuilds it on
+    the visible synth and submits it. It serves the lesson (module type 2), the randomizer
+    challenge (6) and the lesson opened from a folder (7).
+
+    Its life: the constructor builds the buttons and guides and starts the set-up poll
+    (timer 0, 60 ms) that waits for the synth host's engine; then it builds the panel, the
+    scorer and the covers and reads the challenge file (fileLoaded). Each step (2 start,
+    3 submit, 4 next or finish, 5 retry) runs when the loading cover's spinner ends; while
+    one runs the blocker covers the tab and clicks on the main and retry buttons are
+    ignored. Message thread only; the engine reports the play state through
+    PlayButtonHost. */
+class ChallengeComponent : public juce::Component,
+                           public PlayButtonHost,
+                           public juce::Button::Listener,
+                           public juce::MultiTimer,
+                           public SpinnerListener,
+                           public ChallengeScreenHooks
+{
+public:
+    enum ModuleKind { lessonModule = 2, randomizerModule = 6, folderLessonModule = 7 };
+    enum Step { startStep = 2, submitStep = 3, nextStep = 4, retryStep = 5 };
+    enum Timers { setUpTimer = 0, autoPlayTimer = 1 };
+
+    /** Named in the alerts that ask the learner to get in touch. */
+    static constexpr const char* supportAddress = "support@kelvora.com";
+
+    /** challengeFolder: the lesson folder, ending with a separator. */
+    ChallengeComponent (ChallengeHost& host, int moduleType, const juce::String& challengeFolder);
+    ~ChallengeComponent() override;
+
+    //==============================================================================
+    // Steps
+
+    void startSubmitStep();
+    void startFinishStep();
+    void updateHintButton();
+    void updateMainButton (const juce::String& text);
+
+    /** Filled by the result step: grades the submitted patch. */
+    void showResult();
+
+    /** Filled by the result step: keeps the position, play order and stars in the user file. */
+    void saveProgress();
+
+    /** Filled by the result step: ends the challenge after the last patch. */
+    void finishChallenge();
+
+    //==============================================================================
+    // The challenge file
+
+    /** Reads and applies "Index.xml"; done (true) before returning, or done (false) once the
+        corrupt-file alert has been dismissed. */
+    void loadChallengeFile (std::function<void (bool)> done);
+
+    //==============================================================================
+    // Patches and playback
+
+    void loadPatch (bool retryCurrent);
+    void loadMidi (bool retryCurrent);
+
+    /** Makes the hidden (1) or visible (0) patch the sounding one. */
+    void switchPatch (int showHidden, bool updateCover);
+
+    void setPlaying (bool play);
+
+    /** Silences the synth at once: fast release, delay and reverb cleared; the phrase plays on. */
+    void stopPlayback();
+
+    /** Waits until no voice sounds, at most silenceWaitMs by `clock` and not at all without a
+        running audio device. True when the voices fell silent. */
+    bool waitForSilence();
+
+    //==============================================================================
+    // Guides
+
+    HintComponent* findGuide (const juce::String& name) override;
+    void controlChanged (int parameterIndex, float value) override;
+
+    /** Shows a guide once per user (its show timer, recorded as seen). */
+    void showGuideOnce (const juce::String& name);
+    void hideGuide (const juce::String& name);
+    void hideAllGuides();
+
+    //==============================================================================
+    // Component, timers, buttons, keys, play state
+    void visibilityChanged() override;
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void resized() override;
+    void timerCallback (int timerId) override;
+    void spinnerFinished (int step) override;
+    void buttonClicked (juce::Button* button) override;
+    void setPlayButtonState (int state) override;
+
+    void setAutoPlayBack (bool on);
+
+    /** Enabled at full opacity, or disabled and dimmed to half (unless it keeps full opacity). */
+    void setButtonActive (ButtonKelvora& button, bool active);
+
+    bool isRandomizer() const noexcept      { return moduleType == randomizerModule; }
+
+    //==============================================================================
+    ChallengeHost& topComponent;
+    std::unique_ptr<SynthHostComponent> synthHost;
+    std::unique_ptr<juce::AudioTransportSource> responsePlayer;
+    std::unique_ptr<juce::AudioFormatReaderSource> responseReader;
+    std::unique_ptr<juce::Component> stepBlocker;
+    std::unique_ptr<HiddenPatchCoverComponent> hiddenPatchCover;
+    std::unique_ptr<LoadCoverComponent> loadCover;
+
+    std::unique_ptr<ButtonKelvora> playButton, hintButton, favButton, tryAgainButton, nextButton, eraseButton,
+                                   myPatchButton, hiddenPatchButton, autoPlayButton, metroButton, loopButton;
+    juce::Font mainButtonFont;
+
+    std::unique_ptr<juce::XmlElement> challengeRoot;
+    ChallengeFile::Contents fileContents;
+    juce::String currentPatchFile, userPatchFile;
+
+    bool controlsLockedByResult = false;
+    bool shortcutsEnabled = false;
+    bool isRetrying = false;
+    bool stepIdle = true;
+    bool fileLoaded = false;
+    bool challengeValid = true;
+    bool resumeAsked = false;
+    bool submitted = false;
+    bool autoPlay = true;
+    int mainButtonMode = 0;
+    int patchCount = 0;
+    int currentPatch = 0;
+    const int moduleType;
+    int spinnerDurationMs = 1000;
+    const juce::String challengeFolder;
+    std::unique_ptr<PatchScorer> scorer;
+    float lastScore = 0.0f;
+
+    std::vector<juce::String> presetNames, resetNames, midiNames;
+    std::vector<int> randInts, retries;
+    std::vector<float> bestStars;
+    std::vector<std::unique_ptr<HintComponent>> guides;
+
+    /** The longest switchPatch waits for the voices to fall silent, and the clock it measures
+        with (milliseconds; tests set their own). */
+    double silenceWaitMs = 200.0;
+    std::function<double()> clock { [] { return juce::Time::getMillisecondCounterHiRes(); } };
+
+    /** Whether the voices had fallen silent when the last switch changed the values. */
+    bool lastSwitchWasSilent = true;
+
+    /** Every control forgets its remembered marks when a step runs (a test can see it). */
+    int stepsRun = 0;
+
+private:
+    void buildButtons();
+    void buildGuides();
+    void finishSetUp();
+    void applyChallengeFile (std::function<void (bool)> done);
+    bool assembleRandomizerFile();
+    void rejectChallengeFile (std::function<void (bool)> done);
+    void runStartStep();
+    void runSubmitStep();
+    void runNextStep (bool retry);
+    void applyDisabledControls();
+    void clickPatchButton (ButtonKelvora& button);
+    void showCover (int step, const juce::String& caption);
+    void recordChallengeStart();
+    void recordPatchStart (bool retryCurrent);
+    juce::StringPairArray lessonEventKeys() const;
+    int positionToLoad (bool retryCurrent) const;
+    void skipMissingPatch (const juce::String& title);
+    void holdSlidersAt (bool hiddenShown);
+
+    std::vector<ButtonKelvora*> fullAlphaButtons;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChallengeComponent)
+};
