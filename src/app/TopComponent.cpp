@@ -24,8 +24,7 @@ namespace
     {
         smallPauseTimer = 0,
         homeReadyTimer = 5, lessonReadyTimer = 6, synthReadyTimer = 7,
-        quizReadyTimer = 8, taskReadyTimer = 9, randomizerReadyTimer = 10,
-        helpVideoRelaunchTimer = 12
+        quizReadyTimer = 8, taskReadyTimer = 9, randomizerReadyTimer = 10
     };
 
     juce::File startupLogFile()
@@ -144,11 +143,12 @@ TopComponent::~TopComponent()
     cancelPendingUpdate();
     MidiLearn::onSaveFailed = nullptr;
 
-    for (int id : { smallPauseTimer, homeReadyTimer, lessonReadyTimer, synthReadyTimer, quizReadyTimer,
+    for (int id : std::initializer_list<int> { smallPauseTimer, homeReadyTimer, lessonReadyTimer, synthReadyTimer, quizReadyTimer,
                     taskReadyTimer, randomizerReadyTimer, helpVideoRelaunchTimer })
         stopTimer (id);
 
-    // The screen goes before the device it plays on.
+    // The screens go before the device they play on.
+    helpVideo = nullptr;
     currentModule = nullptr;
     audioSourcePlayer.setSource (nullptr);
     deviceManager.removeAudioCallback (&audioSourcePlayer);
@@ -274,9 +274,7 @@ void TopComponent::timerCallback (int timerId)
             return;
 
         case helpVideoRelaunchTimer:
-            stopTimer (helpVideoRelaunchTimer);
-            helpVideo = nullptr;
-            launchHelpVideo (helpVideoRelaunchName, helpVideoRelaunchFlag, helpVideoRelaunch);
+            relaunchHelpVideo();
             return;
 
         case homeReadyTimer: case lessonReadyTimer: case synthReadyTimer:
@@ -411,9 +409,9 @@ void TopComponent::exitModule (const juce::String&, std::function<void (bool)> d
         done (true);
 }
 
-bool TopComponent::executeCommand (int)
+bool TopComponent::executeCommand (int commandId)
 {
-    return false;
+    return launchHelpVideoCommand (commandId);
 }
 
 void TopComponent::downloadRemakes()
@@ -421,23 +419,6 @@ void TopComponent::downloadRemakes()
     // No start waits on the network while no content server is configured.
     if (ServiceSettings::address (ServiceSettings::contentServer).isEmpty())
         return;
-}
-
-void TopComponent::launchHelpVideo (const juce::String& name, const juce::String& watchedFlag, std::function<void (int)> done)
-{
-    if (isUp (helpVideo))
-    {
-        helpVideoRelaunchName = name;
-        helpVideoRelaunchFlag = watchedFlag;
-        helpVideoRelaunch = std::move (done);
-        startTimer (helpVideoRelaunchTimer, 300);
-        return;
-    }
-
-    log ("launchHelpVideo " + name);
-
-    if (done)
-        done (0);
 }
 
 void TopComponent::showReviewPrompt()

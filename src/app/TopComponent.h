@@ -10,6 +10,8 @@
 #include "panel/SynthHostComponent.h"
 #include "users/AppStats.h"
 #include "users/UserStats.h"
+#include "video/HelpVideoComponent.h"
+#include "video/VideoHost.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -31,7 +33,8 @@ class TopComponent : public juce::Component,
                      public juce::MultiTimer,
                      public OnlineConnectorListener,
                      public SpinnerListener,
-                     public SynthHostShell
+                     public SynthHostShell,
+                     public VideoHost
 {
 public:
     explicit TopComponent (MainWindow* window);
@@ -65,10 +68,27 @@ public:
     /** The Remakes pack check against the content server; quiet while none is configured. */
     void downloadRemakes();
 
-    /** Plays a help video over the content and marks its flag watched; done gets the
-        close reason. While one is up, the request waits for it to close (timer 12).
-        Until the video screen exists, no video plays and done gets 0 at once. */
+    //==============================================================================
+    // Videos over the content (the help-video window)
+
+    /** Opens the help-video window for any file under a caption; onClosed gets the close
+        reason (0 closed, 1 Next Lesson) if the video had become ready. */
+    void launchExternalVideo (const juce::String& path, const juce::String& title, bool showNextLesson,
+                              std::function<void (int)> onClosed);
+
+    /** Plays a video of the "Help Videos" folder and marks its flag watched. While one
+        is showing, the request waits for timer 12 to replace it; the last one wins. */
     void launchHelpVideo (const juce::String& name, const juce::String& watchedFlag, std::function<void (int)> done);
+
+    /** launchHelpVideo while the user store's auto-launch flag is set (the tablet-velocity
+        video always); otherwise done gets 0 at once. */
+    void launchVideoIfAllowed (const juce::String& name, const juce::String& watchedFlag, std::function<void (int)> done);
+
+    /** The video launched whatever the auto-launch flag says. */
+    static constexpr const char* tabletVelocityVideo = "TabletVelocity";
+
+    /** The Help menu's video commands; false for any other id. */
+    bool launchHelpVideoCommand (int commandId);
 
     /** Asks for a review when the settings' record says it is time; the review window
         is not built yet, so it asks nothing. */
@@ -111,6 +131,15 @@ public:
     juce::MixerAudioSource& getMixer() override                   { return *mixer; }
     void restoreStatusText() override                             { setStatusText (statusText, false, true); }
 
+    //==============================================================================
+    // VideoHost
+    void setStatusText (const juce::String& text) override        { setStatusText (text, false, false); }
+    juce::String getAudioOutputDeviceName() override;
+    bool isUsageAnalyticsAllowed() override;
+    void recordAnalyticsEvent (const juce::String& name, const juce::StringPairArray& parameters) override;
+    void openWebPage (const juce::URL& address) override;
+    void stopSpinner() override                                   { spinner->stop(); }
+
     /** Writes one line into the start-up log. */
     void log (const juce::String& line);
 
@@ -128,9 +157,12 @@ public:
     std::unique_ptr<Module> currentModule;
     std::unique_ptr<SidebarComponent> sideComp;
 
-    /** The overlays of the video, download, update and certificate windows, which their
+    /** The help-video window, kept hidden after it closes until the next launch. */
+    std::unique_ptr<HelpVideoComponent> helpVideo;
+
+    /** The overlays of the download, update and certificate windows, which their
         subsystems fill; the layout only asks whether they are up. */
-    std::unique_ptr<juce::Component> helpVideo, downloadWindow, updateWindow;
+    std::unique_ptr<juce::Component> downloadWindow, updateWindow;
     std::unique_ptr<AppStats> appStats;
     std::unique_ptr<UserStats> userStats;
     std::unique_ptr<OnlineConnector> onlineConnector;   // destroyed before the stores its answers touch
@@ -166,7 +198,15 @@ public:
 private:
     void layOutHeader (int width, int height);
     void continueHomeTour();
-    static bool isUp (const std::unique_ptr<juce::Component>& window);
+    void helpVideoCommandsBack();
+    void relaunchHelpVideo();
+
+    /** The multi-timer's id for a help video that waits for the one on screen. */
+    static constexpr int helpVideoRelaunchTimer = 12;
+
+    template <typename Window>
+    static bool isUp (const std::unique_ptr<Window>& window)   { return window != nullptr && window->isVisible(); }
+
     bool saveAlertShowing = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopComponent)

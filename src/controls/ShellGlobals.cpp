@@ -20,4 +20,5 @@ namespace ShellGlobals
     float standaloneLayoutRatio = 0.73363096f;
     float headerPatchStars = 0.0f;
     bool moduleLoading = false, moduleStarting = false;
+    bool lessonInProgress = false;
 }

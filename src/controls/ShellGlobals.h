@@ -55,4 +55,7 @@ namespace ShellGlobals
 
     /** A screen is being launched and not yet shown. */
     extern bool moduleLoading, moduleStarting;
+
+    /** A lesson, quiz or task screen runs. */
+    extern bool lessonInProgress;
 }

@@ -1,6 +1,7 @@
 #include "video/VLCComponent.h"
 
 #include "platform/Folders.h"
+#include "video/Mp4PictureSize.h"
 #include "video/VlcArguments.h"
 
 #include <vlc/vlc.h>
@@ -102,6 +103,9 @@ void VLCComponent::loadVideo (const juce::String& path, const VideoParameters& p
     const bool needNewInstance = ! isReload || instance == nullptr
                                  || params.subtitlesOn != subtitlesOn || params.subtitlePosition != subtitlePosition;
 
+    if (path != videoPath)
+        sourceWidth = sourceHeight = 0;
+
     subtitlesOn = params.subtitlesOn;
     subtitleLanguage = params.subtitleLanguage;
     subtitlePosition = params.subtitlePosition;
@@ -117,9 +121,15 @@ void VLCComponent::loadVideo (const juce::String& path, const VideoParameters& p
     {
         releaseInstance();
 
-        // The margin counts rows of the frame we are given; before the first frame the
-        // player's own height is the best guess of it.
-        auto expectedHeight = lastFrameHeight > 0 ? lastFrameHeight : juce::jmax (1, limit.getHeight());
+        // The margin counts rows of the frame libvlc will draw into, so it is reckoned on
+        // the picture fitted into this player: the size libvlc last reported, else the
+        // file's own header, else (an unreadable file) the player's height.
+        auto source = sourceWidth.load() > 0
+                          ? juce::Rectangle<int> (sourceWidth.load(), sourceHeight.load())
+                          : Mp4PictureSize::read (juce::File (path));
+        auto expectedHeight = source.isEmpty() ? juce::jmax (1, limit.getHeight())
+                                               : VlcArguments::frameSize (source.getWidth(), source.getHeight(),
+                                                                          limit.getWidth(), limit.getHeight()).getHeight();
         auto pluginCacheMissing = ! VlcArguments::bundledPluginFolder().getChildFile ("plugins.dat").existsAsFile();
         auto args = VlcArguments::build (params, expectedHeight, pluginCacheMissing);
         args.addArray (extraArguments);
@@ -376,20 +386,13 @@ unsigned VLCComponent::formatCallback (void** opaque, char* chroma, unsigned* wi
 {
     auto& self = *static_cast<VLCComponent*> (*opaque);
 
-    // Never larger than the player on screen: libvlc scales, which is cheaper than painting big.
-    auto w = (double) *width, h = (double) *height;
-    auto maxW = (double) self.limitWidth.load(), maxH = (double) self.limitHeight.load();
-
-    if (w > 0 && h > 0 && maxW >= 2 && maxH >= 2)
-    {
-        auto scale = juce::jmin (1.0, maxW / w, maxH / h);
-        w = juce::jmax (2.0, std::floor (w * scale));
-        h = juce::jmax (2.0, std::floor (h * scale));
-    }
+    self.sourceWidth = (int) *width;
+    self.sourceHeight = (int) *height;
+    auto size = VlcArguments::frameSize ((int) *width, (int) *height, self.limitWidth.load(), self.limitHeight.load());
 
     std::memcpy (chroma, "RV32", 4);
-    *width = (unsigned) w;
-    *height = (unsigned) h;
+    *width = (unsigned) size.getWidth();
+    *height = (unsigned) size.getHeight();
     *pitches = *width * 4;
     *lines = *height;
 
@@ -462,7 +465,6 @@ void VLCComponent::handleAsyncUpdate()
         }
     }
 
-    lastFrameHeight = frame.getHeight();
     repaint();
 }
 
