@@ -120,7 +120,10 @@ TEST (VideoPlayback, SubtitlesShowInTheNamedBandOnlyWhenOn)
 {
     struct Case { bool on; int position; float bandFrom, bandTo; const char* name; };
 
-    for (auto c : { Case { true, 3, 0.6f, 1.0f, "bottom" }, Case { true, 1, 0.0f, 0.4f, "top" }, Case { false, 3, 0.0f, 1.0f, "off" } })
+    // Middle lands mid-frame only when the margin is reckoned on the 180-row frame, not
+    // on the player's height.
+    for (auto c : { Case { true, 3, 0.6f, 1.0f, "bottom" }, Case { true, 2, 0.3f, 0.7f, "middle" },
+                    Case { true, 1, 0.0f, 0.4f, "top" }, Case { false, 3, 0.0f, 1.0f, "off" } })
     {
         Playback run (c.on, c.position);
         ASSERT_TRUE (generateFlatClip (run.folder.file ("Demo.mp4"), 320, 180, 15, 2.0)) << "needs ffmpeg";
@@ -205,7 +208,10 @@ TEST (VideoPlayback, CreatingAndDestroyingPlayersLeavesNothingOpen)
     drainMessages();
     auto before = openFileDescriptors();
 
-    for (int i = 0; i < 12; ++i)
+    // A dozen in every run; the sanitizer runs ask for more (KELVORA_VIDEO_CYCLES=50).
+    const auto cycles = juce::SystemStats::getEnvironmentVariable ("KELVORA_VIDEO_CYCLES", "12").getIntValue();
+
+    for (int i = 0; i < cycles; ++i)
         cycle (i);
 
     drainMessages();
