@@ -104,7 +104,11 @@ void VLCComponent::loadVideo (const juce::String& path, const VideoParameters& p
                                  || params.subtitlesOn != subtitlesOn || params.subtitlePosition != subtitlePosition;
 
     if (path != videoPath)
-        sourceWidth = sourceHeight = 0;
+    {
+        auto declared = Mp4PictureSize::read (juce::File (path));
+        pictureWidth = declared.getWidth();
+        pictureHeight = declared.getHeight();
+    }
 
     subtitlesOn = params.subtitlesOn;
     subtitleLanguage = params.subtitleLanguage;
@@ -121,15 +125,11 @@ void VLCComponent::loadVideo (const juce::String& path, const VideoParameters& p
     {
         releaseInstance();
 
-        // The margin counts rows of the frame libvlc will draw into, so it is reckoned on
-        // the picture fitted into this player: the size libvlc last reported, else the
-        // file's own header, else (an unreadable file) the player's height.
-        auto source = sourceWidth.load() > 0
-                          ? juce::Rectangle<int> (sourceWidth.load(), sourceHeight.load())
-                          : Mp4PictureSize::read (juce::File (path));
-        auto expectedHeight = source.isEmpty() ? juce::jmax (1, limit.getHeight())
-                                               : VlcArguments::frameSize (source.getWidth(), source.getHeight(),
-                                                                          limit.getWidth(), limit.getHeight()).getHeight();
+        // The margin counts rows of the frame libvlc will draw into: the file's picture
+        // fitted into this player (the player's height when the file does not say).
+        auto expectedHeight = pictureWidth.load() > 0 && pictureHeight.load() > 0
+                                  ? VlcArguments::frameSize (pictureWidth, pictureHeight, limit.getWidth(), limit.getHeight()).getHeight()
+                                  : juce::jmax (1, limit.getHeight());
         auto pluginCacheMissing = ! VlcArguments::bundledPluginFolder().getChildFile ("plugins.dat").existsAsFile();
         auto args = VlcArguments::build (params, expectedHeight, pluginCacheMissing);
         args.addArray (extraArguments);
@@ -386,9 +386,15 @@ unsigned VLCComponent::formatCallback (void** opaque, char* chroma, unsigned* wi
 {
     auto& self = *static_cast<VLCComponent*> (*opaque);
 
-    self.sourceWidth = (int) *width;
-    self.sourceHeight = (int) *height;
-    auto size = VlcArguments::frameSize ((int) *width, (int) *height, self.limitWidth.load(), self.limitHeight.load());
+    // libvlc offers the decoder's size, which H.264 pads to whole macroblocks (320 x 180
+    // arrives as 320 x 192) and scales the visible picture into whatever we ask for: ask
+    // for the picture the file declares, so its aspect survives.
+    int w = self.pictureWidth.load(), h = self.pictureHeight.load();
+
+    if (w <= 0 || h <= 0)
+        w = (int) *width, h = (int) *height;
+
+    auto size = VlcArguments::frameSize (w, h, self.limitWidth.load(), self.limitHeight.load());
 
     std::memcpy (chroma, "RV32", 4);
     *width = (unsigned) size.getWidth();

@@ -122,7 +122,7 @@ private:
     int writeSlot = 0, readSlot = 2;
     std::atomic<int> frameWidth { 0 }, frameHeight { 0 };
     std::atomic<int> limitWidth { 0 }, limitHeight { 0 };
-    std::atomic<int> sourceWidth { 0 }, sourceHeight { 0 };   // the picture libvlc decodes, before fitting
+    std::atomic<int> pictureWidth { 0 }, pictureHeight { 0 };   // as the file declares it; 0 when unknown
     std::atomic<int> framesDelivered { 0 };
     int framesPainted = 0;
     juce::Image frame;

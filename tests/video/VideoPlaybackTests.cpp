@@ -139,6 +139,7 @@ TEST (VideoPlayback, SubtitlesShowInTheNamedBandOnlyWhenOn)
 
         auto frame = run.component->player->getCurrentFrame();
         ASSERT_TRUE (frame.isValid()) << c.name;
+        EXPECT_EQ (frame.getBounds(), juce::Rectangle<int> (320, 180)) << c.name << ": the picture, not the decoder's padded one";
         Screenshots::save (frame, juce::String ("video-subtitles-") + c.name);
 
         auto inBand = subtitleInk (frame, c.bandFrom, c.bandTo), all = subtitleInk (frame, 0.0f, 1.0f);
