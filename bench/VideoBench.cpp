@@ -27,7 +27,7 @@ namespace
     {
         const juce::ScopedJuceInitialiser_GUI gui;
 
-        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         {
             state.SkipWithError ("no display");
             return;
@@ -47,34 +47,38 @@ namespace
 
         for (auto _ : state)
         {
+            // Painted the way the window's repaint paints it, as soon as the message thread
+            // has taken a new frame in (no window: a bare display lacks what a peer needs).
             VLCComponent player;
             player.setBounds (0, 0, 1008, 567);
-            player.addToDesktop (0);
-            player.setVisible (true);
+            juce::Image target (juce::Image::ARGB, player.getWidth(), player.getHeight(), true);
             player.loadVideo (clip.getFullPathName(), {}, false);
             player.play();
 
             const auto start = juce::Time::getMillisecondCounterHiRes();
             const auto end = start + clipSeconds * 1000.0 + 2000.0;
+            double paintMs = 0;
+            int seen = 0;
 
             while (player.getFramesDelivered() < clipSeconds * clipRate && juce::Time::getMillisecondCounterHiRes() < end)
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            {
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+                if (player.getFramesDelivered() == seen || ! player.getCurrentFrame().isValid())
+                    continue;
+
+                seen = player.getFramesDelivered();
+                const auto paintStart = juce::Time::getMillisecondCounterHiRes();
+                juce::Graphics g (target);
+                player.paintEntireComponent (g, false);
+                paintMs += juce::Time::getMillisecondCounterHiRes() - paintStart;
+            }
 
             const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
             deliveredPerSecond = player.getFramesDelivered() / seconds;
             paintedPerSecond = player.getFramesPainted() / seconds;
             dropped = player.getFramesDelivered() - player.getFramesPainted();
-
-            // One paint of the newest frame into the player's own size, in software.
-            juce::Image target (juce::Image::ARGB, player.getWidth(), player.getHeight(), true);
-            juce::Graphics g (target);
-            constexpr int paints = 50;
-            const auto paintStart = juce::Time::getMillisecondCounterHiRes();
-
-            for (int i = 0; i < paints; ++i)
-                player.paint (g);
-
-            msPerPaint = (juce::Time::getMillisecondCounterHiRes() - paintStart) / paints;
+            msPerPaint = player.getFramesPainted() > 0 ? paintMs / player.getFramesPainted() : 0.0;
             player.stop();
         }
 

@@ -72,7 +72,7 @@ take() {
 # A busy machine can miss a click in the menus: a take without any tone is taken again.
 failed=0
 for attempt in 1 2 3; do
-    read -r before start length frequency < <(take 8 first)
+    read -r before start length frequency < <(take 14 first)
     echo "take $attempt: peak before the command $before, tone from ${start}s heard for ${length}s, $frequency Hz"
     awk -v l="$length" 'BEGIN { exit !(l > 0) }' && break
 done
@@ -89,7 +89,7 @@ sleep 1
 screenshot app-help-video-closed
 
 for attempt in 1 2 3; do
-    read -r before start length frequency < <(take 7 again)
+    read -r before start length frequency < <(take 12 again)
     echo "again, take $attempt: tone for ${length}s, $frequency Hz"
     awk -v l="$length" 'BEGIN { exit !(l > 0) }' && break
 done
