@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Module.h"
+#include "panel/ModuleOwner.h"
 #include "controls/ButtonKelvora.h"
 #include "controls/HintComponent.h"
 #include "controls/Labels.h"
@@ -33,8 +33,7 @@ class TopComponent : public juce::Component,
                      public juce::MultiTimer,
                      public OnlineConnectorListener,
                      public SpinnerListener,
-                     public SynthHostShell,
-                     public VideoHost
+                     public ModuleOwner
 {
 public:
     explicit TopComponent (MainWindow* window);
@@ -55,26 +54,11 @@ public:
     void popupOpened();
     void popupVisibilityChanged (bool visible);
 
-    /** A lesson link: kept until a user is loaded (the lesson flow opens it). */
-    void processDeepLink (const juce::URL& link, bool replayed);
-
-    /** Leaves the current screen, asking first where work could be lost; `done` gets
-        whether the learner agreed. No screen can lose work yet: it agrees at once. */
-    void exitModule (const juce::String& title, std::function<void (bool)> done, bool showAlert, bool quitting);
-
     /** Carries out a menu command; false for a command it does not know. */
     bool executeCommand (int commandId);
 
     /** The Remakes pack check against the content server; quiet while none is configured. */
     void downloadRemakes();
-
-    //==============================================================================
-    // Videos over the content (the help-video window)
-
-    /** Opens the help-video window for any file under a caption; onClosed gets the close
-        reason (0 closed, 1 Next Lesson) if the video had become ready. */
-    void launchExternalVideo (const juce::String& path, const juce::String& title, bool showNextLesson,
-                              std::function<void (int)> onClosed);
 
     /** Plays a video of the "Help Videos" folder and marks its flag watched. While one
         is showing, the request waits for timer 12 to replace it; the last one wins. */
@@ -98,8 +82,77 @@ public:
     static void changeLanguage (MainWindow* window, const juce::String& language, bool storeChoice);
 
     //==============================================================================
-    // Screens
-    void launchModule (ModuleType type);
+    // Screens (TopComponentScreens.cpp, TopComponentLaunch.cpp)
+
+    /** Builds the screen of a type (stored in currentModuleType first); none outside 1 to 7. */
+    std::unique_ptr<Module> createModule (ModuleType type);
+
+    void launchModule (ModuleType type, bool helpVideoFlag = true, juce::File folder = {}) override;
+    void launchNextModule() override;
+
+    /** The current lesson's pack folder name; with `redirect`, a pack that lives inside
+        another pack names its host. */
+    juce::String resolveLessonPackFolder (const juce::XmlElement* userTree, bool redirect);
+    juce::String getLessonPackMasterFile (const juce::String& pack);
+    juce::String getLessonIndexFile() override;
+    juce::String getDemonstrationFile (bool redirect) override;
+    static juce::String getChallengeIndexFile (const juce::String& folder);
+    void unlockCurrentLesson();
+
+    /** A task shown in the help-video player has closed: 1 next lesson, 0 exit. */
+    void helpVideoTaskClosed (int reason);
+
+    /** The folder of a lesson opened from a folder. */
+    juce::String currentLessonFolder;
+
+    /** Where a launch reads whether an output device is chosen (tests point it elsewhere). */
+    juce::AudioDeviceManager* launchDevices = &deviceManager;
+
+    //==============================================================================
+    // Lesson packs and the header score (TopComponentPacks.cpp)
+    bool launchLessonPack (const juce::String& pack, bool showLoading, bool checkRemakes) override;
+    void selectLessonPack (const juce::String& pack) override;
+    void refreshSidebar();
+    bool hasBonusRound (juce::String lessonName = {});
+    void cancelLesson (const juce::String& message, std::function<void()> onClosed) override;
+    void setScoreDisplay (float stars);
+    void resetScoreDisplay();
+
+    //==============================================================================
+    // Leaving screens and lesson links (TopComponentLinks.cpp)
+    void exitModule (const juce::String& question, std::function<void (bool)> continuation,
+                     bool returnHome, bool homeFlag) override;
+    void leaveModule (std::function<void (bool)> continuation, int moduleType, bool returnHome, bool homeFlag);
+
+    /** A `kelvora://` link: kept until a user is loaded, then opens the lesson it names. */
+    void processDeepLink (const juce::URL& link, bool replayed);
+    void processPendingDeepLink();
+    void greetUser();
+
+    /** A lesson link's lesson, once the current screen was left (or not: `left`). */
+    void openLinkedLesson (const juce::StringPairArray& parameters, bool replayed, bool left);
+
+    /** The packs the product web site offers, asked while the caller waits (5 s at most). */
+    juce::StringArray requestPackNames();
+    void offerPackDownload (const juce::String& pack);
+
+    /** "Open Lesson...": a lesson from any folder holding a "Challenge" lesson folder. */
+    void launchLessonFromFile();
+    void chooseLessonFolder();
+
+    //==============================================================================
+    // Provided by other parts of the shell (the download window, the video window, the
+    // audio settings dialog)
+    void requestLessonPackDownloadInfo (bool namePack, juce::String pack);
+
+    /** Opens the help-video window for any file under a caption; onClose gets the close
+        reason (0 closed, 1 Next Lesson) if the video had become ready. */
+    void launchExternalVideo (juce::String videoFile, juce::String name, bool nextLessonButton, std::function<void (int)> onClose);
+    void showAudioSettings (std::function<void()> onClosed);
+
+    /** What the video players of the screens need of the controller. */
+    VideoHost* getVideoHost();
+    std::unique_ptr<VideoHost> videoHost;
 
     //==============================================================================
     // Layout
@@ -131,15 +184,6 @@ public:
     juce::MixerAudioSource& getMixer() override                   { return *mixer; }
     void restoreStatusText() override                             { setStatusText (statusText, false, true); }
 
-    //==============================================================================
-    // VideoHost
-    void setStatusText (const juce::String& text) override        { setStatusText (text, false, false); }
-    juce::String getAudioOutputDeviceName() override;
-    bool isUsageAnalyticsAllowed() override;
-    void recordAnalyticsEvent (const juce::String& name, const juce::StringPairArray& parameters) override;
-    void openWebPage (const juce::URL& address) override;
-    void stopSpinner() override                                   { spinner->stop(); }
-
     /** Writes one line into the start-up log. */
     void log (const juce::String& line);
 
@@ -157,12 +201,12 @@ public:
     std::unique_ptr<Module> currentModule;
     std::unique_ptr<SidebarComponent> sideComp;
 
-    /** The help-video window, kept hidden after it closes until the next launch. */
-    std::unique_ptr<HelpVideoComponent> helpVideo;
-
     /** The overlays of the download, update and certificate windows, which their
         subsystems fill; the layout only asks whether they are up. */
     std::unique_ptr<juce::Component> downloadWindow, updateWindow;
+
+    /** The help-video window, kept hidden after it closes until the next launch. */
+    std::unique_ptr<HelpVideoComponent> helpVideo;
     std::unique_ptr<AppStats> appStats;
     std::unique_ptr<UserStats> userStats;
     std::unique_ptr<OnlineConnector> onlineConnector;   // destroyed before the stores its answers touch
@@ -186,6 +230,7 @@ public:
     std::function<void (int)> helpVideoRelaunch;
     std::unique_ptr<juce::FileLogger> startupLog;
     juce::URL pendingDeepLink;
+    juce::String finishedLessonName;
 
     /** Until the user flows exist every pending action ends here: the window shown with
         the header and the playable synth as the screen, on the default devices. */
@@ -206,7 +251,6 @@ private:
 
     template <typename Window>
     static bool isUp (const std::unique_ptr<Window>& window)   { return window != nullptr && window->isVisible(); }
-
     bool saveAlertShowing = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopComponent)

@@ -26,7 +26,7 @@ namespace
     };
 }
 
-void TopComponent::launchExternalVideo (const juce::String& path, const juce::String& title, bool showNextLesson,
+void TopComponent::launchExternalVideo (juce::String path, juce::String title, bool showNextLesson,
                                         std::function<void (int)> onClosed)
 {
     if (deviceManager.getAudioDeviceSetup().outputDeviceName.isEmpty())
@@ -40,7 +40,7 @@ void TopComponent::launchExternalVideo (const juce::String& path, const juce::St
         helpVideo = nullptr;
     }
 
-    helpVideo = std::make_unique<HelpVideoComponent> (this, title, showNextLesson);
+    helpVideo = std::make_unique<HelpVideoComponent> (getVideoHost(), title, showNextLesson);
     addChildComponent (*helpVideo);
     helpVideo->setBounds (getLocalBounds());
     helpVideo->onDismissed = [this] { helpVideoCommandsBack(); };
@@ -176,22 +176,32 @@ bool TopComponent::launchHelpVideoCommand (int commandId)
 }
 
 //==============================================================================
-juce::String TopComponent::getAudioOutputDeviceName()
+namespace
 {
-    return deviceManager.getAudioDeviceSetup().outputDeviceName;
+    /** What the video players need of the controller. */
+    struct ControllerVideoHost : public VideoHost
+    {
+        explicit ControllerVideoHost (TopComponent& ownerToUse) : owner (ownerToUse) {}
+
+        void setStatusText (const juce::String& text) override   { owner.setStatusText (text, false, false); }
+        juce::String getAudioOutputDeviceName() override          { return owner.deviceManager.getAudioDeviceSetup().outputDeviceName; }
+        bool isUsageAnalyticsAllowed() override                   { return analyticsAllowed; }
+        void openWebPage (const juce::URL& address) override      { WebPages::open (address.toString (true)); }
+        void stopSpinner() override                               { owner.spinner->stop(); }
+
+        void recordAnalyticsEvent (const juce::String& name, const juce::StringPairArray& parameters) override
+        {
+            juce::Analytics::getInstance()->logEvent (name, parameters);
+        }
+
+        TopComponent& owner;
+    };
 }
 
-bool TopComponent::isUsageAnalyticsAllowed()
+VideoHost* TopComponent::getVideoHost()
 {
-    return analyticsAllowed;
-}
+    if (videoHost == nullptr)
+        videoHost = std::make_unique<ControllerVideoHost> (*this);
 
-void TopComponent::recordAnalyticsEvent (const juce::String& name, const juce::StringPairArray& parameters)
-{
-    juce::Analytics::getInstance()->logEvent (name, parameters);
-}
-
-void TopComponent::openWebPage (const juce::URL& address)
-{
-    WebPages::open (address.toString (true));
+    return videoHost.get();
 }
