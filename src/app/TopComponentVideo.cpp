@@ -29,6 +29,8 @@ namespace
 void TopComponent::launchExternalVideo (juce::String path, juce::String title, bool showNextLesson,
                                         std::function<void (int)> onClosed)
 {
+    log ("launchExternalVideo " + title + ": " + path);
+
     if (deviceManager.getAudioDeviceSetup().outputDeviceName.isEmpty())
         deviceManager.initialiseWithDefaultDevices (0, 2);   // the video still loads when this fails
 
