@@ -23,8 +23,7 @@ namespace
     {
         smallPauseTimer = 0,
         homeReadyTimer = 5, lessonReadyTimer = 6, synthReadyTimer = 7,
-        quizReadyTimer = 8, taskReadyTimer = 9, randomizerReadyTimer = 10,
-        helpVideoRelaunchTimer = 12
+        quizReadyTimer = 8, taskReadyTimer = 9, randomizerReadyTimer = 10
     };
 
     juce::File startupLogFile()
@@ -151,11 +150,12 @@ TopComponent::~TopComponent()
 
     MidiLearn::onSaveFailed = nullptr;
 
-    for (int id : { smallPauseTimer, homeReadyTimer, lessonReadyTimer, synthReadyTimer, quizReadyTimer,
+    for (int id : std::initializer_list<int> { smallPauseTimer, homeReadyTimer, lessonReadyTimer, synthReadyTimer, quizReadyTimer,
                     taskReadyTimer, randomizerReadyTimer, helpVideoRelaunchTimer })
         stopTimer (id);
 
     // The screen goes before the device it plays on.
+    helpVideo = nullptr;
     currentModule = nullptr;
     audioSourcePlayer.setSource (nullptr);
     deviceManager.removeAudioCallback (&audioSourcePlayer);
@@ -253,9 +253,7 @@ void TopComponent::timerCallback (int timerId)
             return;
 
         case helpVideoRelaunchTimer:
-            stopTimer (helpVideoRelaunchTimer);
-            helpVideo = nullptr;
-            launchHelpVideo (helpVideoRelaunchName, helpVideoRelaunchFlag, helpVideoRelaunch);
+            relaunchHelpVideo();
             return;
 
         case homeReadyTimer: case lessonReadyTimer: case synthReadyTimer:
@@ -391,7 +389,7 @@ bool TopComponent::executeCommand (int commandId)
             return true;
 
         default:
-            return false;
+            return launchHelpVideoCommand (commandId);
     }
 }
 
@@ -400,23 +398,6 @@ void TopComponent::downloadRemakes()
     // No start waits on the network while no content server is configured.
     if (ServiceSettings::address (ServiceSettings::contentServer).isEmpty())
         return;
-}
-
-void TopComponent::launchHelpVideo (const juce::String& name, const juce::String& watchedFlag, std::function<void (int)> done)
-{
-    if (isUp (helpVideo))
-    {
-        helpVideoRelaunchName = name;
-        helpVideoRelaunchFlag = watchedFlag;
-        helpVideoRelaunch = std::move (done);
-        startTimer (helpVideoRelaunchTimer, 300);
-        return;
-    }
-
-    log ("launchHelpVideo " + name);
-
-    if (done)
-        done (0);
 }
 
 void TopComponent::showReviewPrompt()

@@ -11,6 +11,7 @@
 #include "panel/SynthHostComponent.h"
 #include "users/AppStats.h"
 #include "users/UserStats.h"
+#include "video/HelpVideoComponent.h"
 #include "video/VideoHost.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -60,10 +61,19 @@ public:
     /** The Remakes pack check against the content server; quiet while none is configured. */
     void downloadRemakes();
 
-    /** Plays a help video over the content and marks its flag watched; done gets the
-        close reason. While one is up, the request waits for it to close (timer 12).
-        Until the video screen exists, no video plays and done gets 0 at once. */
+    /** Plays a video of the "Help Videos" folder and marks its flag watched. While one
+        is showing, the request waits for timer 12 to replace it; the last one wins. */
     void launchHelpVideo (const juce::String& name, const juce::String& watchedFlag, std::function<void (int)> done);
+
+    /** launchHelpVideo while the user store's auto-launch flag is set (the tablet-velocity
+        video always); otherwise done gets 0 at once. */
+    void launchVideoIfAllowed (const juce::String& name, const juce::String& watchedFlag, std::function<void (int)> done);
+
+    /** The video launched whatever the auto-launch flag says. */
+    static constexpr const char* tabletVelocityVideo = "TabletVelocity";
+
+    /** The Help menu's video commands; false for any other id. */
+    bool launchHelpVideoCommand (int commandId);
 
     /** Asks for a review when the settings' record says it is time; the review window
         is not built yet, so it asks nothing. */
@@ -135,6 +145,9 @@ public:
     // Provided by other parts of the shell (the download window, the video window, the
     // audio settings dialog)
     void requestLessonPackDownloadInfo (bool namePack, juce::String pack);
+
+    /** Opens the help-video window for any file under a caption; onClose gets the close
+        reason (0 closed, 1 Next Lesson) if the video had become ready. */
     void launchExternalVideo (juce::String videoFile, juce::String name, bool nextLessonButton, std::function<void (int)> onClose);
     void showAudioSettings (std::function<void()> onClosed);
 
@@ -241,9 +254,12 @@ public:
     std::unique_ptr<Module> currentModule;
     std::unique_ptr<SidebarComponent> sideComp;
 
-    /** The overlays of the video, download, update and certificate windows, which their
+    /** The overlays of the download, update and certificate windows, which their
         subsystems fill; the layout only asks whether they are up. */
-    std::unique_ptr<juce::Component> helpVideo, downloadWindow, updateWindow;
+    std::unique_ptr<juce::Component> downloadWindow, updateWindow;
+
+    /** The help-video window, kept hidden after it closes until the next launch. */
+    std::unique_ptr<HelpVideoComponent> helpVideo;
     std::unique_ptr<AppStats> appStats;
     std::unique_ptr<UserStats> userStats;
     std::unique_ptr<OnlineConnector> onlineConnector;   // destroyed before the stores its answers touch
@@ -287,7 +303,14 @@ private:
     juce::Component::SafePointer<UserWindow> userWindow;
     juce::String failedSetupFileName;
     void continueHomeTour();
-    static bool isUp (const std::unique_ptr<juce::Component>& window);
+    void helpVideoCommandsBack();
+    void relaunchHelpVideo();
+
+    /** The multi-timer's id for a help video that waits for the one on screen. */
+    static constexpr int helpVideoRelaunchTimer = 12;
+
+    template <typename Window>
+    static bool isUp (const std::unique_ptr<Window>& window)   { return window != nullptr && window->isVisible(); }
     bool saveAlertShowing = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopComponent)

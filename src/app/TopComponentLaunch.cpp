@@ -13,8 +13,6 @@ using namespace ShellGlobals;
 
 namespace
 {
-    constexpr const char* videoFileExtension = ".mp4";
-
     /** The ready poll that waits for each type of screen. */
     int readyTimerFor (ModuleType type)
     {

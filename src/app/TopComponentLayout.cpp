@@ -62,11 +62,6 @@ float TopComponent::getDesignWidth() const
     return sidebarClosed ? narrowDesignWidth : wideDesignWidth;
 }
 
-bool TopComponent::isUp (const std::unique_ptr<juce::Component>& window)
-{
-    return window != nullptr && window->isVisible();
-}
-
 void TopComponent::updateScaleFactor()
 {
     if (mainWindow == nullptr)
@@ -265,6 +260,9 @@ void TopComponent::resized()
 
     if (isUp (updateWindow))
         updateWindow->setBounds (getLocalBounds());
+
+    if (isUp (helpVideo))
+        helpVideo->setBounds (getLocalBounds());
 }
 
 void TopComponent::layOutHeader (int W, int H)
@@ -319,7 +317,4 @@ void TopComponent::layOutHeader (int W, int H)
 
     if (isUp (certificateWindow))
         certificateWindow->setBounds (getLocalBounds());
-
-    if (isUp (helpVideo))
-        helpVideo->setBounds (getLocalBounds());
 }

@@ -212,6 +212,10 @@ public:
 
     //==============================================================================
     bool analyticsSessionActive = false;
+
+    /** Whether help videos may open by themselves (a new user's intro, the upgrade
+        video). Nothing turns it on yet. */
+    bool autoLaunchHelpVideos = false;
     TopComponent* topComponent = nullptr;
     juce::File userFile;
     juce::XmlElement* lastFinishedLevel = nullptr;

@@ -227,6 +227,7 @@ void MyVideoComponent::loadVideo (const juce::String& path)
     params.subtitleLanguage = params.subtitlesOn ? language : juce::String();
     frameSeen = false;
     startTimer (prerollTimer, prerollTimeoutMs);
+    player->listener = this;   // a stop above silenced it
     player->loadVideo (path, params, false);
 
     if (! player->hasMedia())

@@ -1,6 +1,7 @@
 #include "video/VLCComponent.h"
 
 #include "platform/Folders.h"
+#include "video/Mp4PictureSize.h"
 #include "video/VlcArguments.h"
 
 #include <vlc/vlc.h>
@@ -102,6 +103,13 @@ void VLCComponent::loadVideo (const juce::String& path, const VideoParameters& p
     const bool needNewInstance = ! isReload || instance == nullptr
                                  || params.subtitlesOn != subtitlesOn || params.subtitlePosition != subtitlePosition;
 
+    if (path != videoPath)
+    {
+        auto declared = Mp4PictureSize::read (juce::File (path));
+        pictureWidth = declared.getWidth();
+        pictureHeight = declared.getHeight();
+    }
+
     subtitlesOn = params.subtitlesOn;
     subtitleLanguage = params.subtitleLanguage;
     subtitlePosition = params.subtitlePosition;
@@ -117,9 +125,11 @@ void VLCComponent::loadVideo (const juce::String& path, const VideoParameters& p
     {
         releaseInstance();
 
-        // The margin counts rows of the frame we are given; before the first frame the
-        // player's own height is the best guess of it.
-        auto expectedHeight = lastFrameHeight > 0 ? lastFrameHeight : juce::jmax (1, limit.getHeight());
+        // The margin counts rows of the frame libvlc will draw into: the file's picture
+        // fitted into this player (the player's height when the file does not say).
+        auto expectedHeight = pictureWidth.load() > 0 && pictureHeight.load() > 0
+                                  ? VlcArguments::frameSize (pictureWidth, pictureHeight, limit.getWidth(), limit.getHeight()).getHeight()
+                                  : juce::jmax (1, limit.getHeight());
         auto pluginCacheMissing = ! VlcArguments::bundledPluginFolder().getChildFile ("plugins.dat").existsAsFile();
         auto args = VlcArguments::build (params, expectedHeight, pluginCacheMissing);
         args.addArray (extraArguments);
@@ -376,20 +386,19 @@ unsigned VLCComponent::formatCallback (void** opaque, char* chroma, unsigned* wi
 {
     auto& self = *static_cast<VLCComponent*> (*opaque);
 
-    // Never larger than the player on screen: libvlc scales, which is cheaper than painting big.
-    auto w = (double) *width, h = (double) *height;
-    auto maxW = (double) self.limitWidth.load(), maxH = (double) self.limitHeight.load();
+    // libvlc offers the decoder's size, which H.264 pads to whole macroblocks (320 x 180
+    // arrives as 320 x 192) and scales the visible picture into whatever we ask for: ask
+    // for the picture the file declares, so its aspect survives.
+    int w = self.pictureWidth.load(), h = self.pictureHeight.load();
 
-    if (w > 0 && h > 0 && maxW >= 2 && maxH >= 2)
-    {
-        auto scale = juce::jmin (1.0, maxW / w, maxH / h);
-        w = juce::jmax (2.0, std::floor (w * scale));
-        h = juce::jmax (2.0, std::floor (h * scale));
-    }
+    if (w <= 0 || h <= 0)
+        w = (int) *width, h = (int) *height;
+
+    auto size = VlcArguments::frameSize (w, h, self.limitWidth.load(), self.limitHeight.load());
 
     std::memcpy (chroma, "RV32", 4);
-    *width = (unsigned) w;
-    *height = (unsigned) h;
+    *width = (unsigned) size.getWidth();
+    *height = (unsigned) size.getHeight();
     *pitches = *width * 4;
     *lines = *height;
 
@@ -462,7 +471,6 @@ void VLCComponent::handleAsyncUpdate()
         }
     }
 
-    lastFrameHeight = frame.getHeight();
     repaint();
 }
 

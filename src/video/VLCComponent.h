@@ -122,8 +122,8 @@ private:
     int writeSlot = 0, readSlot = 2;
     std::atomic<int> frameWidth { 0 }, frameHeight { 0 };
     std::atomic<int> limitWidth { 0 }, limitHeight { 0 };
+    std::atomic<int> pictureWidth { 0 }, pictureHeight { 0 };   // as the file declares it; 0 when unknown
     std::atomic<int> framesDelivered { 0 };
-    int lastFrameHeight = 0;
     int framesPainted = 0;
     juce::Image frame;
 

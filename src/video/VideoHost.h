@@ -23,4 +23,7 @@ public:
 
     /** Opens a web page in the default browser (summary links). */
     virtual void openWebPage (const juce::URL& address) = 0;
+
+    /** Stops the header's busy spinner (a help-video window that closes). */
+    virtual void stopSpinner() {}
 };

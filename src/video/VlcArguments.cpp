@@ -29,6 +29,20 @@ namespace VlcArguments
         return (double) (int) vidH * frameHeight / 1854.0;
     }
 
+    juce::Rectangle<int> frameSize (int sourceWidth, int sourceHeight, int limitWidth, int limitHeight)
+    {
+        auto w = (double) sourceWidth, h = (double) sourceHeight;
+
+        if (w > 0 && h > 0 && limitWidth >= 2 && limitHeight >= 2)
+        {
+            auto scale = juce::jmin (1.0, limitWidth / w, limitHeight / h);
+            w = juce::jmax (2.0, std::floor (w * scale));
+            h = juce::jmax (2.0, std::floor (h * scale));
+        }
+
+        return { 0, 0, (int) w, (int) h };
+    }
+
     juce::StringArray build (const VideoParameters& params, int frameHeight, bool pluginCacheMissing, PlatformRules rules)
     {
         juce::StringArray args { "--freetype-color=16777118",

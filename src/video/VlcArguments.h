@@ -2,6 +2,8 @@
 
 #include "video/VideoParameters.h"
 
+#include <juce_graphics/juce_graphics.h>
+
 /** The start-up options of a libvlc instance and the subtitle address, kept apart from
     the player so they can be checked as tables. */
 namespace VlcArguments
@@ -23,6 +25,11 @@ namespace VlcArguments
     /** The height the margin is reckoned on: the lesson's height scaled to the frame
         libvlc draws into, so the named positions land where they say. */
     double marginHeight (float vidH, int frameHeight);
+
+    /** The frame libvlc is asked to draw a source picture into: never larger than the
+        player's pixels (libvlc scales down, which is cheaper than painting big), never
+        scaled up, aspect kept, at least 2 x 2. A limit below 2 leaves the source size. */
+    juce::Rectangle<int> frameSize (int sourceWidth, int sourceHeight, int limitWidth, int limitHeight);
 
     /** The options in order. `pluginCacheMissing` only matters where the platform resets it. */
     juce::StringArray build (const VideoParameters& params, int frameHeight, bool pluginCacheMissing,

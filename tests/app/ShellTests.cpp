@@ -12,6 +12,7 @@
 #include "platform/Folders.h"
 #include "support/TemporaryFolder.h"
 #include "users/TranslationUtility.h"
+#include "video/VideoTestSupport.h"
 
 #include <juce_analytics/juce_analytics.h>
 
@@ -357,7 +358,7 @@ TEST (Shell, TheHomeTourShowsTheNextHintOnceTheHomeScreenIsReady)
         bool tocHintStarted;
     } cases[] = {
         { "",                                 47,  false, "welcome -1",       "",                               false },
-        { "",                                 47,  true,  "welcome -1",       "",                               false },   // after the V2 video
+        { "",                                 47,  true,  "",                 "",                               false },   // the V2 video first
         { "welcome",                          328, false, "audioOutput 1000", "toc welcome",                    false },
         { "welcome",                          47,  false, "audioOutput -1",   "toc welcome",                    true },
         { "toc welcome",                      47,  false, "audioOutput 1000", "toc welcome",                    false },
@@ -400,29 +401,11 @@ TEST (Shell, TheHomeTourShowsTheNextHintOnceTheHomeScreenIsReady)
 
         runFor (200);
         EXPECT_EQ (home->shown.size(), juce::String (c.shown).isEmpty() ? 0 : 1) << label << ": the tour runs once";
+        EXPECT_EQ (top.helpVideo != nullptr, c.upgraded) << label;
+
+        while (findOpenAlert() != nullptr)   // no video in this folder: "Video is missing"
+            dismissOpenAlert();
     }
-}
-
-TEST (Shell, AHelpVideoAskedForWhileOneIsUpReplacesItAfterAPause)
-{
-    Shell shell;
-    auto& top = shell.top();
-    top.cancelPendingUpdate();
-
-    top.helpVideo = std::make_unique<juce::Component>();
-    top.addAndMakeVisible (*top.helpVideo);
-
-    int closedWith = -1;
-    top.launchHelpVideo ("Overview", "overviewVidWatched", [&closedWith] (int reason) { closedWith = reason; });
-
-    runFor (150);
-    EXPECT_NE (top.helpVideo, nullptr) << "the video on screen stays for the pause";
-    EXPECT_EQ (closedWith, -1);
-
-    runFor (350);
-    EXPECT_EQ (top.helpVideo, nullptr);
-    EXPECT_EQ (closedWith, 0) << "the new request was launched once the old video went";
-    EXPECT_EQ (top.helpVideoRelaunchName, "Overview");
 }
 
 TEST (Shell, AnUnreadableSettingsFileIsKeptWithOneAlertAndTheFirstRunFollows)

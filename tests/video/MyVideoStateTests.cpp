@@ -9,39 +9,6 @@
 
 namespace
 {
-    /** Plays nothing: it records the calls and its owner's test sends the reports. */
-    struct FakePlayer : VLCComponent
-    {
-        void loadVideo (const juce::String& path, const VideoParameters& p, bool isReload) override
-        {
-            videoPath = path;
-            subtitlesOn = p.subtitlesOn;
-            subtitlePosition = p.subtitlePosition;
-            mediaLoaded = true;
-            playing = false;
-            calls.add (isReload ? "reload" : "load");
-        }
-
-        void reload (const VideoParameters& p) override  { loadVideo (videoPath, p, true); }
-        void play() override                             { if (mediaLoaded) { playing = true; calls.add ("play@" + juce::String (volume)); } }
-        void pause() override                            { if (playing) { playing = false; calls.add ("pause"); } }
-        void setPosition (float p) override              { position = p; calls.add ("seek " + juce::String (p, 2)); }
-        float getPosition() const override               { return mediaLoaded ? position : -1.0f; }
-        bool isPlaying() const override                  { return mediaLoaded && playing; }
-        void stop() override                             { listener = nullptr; mediaLoaded = false; }
-        int getDurationMs() const override               { return duration; }
-        void getVideoSize (unsigned& w, unsigned& h) const override { w = 320; h = 180; }
-        void setRate (float r) override                  { rate = r; }
-        void setVolume (int v) override                  { if (mediaLoaded) volume = v; }
-        void setAudioOutputDevice (const juce::String& name) override { audioDeviceName = name; }
-
-        juce::StringArray calls;
-        int duration = 2534;
-        int volume = 100;
-        float position = 0.0f;
-        bool playing = false;
-    };
-
     struct Rig
     {
         explicit Rig (const juce::String& videoName = "Demo.mp4")

@@ -38,10 +38,11 @@ namespace
         return count;
     }
 
-    /** Subtitle text is drawn in 0xffff9e, a colour the test pattern does not use. */
+    /** Subtitle text is drawn in 0xffff9e: on the flat dark blue clip any bright yellowish
+        pixel, the edges of its small letters included, is subtitle ink. */
     bool isSubtitleInk (juce::Colour c)
     {
-        return c.getRed() > 225 && c.getGreen() > 225 && c.getBlue() > 110 && c.getBlue() < 200;
+        return c.getRed() > 120 && c.getGreen() > 120 && c.getBlue() < c.getRed();
     }
 
     int subtitleInk (const juce::Image& frame, float fromRow, float toRow)
@@ -115,14 +116,17 @@ TEST (VideoPlayback, ADemoClipPrerollsPlaysAndEnds)
     EXPECT_TRUE (VLCComponent::logFile().existsAsFile());
 }
 
-// Disabled until the probe tells subtitle ink from the test pattern's own yellow and white.
-TEST (VideoPlayback, DISABLED_SubtitlesShowInTheNamedBandOnlyWhenOn)
+TEST (VideoPlayback, SubtitlesShowInTheNamedBandOnlyWhenOn)
 {
     struct Case { bool on; int position; float bandFrom, bandTo; const char* name; };
 
-    for (auto c : { Case { true, 3, 0.6f, 1.0f, "bottom" }, Case { true, 1, 0.0f, 0.4f, "top" }, Case { false, 3, 0.0f, 1.0f, "off" } })
+    // Middle lands mid-frame only when the margin is reckoned on the 180-row frame, not
+    // on the player's height.
+    for (auto c : { Case { true, 3, 0.6f, 1.0f, "bottom" }, Case { true, 2, 0.3f, 0.7f, "middle" },
+                    Case { true, 1, 0.0f, 0.4f, "top" }, Case { false, 3, 0.0f, 1.0f, "off" } })
     {
         Playback run (c.on, c.position);
+        ASSERT_TRUE (generateFlatClip (run.folder.file ("Demo.mp4"), 320, 180, 15, 2.0)) << "needs ffmpeg";
         ASSERT_TRUE (run.loadUntilReady()) << c.name;
 
         // The first subtitle shows from 0 to 0.8 s: play a little and stop on it.
@@ -135,6 +139,7 @@ TEST (VideoPlayback, DISABLED_SubtitlesShowInTheNamedBandOnlyWhenOn)
 
         auto frame = run.component->player->getCurrentFrame();
         ASSERT_TRUE (frame.isValid()) << c.name;
+        EXPECT_EQ (frame.getBounds(), juce::Rectangle<int> (320, 180)) << c.name << ": the picture, not the decoder's padded one";
         Screenshots::save (frame, juce::String ("video-subtitles-") + c.name);
 
         auto inBand = subtitleInk (frame, c.bandFrom, c.bandTo), all = subtitleInk (frame, 0.0f, 1.0f);
@@ -146,7 +151,7 @@ TEST (VideoPlayback, DISABLED_SubtitlesShowInTheNamedBandOnlyWhenOn)
         }
         else
         {
-            EXPECT_LT (all, 5) << c.name;
+            EXPECT_EQ (all, 0) << c.name;
         }
     }
 }
@@ -204,7 +209,10 @@ TEST (VideoPlayback, CreatingAndDestroyingPlayersLeavesNothingOpen)
     drainMessages();
     auto before = openFileDescriptors();
 
-    for (int i = 0; i < 12; ++i)
+    // A dozen in every run; the sanitizer runs ask for more (KELVORA_VIDEO_CYCLES=50).
+    const auto cycles = juce::SystemStats::getEnvironmentVariable ("KELVORA_VIDEO_CYCLES", "12").getIntValue();
+
+    for (int i = 0; i < cycles; ++i)
         cycle (i);
 
     drainMessages();
