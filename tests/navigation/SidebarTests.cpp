@@ -398,6 +398,7 @@ TEST_F (SidebarFixture, ScreenshotsOfTheWideAndNarrowSidebar)
 TEST (SidebarRemakes, ScreenshotOfTheGroups)
 {
     RemakesSidebar remakes (2);
+    remakes.sidebar->setCollapsed (false);
     remakes.sidebar->getLevelItem (0)->setOpen (true);
     runFor (30);
     auto wide = Screenshots::of (*remakes.sidebar);
