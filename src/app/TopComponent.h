@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/UserWindow.h"
-#include "panel/ModuleOwner.h"
+#include "navigation/NavigationHost.h"
 #include "controls/ButtonKelvora.h"
 #include "controls/HintComponent.h"
 #include "controls/Labels.h"
@@ -34,7 +34,7 @@ class TopComponent : public juce::Component,
                      public juce::MultiTimer,
                      public OnlineConnectorListener,
                      public SpinnerListener,
-                     public ModuleOwner
+                     public NavigationHost
 {
 public:
     explicit TopComponent (MainWindow* window);
@@ -56,7 +56,7 @@ public:
     void popupVisibilityChanged (bool visible);
 
     /** Carries out a menu command; false for a command it does not know. */
-    bool executeCommand (int commandId);
+    bool executeCommand (int commandId) override;
 
     /** The Remakes pack check against the content server; quiet while none is configured. */
     void downloadRemakes();
@@ -114,10 +114,10 @@ public:
     bool launchLessonPack (const juce::String& pack, bool showLoading, bool checkRemakes) override;
     void selectLessonPack (const juce::String& pack) override;
     void refreshSidebar();
-    bool hasBonusRound (juce::String lessonName = {});
+    bool hasBonusRound (juce::String lessonName = {}) override;
     void cancelLesson (const juce::String& message, std::function<void()> onClosed) override;
     void setScoreDisplay (float stars);
-    void resetScoreDisplay();
+    void resetScoreDisplay() override;
 
     //==============================================================================
     // Leaving screens and lesson links (TopComponentLinks.cpp)
@@ -213,7 +213,7 @@ public:
     void updateScaleFactor();
     void setupMainWindow();
     void adjustMainWindow (bool visible);
-    void toggleSidebar();
+    void toggleSidebar() override;
     void updateTooltipWindow (bool challenge);
     void toggleTooltips (bool challenge);
     void paint (juce::Graphics&) override;

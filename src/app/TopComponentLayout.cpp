@@ -94,7 +94,7 @@ void TopComponent::setupMainWindow()
     {
         log ("setupMainWindow sideComp is null so make sidebar");
         log ("createSidebar addAndMakeVisible");
-        sideComp = std::make_unique<SidebarComponent> (userStats.get());
+        sideComp = std::make_unique<SidebarComponent> (this, userStats.get());
         addAndMakeVisible (*sideComp);
         log ("createSidebar makes sidecomp always on top");
         sideComp->setAlwaysOnTop (true);

@@ -39,6 +39,9 @@ namespace
             headerPatchStars = 0.0f;
             moduleLoading = moduleStarting = false;
             TranslationUtility::currentLanguage = {};
+
+            // The program installs the core pack's folder before it opens the window.
+            juce::File (Folders::sharedDataFolder() + "Challenges/The Orlimar").createDirectory();
             window = std::make_unique<MainWindow>();
         }
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "panel/ModuleOwner.h"
+
+/** What the sidebar and the header's pack selector need of the controller beyond
+    moving between screens: the header score, bonus rounds, the sidebar's width and
+    the menu commands. The controller implements it. Message thread only. */
+class NavigationHost : public ModuleOwner
+{
+public:
+    ~NavigationHost() override = default;
+
+    /** Takes the lesson's score out of the header. */
+    virtual void resetScoreDisplay() = 0;
+
+    /** Whether the lesson has a bonus round; an empty name asks about the current lesson. */
+    virtual bool hasBonusRound (juce::String lessonName) = 0;
+
+    /** Narrows an open sidebar, widens a narrow one. */
+    virtual void toggleSidebar() = 0;
+
+    /** Carries out a menu command; false for a command it does not know. */
+    virtual bool executeCommand (int commandId) = 0;
+};

@@ -1,0 +1,410 @@
+#include "NavigationRig.h"
+
+#include "controls/Mouse.h"
+#include "controls/Screenshots.h"
+#include "controls/ShellGlobals.h"
+#include "navigation/OVTreeRows.h"
+#include "navigation/SidebarComponent.h"
+#include "platform/WebPages.h"
+#include "users/RemakesRecord.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    void runFor (int milliseconds)  { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+    /** The row a tree shows for an item: its own component inside the tree's holder. */
+    template <typename Row>
+    Row* rowOf (juce::TreeView& tree, const juce::TreeViewItem* item)
+    {
+        auto* holder = tree.getItemComponent (item);
+        return holder != nullptr && holder->getNumChildComponents() > 0 ? dynamic_cast<Row*> (holder->getChildComponent (0)) : nullptr;
+    }
+
+    // Level 3 counts 8 lessons (7 own, 2 finished, and another pack's integration
+    // lesson, which gets no row); another pack's "swap" lesson is not counted.
+    const char* coreLearner = R"(<?xml version="1.0" encoding="UTF-8"?>
+<props username="Lee" currentSection="The Orlimar" currentLevel="11. Movement" currentLesson="Rate" upgradedV2="true">
+  <master>
+    <section name="The Orlimar">
+      <level name="1. Your Basic Sound"><lesson name="Welcome" type="task" ul="true"/></level>
+      <level name="3. Filters">
+        <lesson name="Cutoff" type="chal" ul="true" finished="true" score="3"/>
+        <lesson name="Group 4" type="chal" ul="true" finished="true" score="2"/>
+        <lesson name="Resonance" type="quiz" ul="true"><progress/></lesson>
+        <lesson name="Sweep" type="chal" ul="false"><progress/></lesson>
+        <lesson name="Keytrack" type="chal" ul="true"/>
+        <lesson name="Drive" type="task" ul="true"/>
+        <lesson name="Review" type="chal" ul="true"/>
+        <lesson name="Borrowed" type="chal" ul="true" integration="extra" lessonPack="Pack Abc"/>
+        <lesson name="Swapped" type="chal" ul="true" integration="swap" lessonPack="Pack Abc" finished="true"/>
+      </level>
+      <level name="5. Envelopes"><lesson name="Attack" type="chal" ul="true"/></level>
+      <level name="11. Movement"><lesson name="Rate" type="chal" ul="true"/><lesson name="Depth" type="chal" ul="true"/></level>
+      <level name="22. Effects"><lesson name="Delay" type="chal" ul="true"/></level>
+      <level name="23. Finale"><lesson name="Final" type="chal" ul="true"/></level>
+    </section>
+  </master>
+</props>
+)";
+
+    struct SidebarFixture : public ::testing::Test
+    {
+        SidebarFixture()
+        {
+            ShellGlobals::uiScale = 1.0f;
+            ShellGlobals::lessonInProgress = ShellGlobals::moduleLoading = false;
+            ShellGlobals::lessonLaunchedFromSidebar = false;
+            ShellGlobals::headerScoreStars = -1.0f;
+            sidebar = std::make_unique<SidebarComponent> (&host, &learner.store);
+            sidebar->setBounds (0, 0, 328, 600);
+        }
+
+        ~SidebarFixture() override  { sidebar = nullptr; }
+
+        OVTreeViewItem* level (const juce::String& name) const
+        {
+            for (int i = 0; i < sidebar->getNumLevelItems(); ++i)
+                if (sidebar->getLevelItem (i)->name == name)
+                    return sidebar->getLevelItem (i);
+            return nullptr;
+        }
+
+        juce::StringArray openLevels() const
+        {
+            juce::StringArray names;
+            for (int i = 0; i < sidebar->getNumLevelItems(); ++i)
+                if (sidebar->getLevelItem (i)->isOpen())
+                    names.add (sidebar->getLevelItem (i)->name);
+            return names;
+        }
+
+        /** The row component of a lesson in an open level, laid out by the tree. */
+        OVTreeLessonComp* lessonRow (const juce::String& levelName, const juce::String& lessonName)
+        {
+            auto* item = level (levelName);
+            item->setOpen (true);
+            sidebar->tree->getViewport()->setViewPosition (0, 0);
+
+            for (int i = 0; i < item->getNumSubItems(); ++i)
+                if (auto* sub = dynamic_cast<OVTreeViewItem*> (item->getSubItem (i)); sub->name == lessonName)
+                {
+                    sidebar->tree->scrollToKeepItemVisible (sub);
+                    runFor (30);   // the tree makes its row components on its next update
+                    return rowOf<OVTreeLessonComp> (*sidebar->tree, sub);
+                }
+            return nullptr;
+        }
+
+        RecordingHost host;
+        SmallLearner learner { coreLearner };
+        std::unique_ptr<SidebarComponent> sidebar;
+    };
+}
+
+TEST_F (SidebarFixture, MilestoneRowsSitAfterLevelsElevenAndTwentyTwoAndLastOnlyOnce)
+{
+    sidebar->setUserStats (&learner.store);
+
+    juce::StringArray order;
+    for (int i = 0; i < sidebar->getNumLevelItems(); ++i)
+        order.add (sidebar->getLevelItem (i)->tag + ":" + sidebar->getLevelItem (i)->name);
+
+    EXPECT_EQ (order.joinIntoString ("|"),
+               "level:1. Your Basic Sound|level:3. Filters|level:5. Envelopes|level:11. Movement|milestone:Apprentice"
+               "|level:22. Effects|milestone:Artisan|level:23. Finale|milestone:Alchemist");
+
+    EXPECT_EQ (sidebar->getLevelItem (0)->getItemHeight(), 28);   // "1. Your Basic Sound"
+    EXPECT_EQ (level ("3. Filters")->getItemHeight(), 40);
+    EXPECT_EQ (sidebar->getLevelItem (4)->getItemHeight(), 40);   // a milestone
+    level ("3. Filters")->setOpen (true);
+    EXPECT_EQ (level ("3. Filters")->getSubItem (0)->getItemHeight(), 28);
+
+    // Saving takes the markers out again.
+    ASSERT_TRUE (learner.store.save());
+    EXPECT_FALSE (learner.file.loadFileAsString().contains ("milestone"));
+}
+
+TEST_F (SidebarFixture, AnotherPacksIntegrationLessonHasNoRowAndTheBarCountsItsOwnLessons)
+{
+    sidebar->setCollapsed (false);
+    auto* filters = level ("3. Filters");
+    filters->setOpen (true);
+
+    juce::StringArray rows;
+    for (int i = 0; i < filters->getNumSubItems(); ++i)
+        rows.add (dynamic_cast<OVTreeViewItem*> (filters->getSubItem (i))->name);
+
+    EXPECT_FALSE (rows.contains ("Borrowed"));
+    EXPECT_FALSE (rows.contains ("Swapped"));
+    EXPECT_EQ (rows.size(), 7);
+
+    const auto progress = SidebarText::levelProgress (*filters->element, currentLessonPack);
+    EXPECT_EQ (progress.counted, 8);
+    EXPECT_EQ (progress.finished, 2);
+
+    // The bar's fill: a quarter of its 18 pixels is blue, the rest the grey track.
+    auto row = filters->createItemComponent();
+    row->setBounds (0, 0, filters->getItemWidth(), 40);
+    auto image = Screenshots::of (*row);
+    const int trackX = (int) (row->getWidth() - 27.9f), midY = 12 + 14;
+    EXPECT_GT (image.getPixelAt (trackX + 2, midY).getBlue(), 180);
+    EXPECT_LT (image.getPixelAt (trackX + 12, midY).getBlue(), 140);
+}
+
+TEST_F (SidebarFixture, WideningReopensTheLevelsOpenBeforeAndTheCurrentLevel)
+{
+    sidebar->setCollapsed (false);
+    EXPECT_EQ (openLevels(), juce::StringArray ("11. Movement"));
+
+    level ("3. Filters")->setOpen (true);
+    level ("5. Envelopes")->setOpen (true);
+    level ("11. Movement")->setOpen (false);
+
+    sidebar->setBounds (0, 0, 47, 600);
+    sidebar->setCollapsed (true);
+    EXPECT_TRUE (openLevels().isEmpty());
+    EXPECT_TRUE (ShellGlobals::sidebarTreeCollapsed);
+
+    sidebar->openCurrentLevel();   // narrow: only remembered
+    EXPECT_TRUE (openLevels().isEmpty());
+
+    sidebar->setBounds (0, 0, 328, 600);
+    sidebar->setCollapsed (false);
+    EXPECT_EQ (openLevels(), juce::StringArray ("3. Filters", "5. Envelopes", "11. Movement"));
+}
+
+TEST_F (SidebarFixture, ALaunchAsksThenStartsTheLessonByItsType)
+{
+    sidebar->setCollapsed (false);
+    ShellGlobals::headerScoreStars = 2.0f;
+
+    auto* row = lessonRow ("3. Filters", "Resonance");
+    ASSERT_NE (row, nullptr);
+    row->mouseDown (Mouse::eventAt (*row, { 60.0f, 10.0f }));
+
+    ASSERT_EQ (host.questions.size(), 1);
+    EXPECT_EQ (host.questions[0], "Are you sure you want to launch this lesson?");
+    EXPECT_TRUE (row->launchPending);
+
+    host.answer (false);   // cancelled: the screen stays, highlight and header score go
+    EXPECT_FALSE (row->launchPending);
+    EXPECT_TRUE (host.launches.empty());
+    EXPECT_EQ (host.scoreResets, 1);
+    EXPECT_EQ (learner.store.userXml->getStringAttribute ("currentLesson"), "Rate");
+
+    row->launchLesson ({});
+    host.answer (true);
+    ASSERT_EQ (host.launches.size(), 1u);
+    EXPECT_EQ (host.launches[0].type, 3);   // a quiz
+    EXPECT_EQ (learner.store.userXml->getStringAttribute ("currentLesson"), "Resonance");
+    EXPECT_EQ (learner.store.userXml->getStringAttribute ("currentLevel"), "3. Filters");
+    EXPECT_TRUE (ShellGlobals::lessonLaunchedFromSidebar);
+}
+
+TEST_F (SidebarFixture, ALockedRowAndTheRunningLessonIgnorePresses)
+{
+    sidebar->setCollapsed (false);
+
+    auto* locked = lessonRow ("3. Filters", "Sweep");
+    ASSERT_NE (locked, nullptr);
+    EXPECT_FALSE (locked->goButton->isVisible());
+    locked->mouseDown (Mouse::eventAt (*locked, { 60.0f, 10.0f }));
+    EXPECT_TRUE (host.questions.isEmpty());
+
+    ShellGlobals::lessonInProgress = true;
+    auto* running = lessonRow ("11. Movement", "Rate");
+    ASSERT_NE (running, nullptr);
+    running->launchLesson ({});
+    EXPECT_TRUE (host.questions.isEmpty());
+    ShellGlobals::lessonInProgress = false;
+}
+
+TEST_F (SidebarFixture, RowMenuAnswersActOnTheLessonAndIgnoreADeletedRow)
+{
+    sidebar->setCollapsed (false);
+
+    OVTreeLessonComp::menuItemChosen (3, nullptr);   // the row is gone: nothing happens
+    EXPECT_TRUE (host.launches.empty());
+
+    auto* row = lessonRow ("3. Filters", "Group 4");
+    ASSERT_NE (row, nullptr);
+    OVTreeLessonComp::menuItemChosen (3, row);
+    ASSERT_EQ (host.launches.size(), 1u);
+    EXPECT_EQ (host.launches[0].type, 6);
+    EXPECT_EQ (learner.store.randomizerLessonFilter, "3. Filters:Group 4");
+    EXPECT_TRUE (learner.store.randomizerFromSidebar);
+    EXPECT_EQ (ShellGlobals::headerScoreStars, -1.0f);
+
+    row = lessonRow ("3. Filters", "Keytrack");
+    ASSERT_NE (row, nullptr);
+    OVTreeLessonComp::menuItemChosen (1, row);   // lock: rows rebuilt, file saved
+    EXPECT_TRUE (learner.file.loadFileAsString().contains ("name=\"Keytrack\" type=\"chal\" ul=\"false\""));
+}
+
+TEST (SidebarText, LevelLabelsAndCollapsedGroupNames)
+{
+    struct Case { const char* name; const char* number; const char* title; };
+    for (auto c : { Case { "1. Your Basic Sound", "01", "Your Basic Sound" }, Case { "11. Movement", "11", "Movement" },
+                    Case { "Intro", "0I", "ro" }, Case { ".x", "0.", "" }, Case { "", "0", "" } })
+    {
+        const auto [number, title] = SidebarText::levelNumberAndTitle (c.name);
+        EXPECT_EQ (number, c.number) << c.name;
+        EXPECT_EQ (title, c.title) << c.name;
+    }
+
+    struct Group { const char* name; int order; const char* shown; };
+    for (auto c : { Group { "Synth Pop", 2, "SP" }, Group { "Rock", 2, "Roc" }, Group { "3. Filters", 4, "3" },
+                    Group { "12. Mod", 4, "12" }, Group { "Beginner", 4, "Be" }, Group { ".x", 4, ".x" },
+                    Group { "Level 3. Bass", 4, "Lev" }, Group { "1980s", 5, "80s" }, Group { "Pads", 3, "Pad" },
+                    Group { "All", 1, "All" }, Group { "ab", 5, "" } })
+        EXPECT_EQ (SidebarText::collapsedGroupName (c.name, c.order), c.shown) << c.name << " " << c.order;
+}
+
+TEST (SidebarText, MilestonesTypesAndMenus)
+{
+    EXPECT_TRUE (SidebarText::isMilestoneReached ("APPRENTICE", 3));
+    EXPECT_TRUE (SidebarText::isMilestoneReached ("ARTISAN", 3));
+    EXPECT_FALSE (SidebarText::isMilestoneReached ("ALCHEMIST", 3));
+    EXPECT_FALSE (SidebarText::isMilestoneReached ("APPRENTICE", 1));
+
+    for (auto [type, screen] : { std::pair { "quiz", 3 }, { "task", 4 }, { "chal", 2 }, { "", 2 }, { "Quiz", 2 } })
+        EXPECT_EQ (SidebarText::screenTypeFor (type), screen) << type;
+
+    EXPECT_EQ (SidebarText::randomizerSource ("4. Filters", "Group 4"), "4. Filters:Group 4");
+
+    auto menuOf = [] (const char* attributes, bool bonus)
+    {
+        auto lesson = juce::parseXML (juce::String ("<lesson ") + attributes + "/>");
+        const auto menu = SidebarText::rowMenu (*lesson, bonus);
+        juce::StringArray items;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            items.add (juce::String (it.getItem().itemID) + (it.getItem().isEnabled ? " " : " (off) ") + it.getItem().text);
+        return items.joinIntoString ("|");
+    };
+
+    EXPECT_EQ (menuOf ("ul=\"false\" type=\"chal\"", false), "1 Unlock Lesson|3 Launch Randomizer");
+    EXPECT_EQ (menuOf ("ul=\"true\" type=\"quiz\"", true), "1 Lock Lesson|2 (off) Launch Bonus Challenge");
+    EXPECT_EQ (menuOf ("type=\"chal\" finished=\"true\"", true), "1 Lock Lesson|2 Launch Bonus Challenge|3 Launch Randomizer");
+
+    // Near the window's bottom the menu opens above the row.
+    EXPECT_EQ (SidebarText::rowMenuArea ({ 0, 100, 300, 28 }, 3, 800).getY(), 100);
+    EXPECT_EQ (SidebarText::rowMenuArea ({ 0, 700, 300, 28 }, 3, 800).getY(), 700 - 84 - 42);
+}
+
+namespace
+{
+    struct RemakesSidebar
+    {
+        explicit RemakesSidebar (juce::var storedOrder)
+        {
+            usersMasterXml = std::make_unique<juce::XmlElement> ("UsersMaster");
+            usersMasterPath = learner.stores.file ("UsersMaster.xml").getFullPathName();
+            if (! storedOrder.isVoid())
+                usersMasterXml->setAttribute ("remakesSortOrder", (int) storedOrder);
+
+            learner.store.userXml->setAttribute ("currentSection", "Remakes");
+            isRemakesSection = true;
+            currentSectionElement = &section;
+            currentLevelElement = currentLessonElement = nullptr;
+            ShellGlobals::uiScale = 1.0f;
+            ShellGlobals::sidebarTreeCollapsed = false;
+            sidebar = std::make_unique<SidebarComponent> (&host, &learner.store);
+            sidebar->setBounds (0, 0, 328, 600);
+        }
+
+        ~RemakesSidebar()
+        {
+            sidebar = nullptr;
+            isRemakesSection = false;
+            usersMasterXml.reset();
+        }
+
+        juce::XmlElement section { *juce::parseXML (R"xml(<section name="Remakes">
+            <level name="Synth Pop"><lesson name="Glass Lead" type="chal" ul="true" webAddress="javascript:alert(1)"/>
+              <lesson name="Warm Pad" type="chal" ul="true" webAddress="https://example.org/warm-pad"/></level>
+            <level name="Rock"><lesson name="Fuzz" type="chal" ul="true"/></level></section>)xml") };
+        RecordingHost host;
+        SmallLearner learner { coreLearner };
+        std::unique_ptr<SidebarComponent> sidebar;
+    };
+}
+
+TEST (SidebarRemakes, TheStoredSortOrderIsSelectedAndOutOfRangeReadsAsAll)
+{
+    for (auto [stored, selected] : { std::pair { juce::var (4), 4 }, { juce::var (9), 1 }, { juce::var (-1), 1 }, { juce::var(), 1 } })
+    {
+        RemakesSidebar remakes (stored);
+        EXPECT_EQ (remakes.sidebar->sortCombo->getSelectedId(), selected);
+        EXPECT_TRUE (remakes.sidebar->sortCombo->isVisible());
+        EXPECT_EQ (remakes.sidebar->sortLabel->getText(), "Sort by:");
+        runFor (20);   // the async change notification of the stored order changes nothing
+        EXPECT_TRUE (remakes.host.packLaunches.isEmpty());
+    }
+
+    RemakesSidebar remakes (4);
+    EXPECT_EQ (remakes.sidebar->sortCombo->getText(), "Orlimar");
+    EXPECT_STREQ (remakesSortKeys[4], "OrlimarLevel");
+}
+
+TEST (SidebarRemakes, ANewSortOrderIsSavedAndRelaunchesThePack)
+{
+    RemakesSidebar remakes (juce::var{});
+    remakes.sidebar->sortCombo->setSelectedId (5, juce::sendNotificationSync);
+
+    EXPECT_EQ (currentRemakesSortOrder, 5);
+    EXPECT_EQ (remakes.host.packLaunches, juce::StringArray ("Remakes 0 0"));
+    auto saved = juce::parseXML (juce::File (usersMasterPath));
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getIntAttribute ("remakesSortOrder"), 5);
+}
+
+TEST (SidebarRemakes, TheInfoButtonOpensOnlyWebPages)
+{
+    RemakesSidebar remakes (2);
+    juce::StringArray opened;
+    WebPages::setOpener ([&] (const juce::String& address) { opened.add (address); return true; });
+
+    auto* group = remakes.sidebar->getLevelItem (0);
+    group->setOpen (true);
+    runFor (30);
+
+    for (int i = 0; i < group->getNumSubItems(); ++i)
+        if (auto* row = rowOf<OVTreeLessonComp> (*remakes.sidebar->tree, group->getSubItem (i)))
+            row->buttonClicked (row->menuButton.get());
+
+    WebPages::setOpener ({});
+    EXPECT_EQ (opened, juce::StringArray ("https://example.org/warm-pad"));
+}
+
+TEST_F (SidebarFixture, ScreenshotsOfTheWideAndNarrowSidebar)
+{
+    sidebar->setCollapsed (false);
+    level ("3. Filters")->setOpen (true);
+    sidebar->tree->getViewport()->setViewPosition (0, 0);
+    runFor (30);
+    auto wide = Screenshots::of (*sidebar);
+
+    sidebar->setBounds (0, 0, 47, 600);
+    sidebar->setCollapsed (true);
+    runFor (30);
+    auto narrow = Screenshots::of (*sidebar);
+
+    EXPECT_FALSE (wide.isNull());
+    Screenshots::save (Screenshots::row ({ wide, narrow }), "Sidebar");
+}
+
+TEST (SidebarRemakes, ScreenshotOfTheGroups)
+{
+    RemakesSidebar remakes (2);
+    remakes.sidebar->setCollapsed (false);
+    remakes.sidebar->getLevelItem (0)->setOpen (true);
+    runFor (30);
+    auto wide = Screenshots::of (*remakes.sidebar);
+
+    remakes.sidebar->setBounds (0, 0, 47, 600);
+    remakes.sidebar->setCollapsed (true);
+    runFor (30);
+    Screenshots::save (Screenshots::row ({ wide, Screenshots::of (*remakes.sidebar) }), "SidebarRemakes");
+}
