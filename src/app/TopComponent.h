@@ -6,6 +6,7 @@
 #include "controls/Labels.h"
 #include "controls/Spinner.h"
 #include "controls/SynthLookAndFeel.h"
+#include "navigation/StandaloneShell.h"
 #include "online/OnlineConnector.h"
 #include "panel/SynthHostComponent.h"
 #include "users/AppStats.h"
@@ -32,7 +33,8 @@ class TopComponent : public juce::Component,
                      public juce::MultiTimer,
                      public OnlineConnectorListener,
                      public SpinnerListener,
-                     public ModuleOwner
+                     public ModuleOwner,
+                     public StandaloneShell
 {
 public:
     explicit TopComponent (MainWindow* window);
@@ -149,7 +151,7 @@ public:
     void adjustMainWindow (bool visible);
     void toggleSidebar();
     void updateTooltipWindow (bool challenge);
-    void toggleTooltips (bool challenge);
+    void toggleTooltips (bool challenge) override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
