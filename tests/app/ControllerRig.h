@@ -96,6 +96,7 @@ namespace ControllerRig
                                          juce::File (Folders::sharedDataFolder()));
             window = std::make_unique<MainWindow>();
             top().cancelPendingUpdate();
+            top().headerShown = true;
             top().lessonPackBox->refreshPackList();
         }
 

@@ -1,6 +1,7 @@
 // Launching screens: refusals, alerts, analytics events and the ready polls, with the
 // device manager the launch asks swapped for one without an output where a case needs it.
 #include "ControllerRig.h"
+#include "controls/Screenshots.h"
 #include "lessons/LessonComponent.h"
 #include "lessons/QuizComponent.h"
 #include "lessons/TaskComponent.h"
@@ -211,6 +212,8 @@ TEST (Launch, TheReadyPollShowsTheScreenAndAHelpVideoTaskKeepsTheOldOne)
     ASSERT_NE (lesson, nullptr);
     EXPECT_TRUE (lesson->isVisible());
     EXPECT_FALSE (moduleLoading);
+    EXPECT_EQ (lesson->getY(), (int) (44 * uiScale)) << "below the header";
+    Screenshots::save (Screenshots::of (top), "launch-lesson-screen");
 
     // "On Your Own 12" plays in the help-video player over the lesson.
     rig.selectLesson ("12. Shaping the Attack", "On Your Own 12");

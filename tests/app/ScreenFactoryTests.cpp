@@ -1,5 +1,6 @@
 // The screen factory and the lesson paths, over the installed demo content.
 #include "ControllerRig.h"
+#include "controls/Screenshots.h"
 #include "lessons/LessonComponent.h"
 #include "lessons/QuizComponent.h"
 #include "lessons/TaskComponent.h"
@@ -214,4 +215,31 @@ TEST (Screens, EveryDemoLessonResolvesToAFileThatIsThere)
     EXPECT_EQ (top.getLessonPackMasterFile ("REMAKES"), shared + "Remakes/Index.xml") << "the file that exists";
     EXPECT_EQ (top.getLessonPackMasterFile ("Night Drive"), shared + "Challenges/Night Drive/Master.xml");
     EXPECT_EQ (TopComponent::getChallengeIndexFile ("/lessons/Sample Lesson"), "/lessons/Sample Lesson/Challenge/Index.xml");
+}
+
+TEST (Screens, TheRemakesHomePageLeadsBackToTheCoreCourse)
+{
+    Controller rig;
+    rig.loadDemoUser();
+    auto& top = rig.top();
+    top.setSize (1000, 700);
+
+    ASSERT_TRUE (top.launchLessonPack ("Remakes", false, false));
+    runFor (200);
+
+    auto* home = dynamic_cast<HomeComponent*> (top.currentModule.get());
+    ASSERT_NE (home, nullptr);
+    ASSERT_TRUE (home->isVisible());
+    auto* page = dynamic_cast<HomeRemakesComponent*> (home->page.get());
+    ASSERT_NE (page, nullptr);
+    EXPECT_EQ (page->getBounds(), home->getLocalBounds());
+    Screenshots::save (Screenshots::of (top), "home-remakes-page");
+
+    page->orlimarButton->triggerClick();
+    runFor (1300);
+    EXPECT_EQ (rig.user().userXml->getStringAttribute ("currentSection"), "The Orlimar");
+    EXPECT_FALSE (isRemakesSection);
+    EXPECT_NE (dynamic_cast<HomeOrlimarComponent*> (dynamic_cast<HomeComponent&> (*top.currentModule).page.get()), nullptr)
+        << "home again, after the one-second spinner, with the core page";
+    EXPECT_EQ (top.lessonPackBox->label->getText(), "The Orlimar");
 }
