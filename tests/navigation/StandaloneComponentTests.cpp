@@ -458,3 +458,23 @@ TEST (Standalone, TheControlRowSitsAt561UnitsAndPreviousMovesWithTheSidebar)
             Screenshots::save (Screenshots::of (*synth), "standalone-synth-1.5-narrowed");
     }
 }
+
+TEST (Standalone, ClosingAsksFirstAndCancelGivesTheButtonBack)
+{
+    StandaloneRig stage;
+    auto* synth = stage.launch();
+    if (synth == nullptr)
+        GTEST_SKIP() << "no audio output device";
+
+    auto& top = stage.rig.top();
+    StandaloneRig::click (*synth->xButton);
+    ASSERT_EQ (alertTitles(), juce::StringArray ("Are you sure you want to close the synth?"));
+    answerAlert (0);
+    EXPECT_EQ (top.currentModule.get(), synth);
+    EXPECT_EQ (synth->xButton->getActiveState(), 0);
+
+    StandaloneRig::click (*synth->xButton);
+    answerAlert (1);
+    runFor (100);
+    EXPECT_EQ (top.currentModuleType, 1) << "home";
+}
