@@ -7,6 +7,7 @@
 #include "controls/Labels.h"
 #include "controls/Spinner.h"
 #include "controls/SynthLookAndFeel.h"
+#include "navigation/StandaloneShell.h"
 #include "online/OnlineConnector.h"
 #include "panel/SynthHostComponent.h"
 #include "users/AppStats.h"
@@ -34,7 +35,8 @@ class TopComponent : public juce::Component,
                      public juce::MultiTimer,
                      public OnlineConnectorListener,
                      public SpinnerListener,
-                     public NavigationHost
+                     public NavigationHost,
+                     public StandaloneShell
 {
 public:
     explicit TopComponent (MainWindow* window);
@@ -215,7 +217,7 @@ public:
     void adjustMainWindow (bool visible);
     void toggleSidebar() override;
     void updateTooltipWindow (bool challenge);
-    void toggleTooltips (bool challenge);
+    void toggleTooltips (bool challenge) override;
     void paint (juce::Graphics&) override;
     void resized() override;
 

@@ -119,7 +119,7 @@ namespace
 
     std::unique_ptr<Module> createStandalone (TopComponent& owner)
     {
-        auto synth = std::make_unique<StandaloneComponent> (&owner);
+        auto synth = std::make_unique<StandaloneComponent> (&owner, &owner);
         synth->host = std::make_unique<SynthHostComponent> (owner, false);
         synth->addAndMakeVisible (*synth->host);
         synth->buildScreen();
