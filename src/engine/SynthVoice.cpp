@@ -1021,7 +1021,12 @@ void SynthVoice::renderNoise (int n) noexcept
     {
         const auto gain = noiseGainRamp.current;
 
-        if (! noiseStereo)
+        if (! noiseStereo && noiseChannels == 1)
+        {
+            for (int i = 0; i < n; ++i)
+                left[i] += toBipolar (draws[i]) * gain * centreGain;
+        }
+        else if (! noiseStereo)
         {
             for (int i = 0; i < n; ++i)
                 for (int source = 0; source < noiseChannels; ++source)
