@@ -50,8 +50,9 @@ float SynthOscillator::wrap (float p) noexcept
     if (p >= 0.0f && p < tableSize)
         return p;
 
+    // Up to one table past the end, fmod is one exact subtraction.
     if (p >= tableSize)
-        p = std::fmod (p, tableSize);
+        p = p < 2.0f * tableSize ? p - tableSize : std::fmod (p, tableSize);
     else if (p < 0.0f)
         p += tableSize;
 
