@@ -1,8 +1,9 @@
 #include "navigation/LessonPackBox.h"
 #include "controls/Fonts.h"
+#include "controls/MyAlertWindow.h"
 #include "platform/Folders.h"
 
-LessonPackBox::LessonPackBox (const juce::String& componentName, TopComponent* ownerToKeep)
+LessonPackBox::LessonPackBox (const juce::String& componentName, ModuleOwner* ownerToKeep)
     : juce::ComboBox (componentName), owner (ownerToKeep)
 {
     refreshPackList();
@@ -31,18 +32,39 @@ void LessonPackBox::refreshPackList()
     const juce::File challenges (Folders::sharedDataFolder() + "Challenges");
 
     for (const auto& entry : juce::RangedDirectoryIterator (challenges, false, "*", juce::File::findDirectories))
-        if (entry.getFile().getChildFile ("Index.xml").existsAsFile() || entry.getFile().getFileName() == "The Orlimar")
+        if (entry.getFile().getChildFile ("Index.xml").existsAsFile() || entry.getFile().getChildFile ("Master.xml").existsAsFile()
+            || entry.getFile().getFileName() == "The Orlimar")
             packs.add (entry.getFile().getFileName());
 
     packs.sort (true);
     packs.move (packs.indexOf ("The Orlimar"), 0);   // the core course first
     packs.add ("Remakes");
 
+    packNames = packs;
+
     int id = 1;
     for (const auto& pack : packs)
         addItem (juce::translate (pack), id++);
 
     addItem (juce::translate ("Download Lesson Packs..."), id);
+}
+
+void LessonPackBox::loadLessonPack (const juce::String& pack, bool showLoading, bool fetchRemakes)
+{
+    if (! packNames.contains (pack))
+    {
+        MyAlertWindow::show (0, pack + " " + juce::translate ("has not been downloaded yet"), juce::translate ("Close"),
+                             juce::translate ("Go to Options -> Download Lesson Packs to download now"), {}, nullptr);
+        return;
+    }
+
+    if (owner == nullptr)
+        return;
+
+    if (owner->launchLessonPack (pack, showLoading, fetchRemakes))
+        label->setText (juce::translate (pack), juce::dontSendNotification);
+    else
+        owner->launchLessonPack ("The Orlimar", false, fetchRemakes);
 }
 
 void LessonPackBox::mouseDown (const juce::MouseEvent& event)
