@@ -17,42 +17,56 @@ public:
         return (int) (seed >> 16);
     }
 
-    /** The next `count` values of nextInt, in order. Two draws apart the generator is
-        another of its kind (its square), so the odd and the even draws are worked out side
-        by side, each one step of that a pair. */
+    /** The next `count` values of nextInt, in order. Four draws apart the generator is
+        another of its kind (its fourth power), so four neighbouring draws are worked out
+        side by side, each one step of that a time: the same values, without waiting on
+        one multiplication after another. */
     void next (int* values, int count) noexcept
     {
+        auto x = (juce::uint64) seed;
         int i = 0;
 
-        if (count >= 2)
+        if (count >= 4)
         {
-            auto odd = step ((juce::uint64) seed);
-            auto even = step (odd);
-            auto last = even;
+            juce::uint64 lanes[4];
+            lanes[0] = step (x);
 
-            for (; i + 1 < count; i += 2)
+            for (int k = 1; k < 4; ++k)
+                lanes[k] = step (lanes[k - 1]);
+
+            for (; i + 3 < count; i += 4)
             {
-                values[i] = (int) (odd >> 16);
-                values[i + 1] = (int) (even >> 16);
-                last = even;
-                odd = twoSteps (odd);
-                even = twoSteps (even);
-            }
+                for (int k = 0; k < 4; ++k)
+                    values[i + k] = (int) (lanes[k] >> 16);
 
-            seed = (juce::int64) last;
+                x = lanes[3];
+
+                for (auto& lane : lanes)
+                    lane = fourSteps (lane);
+            }
         }
 
-        if (i < count)
-            values[i] = nextInt();
+        for (; i < count; ++i)
+        {
+            x = step (x);
+            values[i] = (int) (x >> 16);
+        }
+
+        seed = (juce::int64) x;
     }
 
 private:
     static constexpr juce::uint64 multiplier = 0x5deece66dULL, mask = 0xffffffffffffULL;
-    static constexpr juce::uint64 squareMultiplier = (multiplier * multiplier) & mask;
-    static constexpr juce::uint64 squareIncrement = (11 * (multiplier + 1)) & mask;
+    static juce::uint64 step (juce::uint64 x) noexcept       { return (x * multiplier + 11) & mask; }
 
-    static juce::uint64 step (juce::uint64 x) noexcept      { return (x * multiplier + 11) & mask; }
-    static juce::uint64 twoSteps (juce::uint64 x) noexcept  { return (x * squareMultiplier + squareIncrement) & mask; }
+    // Four steps as one: x -> x m^4 + 11 (m^3 + m^2 + m + 1), all modulo 2^48.
+    static constexpr juce::uint64 square = (multiplier * multiplier) & mask;
+    static constexpr juce::uint64 cube = (square * multiplier) & mask;
+    static constexpr juce::uint64 power4 = (square * square) & mask;
+    static constexpr juce::uint64 increment4 = (11 * (1 + multiplier + square + cube)) & mask;
+
+    static juce::uint64 fourSteps (juce::uint64 x) noexcept  { return (x * power4 + increment4) & mask; }
+
     juce::int64 seed;
 };
 

@@ -1,4 +1,5 @@
 #include "engine/SynthEffects.h"
+#include "engine/Float4.h"
 #include "patch/ParamChoices.h"
 
 #include <juce_core/juce_core.h>
@@ -503,7 +504,7 @@ void SynthReverb::processBlock (float* left, float* right, int n) noexcept
 
     float* lineData[2][numCombs + numAllPasses];
     int sizes[2][numCombs + numAllPasses], positions[2][numCombs + numAllPasses];
-    float lasts[2][numCombs];
+    alignas (16) float lasts[2][numCombs];
 
     for (int c = 0; c < 2; ++c)
     {
@@ -519,32 +520,51 @@ void SynthReverb::processBlock (float* left, float* right, int n) noexcept
             lasts[c][j] = combs[c][j].last;
     }
 
+    static_assert (numCombs % 4 == 0, "the combs go four at a time");
+
+    // JUCE_UNDENORMALISE, four at a time.
+    auto undenormalise = [] (Float4 x) noexcept
+    {
+       #if JUCE_INTEL
+        const auto tenth = Float4::fill (0.1f);
+        return (x + tenth) - tenth;
+       #else
+        return x;
+       #endif
+    };
+
     for (int i = 0; i < n; ++i)
     {
-        const auto input = (left[i] + right[i]) * gain;
-        const auto damp = dampings[i], feedbackLevel = feedbacks[i];
+        const auto input = Float4::fill ((left[i] + right[i]) * gain);
+        const auto damp = Float4::fill (dampings[i]), undamp = Float4::fill (1.0f - dampings[i]);
+        const auto feedbackLevel = Float4::fill (feedbacks[i]);
         float out[2] {};
 
-        // The combs in parallel, the all-passes in series, as in juce::Reverb.
+        // The combs in parallel, four side by side, their outputs summed in order; the
+        // all-passes in series, as in juce::Reverb.
         for (int c = 0; c < 2; ++c)
         {
+            alignas (16) float outputs[numCombs], temps[numCombs];
+
+            for (int j = 0; j < numCombs; j += 4)
+            {
+                auto read = [&] (int k) { return lineData[c][j + k][positions[c][j + k]]; };
+                const auto output = Float4::of (read (0), read (1), read (2), read (3));
+                const auto last = undenormalise ((output * undamp) + (Float4::loadAligned (lasts[c] + j) * damp));
+                last.storeAligned (lasts[c] + j);
+                undenormalise (input + (last * feedbackLevel)).storeAligned (temps + j);
+                output.storeAligned (outputs + j);
+            }
+
             for (int j = 0; j < numCombs; ++j)
             {
                 auto& position = positions[c][j];
-                auto* buffer = lineData[c][j];
-                const auto output = buffer[position];
-                auto& last = lasts[c][j];
-                last = (output * (1.0f - damp)) + (last * damp);
-                JUCE_UNDENORMALISE (last);
-
-                auto temp = input + (last * feedbackLevel);
-                JUCE_UNDENORMALISE (temp);
-                buffer[position] = temp;
+                lineData[c][j][position] = temps[j];
 
                 if (++position == sizes[c][j])
                     position = 0;
 
-                out[c] += output;
+                out[c] += outputs[j];
             }
 
             for (int j = numCombs; j < numCombs + numAllPasses; ++j)

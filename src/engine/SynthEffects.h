@@ -121,9 +121,10 @@ struct DistortionGains
 };
 
 /** The reverb: juce::Reverb's network of eight combs and four all-passes per channel with
-    its parameter smoothing, giving the same samples, with the lines' positions wrapped by
-    a comparison instead of a division and the smoothing stepped only while it runs. Lines
-    are allocated by setSampleRate (never while processing). */
+    its parameter smoothing, giving the same samples, with the combs worked out four at a
+    time, the lines' positions wrapped by a comparison instead of a division and the
+    smoothing stepped only while it runs. Lines are allocated by setSampleRate (never while
+    processing). */
 class SynthReverb
 {
 public:

@@ -546,12 +546,15 @@ namespace
     // Two passes of the state-variable filter with the soft limit on band-pass, for four
     // lanes. Per pass, as written plainly (k is g):
     //     bp = bp - bp^3 k;  lp = lp + g bp;  hp = -damping bp + (input - lp);  bp = g hp + bp
-    // The same sums regrouped so that the band-pass recursion, the filter's critical path,
-    // is three operations deep instead of ten. With c the band-pass before the pass,
-    // a = input - lp and carry = 1 - g (damping + g):
+    // The same sums regrouped so that the filter's recursion is short: with c the band-pass
+    // before the pass, a = input - lp and carry = 1 - g (damping + g),
     //     bp = (g a + carry c) - c^2 (c g carry)
-    //     b = c - c^2 (c g);  lp = lp + g b;  hp = a - (damping + g) b
-    // hp feeds nothing back: only the second pass makes it.
+    //     lp = (lp + g c) - c^2 (c g^2)
+    //     hp = a - (damping + g) (c - c^2 (c g))
+    // so a pass's band-pass waits three operations on the last one and four on the low-pass,
+    // and its low-pass three on the band-pass: a sample's recursion through both passes is
+    // seven operations deep instead of nine. hp feeds nothing back: only the second pass
+    // makes it.
     struct Stage
     {
         Float4 lp, hp, bp;
@@ -561,21 +564,19 @@ namespace
             const auto dampingPlusG = damping + g;
             const auto carry = Float4::fill (1.0f) - g * dampingPlusG;
             const auto gCarry = g * carry;
+            const auto gg = g * g;
 
-            auto a = input - lp;
             auto c = bp;
             auto cc = c * c;
-            auto b = c - cc * (c * g);
-            bp = (g * a + carry * c) - cc * (c * gCarry);
-            lp = lp + g * b;
+            bp = (g * (input - lp) + carry * c) - cc * (c * gCarry);
+            lp = (lp + g * c) - cc * (c * gg);
 
-            a = input - lp;
             c = bp;
             cc = c * c;
-            b = c - cc * (c * g);
+            const auto a = input - lp;
             bp = (g * a + carry * c) - cc * (c * gCarry);
-            hp = a - dampingPlusG * b;
-            lp = lp + g * b;
+            hp = a - dampingPlusG * (c - cc * (c * g));
+            lp = (lp + g * c) - cc * (c * gg);
         }
 
         // The output of each lane's type: low-pass, high-pass or band-pass.
@@ -716,7 +717,7 @@ namespace
     // The lanes of G groups sample by sample, the groups interleaved so their recursions
     // overlap; the states stay in registers for the chunk. In the common layout every lane
     // is a 24 dB low-pass (two low-pass stages), so no output needs choosing.
-    template <int G, bool gMoves, bool resonanceMoves, bool lowPassPairs, typename Lanes>
+    template <int G, bool gMoves, bool resonanceMoves, bool lowPassPairs, bool secondTakesFirstG, typename Lanes>
     void runLanes (Lanes* groups, int n) noexcept
     {
         Stage stages[G][2];
@@ -750,7 +751,7 @@ namespace
                 const auto out1 = (lowPassPairs ? first.lp : first.output (group.masks[0])) * ten;
 
                 second.run (value (Lanes::drive2, resonanceMoves) * out1 * tenth,
-                            value (Lanes::g2, gMoves), value (Lanes::damping2, resonanceMoves));
+                            value (secondTakesFirstG ? Lanes::g1 : Lanes::g2, gMoves), value (Lanes::damping2, resonanceMoves));
 
                 if (lowPassPairs)
                     (second.lp * ten).storeAligned (group.samples[i]);
@@ -771,25 +772,41 @@ namespace
         }
     }
 
-    template <bool gMoves, bool resonanceMoves, bool lowPassPairs, typename Lanes>
+    template <bool gMoves, bool resonanceMoves, bool lowPassPairs, bool secondTakesFirstG, typename Lanes>
     void runLanes (Lanes* groups, int numGroups, int n) noexcept
     {
         switch (numGroups)
         {
-            case 1:  runLanes<1, gMoves, resonanceMoves, lowPassPairs> (groups, n); break;
-            case 2:  runLanes<2, gMoves, resonanceMoves, lowPassPairs> (groups, n); break;
-            case 3:  runLanes<3, gMoves, resonanceMoves, lowPassPairs> (groups, n); break;
+            case 1:  runLanes<1, gMoves, resonanceMoves, lowPassPairs, secondTakesFirstG> (groups, n); break;
+            case 2:  runLanes<2, gMoves, resonanceMoves, lowPassPairs, secondTakesFirstG> (groups, n); break;
+            case 3:  runLanes<3, gMoves, resonanceMoves, lowPassPairs, secondTakesFirstG> (groups, n); break;
             default: break;
         }
     }
 
+    // secondTakesFirstG: every second stage's moving g is its first stage's, so the second
+    // stages read the first stages' column.
     template <bool lowPassPairs, typename Lanes>
-    void runLanes (Lanes* groups, int numGroups, int n, bool gMoves, bool resonanceMoves) noexcept
+    void runLanes (Lanes* groups, int numGroups, int n, bool gMoves, bool resonanceMoves, bool secondTakesFirstG) noexcept
     {
-        if (gMoves && resonanceMoves)  runLanes<true, true, lowPassPairs> (groups, numGroups, n);
-        else if (gMoves)               runLanes<true, false, lowPassPairs> (groups, numGroups, n);
-        else if (resonanceMoves)       runLanes<false, true, lowPassPairs> (groups, numGroups, n);
-        else                           runLanes<false, false, lowPassPairs> (groups, numGroups, n);
+        if (gMoves && resonanceMoves)
+        {
+            if (secondTakesFirstG)  runLanes<true, true, lowPassPairs, true> (groups, numGroups, n);
+            else                    runLanes<true, true, lowPassPairs, false> (groups, numGroups, n);
+        }
+        else if (gMoves)
+        {
+            if (secondTakesFirstG)  runLanes<true, false, lowPassPairs, true> (groups, numGroups, n);
+            else                    runLanes<true, false, lowPassPairs, false> (groups, numGroups, n);
+        }
+        else if (resonanceMoves)
+        {
+            runLanes<false, true, lowPassPairs, false> (groups, numGroups, n);
+        }
+        else
+        {
+            runLanes<false, false, lowPassPairs, false> (groups, numGroups, n);
+        }
     }
 }
 
@@ -816,7 +833,7 @@ void SynthFilter::processChains (const Chain* chains, int numChains, int n) noex
     for (int start = 0; start < n; start += piece)
     {
         const auto length = juce::jmin (piece, n - start);
-        bool gMoves = false, resonanceMoves = false;
+        bool gMoves = false, resonanceMoves = false, secondTakesFirstG = true;
 
         for (int c = 0; c < numChains; ++c)
         {
@@ -834,14 +851,31 @@ void SynthFilter::processChains (const Chain* chains, int numChains, int n) noex
 
                 const auto* sameGs = (s == 1 && shared && moves[c][0].g) ? values[c][0][0] : nullptr;
                 moves[c][s] = stages[s]->prepareSamples (start, length, values[c][s][0], values[c][s][1], values[c][s][2], sameGs);
+
+                if (s == 1)
+                    secondTakesFirstG = secondTakesFirstG && sameGs != nullptr;
+
                 recomputed[c][s] = recomputed[c][s] || moves[c][s].g;
                 gMoves = gMoves || moves[c][s].g;
                 resonanceMoves = resonanceMoves || moves[c][s].resonance;
             }
         }
 
-        int numGroups = 0;
         bool lowPassPairs = true;
+
+        for (int c = 0; c < numChains; ++c)
+        {
+            auto lowPass = [] (const SynthFilter* f) { return f != nullptr && (f->type == FilterType::lowPass24 || f->type == FilterType::lowPass12); };
+
+            if (chains[c].first != nullptr)
+                lowPassPairs = lowPassPairs && lowPass (chains[c].first) && lowPass (chains[c].second);
+        }
+
+        // Only where every chain has a second stage: a lane without one keeps its own
+        // column of the lowest g for its silent second stage.
+        secondTakesFirstG = secondTakesFirstG && gMoves && lowPassPairs;
+
+        int numGroups = 0;
 
         for (int c = 0; c < numChains; ++c)
         {
@@ -849,9 +883,6 @@ void SynthFilter::processChains (const Chain* chains, int numChains, int n) noex
 
             if (chain.first == nullptr)
                 continue;
-
-            auto lowPass = [] (const SynthFilter* f) { return f != nullptr && (f->type == FilterType::lowPass24 || f->type == FilterType::lowPass12); };
-            lowPassPairs = lowPassPairs && lowPass (chain.first) && lowPass (chain.second);
 
             for (int channel = 0; channel < chain.first->channels; ++channel)
             {
@@ -870,7 +901,7 @@ void SynthFilter::processChains (const Chain* chains, int numChains, int n) noex
                 {
                     const auto& m = moves[c][s];
                     const auto base = s == 0 ? Lanes::g1 : Lanes::g2;
-                    group.setValue ((Lanes::Value) (base + 0), l, values[c][s][0], m.g, gMoves, length);
+                    group.setValue ((Lanes::Value) (base + 0), l, values[c][s][0], m.g, gMoves && ! (s == 1 && secondTakesFirstG), length);
                     group.setValue ((Lanes::Value) (base + 1), l, values[c][s][1], m.resonance, resonanceMoves, length);
                     group.setValue ((Lanes::Value) (base + 2), l, values[c][s][2], m.resonance, resonanceMoves, length);
                 }
@@ -881,7 +912,8 @@ void SynthFilter::processChains (const Chain* chains, int numChains, int n) noex
         {
             if (gMoves)
                 for (auto v : { Lanes::g1, Lanes::g2 })
-                    groups[k].fillUnusedColumn (v, length);
+                    if (! (v == Lanes::g2 && secondTakesFirstG))
+                        groups[k].fillUnusedColumn (v, length);
 
             if (resonanceMoves)
                 for (auto v : { Lanes::damping1, Lanes::drive1, Lanes::damping2, Lanes::drive2 })
@@ -889,9 +921,9 @@ void SynthFilter::processChains (const Chain* chains, int numChains, int n) noex
         }
 
         if (lowPassPairs)
-            runLanes<true> (groups, numGroups, length, gMoves, resonanceMoves);
+            runLanes<true> (groups, numGroups, length, gMoves, resonanceMoves, secondTakesFirstG);
         else
-            runLanes<false> (groups, numGroups, length, gMoves, resonanceMoves);
+            runLanes<false> (groups, numGroups, length, gMoves, resonanceMoves, secondTakesFirstG);
 
         for (int k = 0; k < numGroups; ++k)
             groups[k].finish (length);

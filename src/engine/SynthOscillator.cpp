@@ -50,8 +50,9 @@ float SynthOscillator::wrap (float p) noexcept
     if (p >= 0.0f && p < tableSize)
         return p;
 
+    // Up to one table past the end, fmod is one exact subtraction.
     if (p >= tableSize)
-        p = std::fmod (p, tableSize);
+        p = p < 2.0f * tableSize ? p - tableSize : std::fmod (p, tableSize);
     else if (p < 0.0f)
         p += tableSize;
 
@@ -521,17 +522,10 @@ const float* SynthOscillator::steadyTableToRead() noexcept
     if (! pulse && ! crossfadeOn)
         return tableA + bandOffset;
 
-    SteadyKey key;
-    key.a = tableA;
-    key.b = pulse ? tableB : nullptr;
-    key.bandOffset = bandOffset;
-    key.nextBandOffset = crossfadeOn ? nextBandOffset : -1;
-    key.crossfade = crossfadeOn ? crossfade : 0.0f;
-    key.pulseOffset = pulse ? pulseOffset : 0.0f;
-    key.crossfadeOn = crossfadeOn;
-    key.pulse = pulse;
+    const SteadyKey key { tableA, pulse ? tableB : nullptr, bandOffset, crossfadeOn ? nextBandOffset : -1,
+                          crossfadeOn ? crossfade : 0.0f, pulse ? pulseOffset : 0.0f, crossfadeOn, pulse };
 
-    if (key == steadyKey)
+    if (steadyKey.matches (key))
         return steadyTable;
 
     // The pulse is a saw plus a shifted opposite saw; the crossfade blends two key bands.
@@ -781,19 +775,19 @@ namespace
     }
 
     // The phase wrapped as wrap() does, lane by lane: a phase up to one table past the end
-    // comes back by one subtraction (exact, as fmod is there), one up to a table below 0 by
-    // one addition, as wrap() does it; anything else (and an addition that rounds up to the
-    // table size) takes wrap() itself, which gives the same for it.
+    // comes back by one subtraction (exact, as fmod is there), one below 0 by one addition,
+    // as wrap() does it; a lane still outside after that (far out, an addition that rounds
+    // up to the table size, not a number) sends the whole phase through wrap() itself,
+    // which gives the same for every other lane.
     inline Float4 wrapLanes (Float4 p) noexcept
     {
         const auto size = Float4::fill (SynthOscillator::tableSize);
         const auto zero = Float4::fill (0.0f);
-        const auto past = (p >= size) & (p < Float4::fill (2.0f * SynthOscillator::tableSize));
-        const auto below = (p < zero) & (p >= Float4::fill (-SynthOscillator::tableSize));
-        p = Float4::select (past, p - size, Float4::select (below, p + size, p));
+        auto q = p - Float4::keep (p >= size, size);   // less nothing elsewhere: exact, even for -0
+        q = Float4::select (q < zero, q + size, q);
 
-        const auto inside = (p >= zero) & (p < size);
-        return Float4::bitsOf (inside) == 15 ? p : wrapEachLane (p);
+        const auto inside = (q >= zero) & (q < size);
+        return Float4::bitsOf (inside) == 15 ? q : wrapEachLane (p);
     }
 }
 

@@ -192,10 +192,15 @@ private:
         float crossfade = -1.0f, pulseOffset = -1.0f;
         bool crossfadeOn = false, pulse = false;
 
-        bool operator== (const SteadyKey& o) const noexcept
+        // Asked every chunk, so the fields are compared one by one as values of their own:
+        // neighbouring small fields compared as one wide word would be read back from a
+        // key just written field by field, and the load would wait on those stores.
+        bool matches (const SteadyKey& o) const noexcept
         {
-            return a == o.a && b == o.b && bandOffset == o.bandOffset && nextBandOffset == o.nextBandOffset
-                   && crossfade == o.crossfade && pulseOffset == o.pulseOffset && crossfadeOn == o.crossfadeOn && pulse == o.pulse;
+            const auto flags = [] (const SteadyKey& k) noexcept { return (k.crossfadeOn ? 1 : 0) + (k.pulse ? 2 : 0); };
+
+            return a == o.a && b == o.b && ((bandOffset ^ o.bandOffset) | (nextBandOffset ^ o.nextBandOffset)) == 0
+                   && crossfade == o.crossfade && pulseOffset == o.pulseOffset && flags (*this) == flags (o);
         }
     };
 

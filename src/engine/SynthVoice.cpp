@@ -4,6 +4,7 @@
 #include "patch/ParamChoices.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace P = ParamIndex;
 
@@ -908,25 +909,7 @@ void SynthVoice::renderOscillators (int n) noexcept
             alignas (16) float slotSamples[maxChunk][4];
             SynthOscillator::renderSlots (slots, unisonVoices, rendersFirst (o1), rendersSecond (o2), rendersSub (sub), slotSamples, n);
 
-            for (int s = 0; s < unisonVoices; ++s)
-            {
-                if (channels == 1)
-                {
-                    for (int i = 0; i < n; ++i)
-                        left[i] += slotSamples[i][s] * centreGain;
-                }
-                else
-                {
-                    const auto gainLeft = panGains[s][0], gainRight = panGains[s][1];
-
-                    for (int i = 0; i < n; ++i)
-                    {
-                        left[i] += slotSamples[i][s] * gainLeft;
-                        right[i] += slotSamples[i][s] * gainRight;
-                    }
-                }
-            }
-
+            addSlots (slotSamples, n);
             return;
         }
     }
@@ -1007,6 +990,49 @@ void SynthVoice::renderOscillators (int n) noexcept
     }
 }
 
+void SynthVoice::addSlots (const float (*slotSamples)[4], int n) noexcept
+{
+    const auto mono = channels == 1;
+    float gainsLeft[numSlots], gainsRight[numSlots];
+
+    for (int s = 0; s < numSlots; ++s)
+    {
+        gainsLeft[s] = mono ? centreGain : panGains[s][0];
+        gainsRight[s] = panGains[s][1];
+    }
+
+    // One pass: each sample takes its slots' products in slot order, as a pass per slot
+    // would add them.
+    auto mix = [&] (auto slotCount)
+    {
+        constexpr int count = decltype (slotCount)::value;
+
+        for (int i = 0; i < n; ++i)
+        {
+            auto l = left[i], r = right[i];
+
+            for (int s = 0; s < count; ++s)
+            {
+                l += slotSamples[i][s] * gainsLeft[s];
+                r += slotSamples[i][s] * gainsRight[s];
+            }
+
+            left[i] = l;
+
+            if (! mono)
+                right[i] = r;
+        }
+    };
+
+    switch (unisonVoices)
+    {
+        case 1:  mix (std::integral_constant<int, 1>()); break;
+        case 2:  mix (std::integral_constant<int, 2>()); break;
+        case 3:  mix (std::integral_constant<int, 3>()); break;
+        default: mix (std::integral_constant<int, 4>()); break;
+    }
+}
+
 void SynthVoice::renderNoise (int n) noexcept
 {
     if (noiseGainRamp.current == 0.0f && ! noiseGainRamp.isRamping())
@@ -1021,7 +1047,12 @@ void SynthVoice::renderNoise (int n) noexcept
     {
         const auto gain = noiseGainRamp.current;
 
-        if (! noiseStereo)
+        if (! noiseStereo && noiseChannels == 1)
+        {
+            for (int i = 0; i < n; ++i)
+                left[i] += toBipolar (draws[i]) * gain * centreGain;
+        }
+        else if (! noiseStereo)
         {
             for (int i = 0; i < n; ++i)
                 for (int source = 0; source < noiseChannels; ++source)

@@ -135,6 +135,7 @@ private:
     void startFilterEnvelopeAgainIfHeld() noexcept;
     void endVoice() noexcept;
     void renderOscillators (int n) noexcept;
+    void addSlots (const float (*slotSamples)[4], int n) noexcept;
     void renderNoise (int n) noexcept;
     void applyAmpStage (int n) noexcept;
     void addToMix (float* mixLeft, float* mixRight, int n, bool ownLfoPan) noexcept;

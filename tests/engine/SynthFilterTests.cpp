@@ -337,3 +337,89 @@ TEST (SynthFilter, TableCoefficientsSweepLikeThePowerFunctionOnEverySample)
         }
     }
 }
+
+namespace
+{
+    // One stage as the filter is written plainly, in double: per pass
+    //     bp = bp - bp^3 g;  lp = lp + g bp;  hp = -damping bp + (input - lp);  bp = g hp + bp
+    struct PlainStage
+    {
+        double lp = 0.0, hp = 0.0, bp = 0.0;
+
+        double run (double input, const SynthFilter& f)
+        {
+            const double g = f.getG(), damping = f.getDamping();
+
+            for (int pass = 0; pass < 2; ++pass)
+            {
+                bp = bp - bp * bp * bp * g;
+                lp = lp + g * bp;
+                hp = -damping * bp + (input - lp);
+                bp = g * hp + bp;
+            }
+
+            return f.getType() == FilterType::highPass ? hp : (f.getType() == FilterType::bandPass ? bp : lp);
+        }
+    };
+}
+
+TEST (SynthFilter, RegroupedSumsStayWithinRoundingOfThePlainFilter)
+{
+    // The lanes regroup the filter's sums for a shorter recursion: the difference from the
+    // plain form must be float rounding, far below anything heard, resonant or not.
+    struct Row { int type; float cutoff, resonance; };
+    const Row rows[] = {
+        { FilterType::lowPass24, 0.3f, 0.0f }, { FilterType::lowPass24, 0.6f, 0.951f }, { FilterType::lowPass24, 0.9f, 0.5f },
+        { FilterType::lowPass12, 0.5f, 0.951f }, { FilterType::highPass, 0.4f, 0.951f }, { FilterType::bandPass, 0.7f, 0.951f },
+    };
+
+    for (const auto& row : rows)
+    {
+        FilterBench first (row.type, row.cutoff, row.resonance, 48000.0), second (row.type, row.cutoff, -1.0f, 48000.0);
+        const auto twoStages = row.type == FilterType::lowPass24;
+        PlainStage plainFirst, plainSecond;
+
+        std::vector<float> out (48000);
+        std::vector<double> expected (out.size());
+        float unused[64] {};
+
+        for (int start = 0; start < (int) out.size(); start += 64)
+        {
+            for (int i = start; i < start + 64; ++i)
+            {
+                // A bright tone with a loud burst in the middle.
+                double x = 0.0;
+
+                for (int h = 1; h <= 30; ++h)
+                    x += 0.3 / h * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * h * i / 48000.0);
+
+                out[(size_t) i] = (float) (i >= 20000 && i < 22000 ? 4.0 * x : x);
+
+                auto y = plainFirst.run ((double) first.filter.getDrive() * out[(size_t) i] * 0.1, first.filter) * 10.0;
+
+                if (twoStages)
+                    y = plainSecond.run ((double) second.filter.getDrive() * y * 0.1, second.filter) * 10.0;
+
+                expected[(size_t) i] = y;
+            }
+
+            const SynthFilter::Chain chain { &first.filter, twoStages ? &second.filter : nullptr, out.data() + start, unused };
+            SynthFilter::processChains (&chain, 1, 64);
+        }
+
+        double signal = 0.0, error = 0.0;
+
+        for (size_t i = 0; i < out.size(); ++i)
+        {
+            signal += expected[i] * expected[i];
+            error += (out[i] - expected[i]) * (out[i] - expected[i]);
+        }
+
+        const auto errorDb = 10.0 * std::log10 (error / signal);
+        std::cout << "[ filter ] type " << row.type << ", cutoff " << row.cutoff << ", resonance " << row.resonance
+                  << ": " << errorDb << " dB from the plain form" << std::endl;
+
+        ASSERT_GT (signal / (double) out.size(), 1e-4) << "the tone passes";
+        EXPECT_LT (errorDb, -90.0) << "type " << row.type << ", cutoff " << row.cutoff << ", resonance " << row.resonance;
+    }
+}

@@ -461,3 +461,19 @@ TEST (EngineRandom, DrawsTakenInPairsAreJuceRandomsSequence)
         }
     }
 }
+
+TEST (EngineRandom, DrawsTakenFourAtATimeKeepTheSequenceForEveryCount)
+{
+    // Counts that end on each place of the four-wide step, and the ones below it.
+    juce::Random reference (987654321);
+    EngineRandom chunked (987654321);
+
+    for (int count : { 1, 2, 3, 4, 5, 6, 7, 8, 9, 63, 64, 127, 128 })
+    {
+        int draws[128];
+        chunked.next (draws, count);
+
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ (draws[i], reference.nextInt()) << "count " << count << ", draw " << i;
+    }
+}
