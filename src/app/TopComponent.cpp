@@ -383,10 +383,6 @@ void TopComponent::setStatusText (const juce::String& text, bool, bool temporary
     repaint();
 }
 
-void TopComponent::onlineConnectionCompleted (juce::String, juce::String)
-{
-}
-
 void TopComponent::popupOpened()
 {
     if (currentModule != nullptr)
@@ -411,8 +407,16 @@ void TopComponent::exitModule (const juce::String&, std::function<void (bool)> d
         done (true);
 }
 
-bool TopComponent::executeCommand (int)
+bool TopComponent::executeCommand (int commandId)
 {
+    if (commandId == 8230)
+    {
+        juce::Component::SafePointer<TopComponent> self (this);
+        exitModule ({}, [self] (bool left) { if (left && self != nullptr) self->requestLessonPackDownloadInfo (false, {}); },
+                    false, false);
+        return true;
+    }
+
     return false;
 }
 

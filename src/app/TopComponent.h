@@ -62,6 +62,17 @@ public:
     /** Carries out a menu command; false for a command it does not know. */
     bool executeCommand (int commandId);
 
+    //==============================================================================
+    // Lesson-pack downloads
+    /** Asks the web service for the pack catalogue; the answer opens the download
+        window, which starts the named pack at once when withPack is set. */
+    void requestLessonPackDownloadInfo (bool withPack, juce::String packName);
+    void openDownloadWindow (const juce::String& reply, const juce::String& requestedPack, bool packRequested);
+    void downloadWindowClosed (int result);
+
+    /** Switches the current lesson pack after its own checks; false when refused. */
+    bool launchLessonPack (const juce::String& packName, bool withSpinner, bool checkRemakes);
+
     /** The Remakes pack check against the content server; quiet while none is configured. */
     void downloadRemakes();
 
@@ -165,6 +176,7 @@ public:
 
 private:
     void layOutHeader (int width, int height);
+    void switchToInstalledPack (const juce::String& pack, bool withSpinner);
     void continueHomeTour();
     static bool isUp (const std::unique_ptr<juce::Component>& window);
     bool saveAlertShowing = false;

@@ -26,23 +26,26 @@ LessonPackBox::~LessonPackBox() = default;
 void LessonPackBox::refreshPackList()
 {
     clear (juce::dontSendNotification);
+    packNames.clear();
 
     juce::StringArray packs;
     const juce::File challenges (Folders::sharedDataFolder() + "Challenges");
 
+    // Every pack folder: the core course, add-on packs and downloaded ones.
     for (const auto& entry : juce::RangedDirectoryIterator (challenges, false, "*", juce::File::findDirectories))
-        if (entry.getFile().getChildFile ("Index.xml").existsAsFile() || entry.getFile().getFileName() == "The Orlimar")
-            packs.add (entry.getFile().getFileName());
+        packs.add (entry.getFile().getFileName());
 
     packs.sort (true);
-    packs.move (packs.indexOf ("The Orlimar"), 0);   // the core course first
-    packs.add ("Remakes");
+    packs.removeString ("The Orlimar");
+    packs.insert (0, "Remakes");
+    packs.insert (0, "The Orlimar");
+
+    packNames = packs;
+    packNames.add ("Download Lesson Packs...");
 
     int id = 1;
-    for (const auto& pack : packs)
+    for (const auto& pack : packNames)
         addItem (juce::translate (pack), id++);
-
-    addItem (juce::translate ("Download Lesson Packs..."), id);
 }
 
 void LessonPackBox::mouseDown (const juce::MouseEvent& event)

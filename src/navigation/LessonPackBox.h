@@ -19,6 +19,10 @@ public:
     /** Lists the packs found in the shared data folder. */
     void refreshPackList();
 
+    /** The menu's entries: "The Orlimar", "Remakes", the other packs, then
+        "Download Lesson Packs...". */
+    juce::StringArray packNames;
+
     void mouseDown (const juce::MouseEvent&) override;
     void resized() override;
 

@@ -31,4 +31,11 @@ namespace Pictures
 
     /** The envelope shown in e-mail fields, 80 x 56. */
     juce::Image emailIcon();
+
+    /** The remove button's can, 95 x 127: grey, or white when highlighted. */
+    juce::Image trashCan (bool highlighted);
+
+    /** The download row's pause bars and resume triangle, 24 x 28. */
+    juce::Image pauseIcon();
+    juce::Image resumeIcon();
 }
