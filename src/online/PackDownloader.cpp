@@ -135,7 +135,7 @@ void PackDownloader::run()
 
             downloadStarted = true;
             const juce::File top (PackFolders::resolveDirToken (item.dir));
-            const auto destination = PackFolders::confined (item.dir, { item.path, item.makeDir });
+            const auto destination = PackFolders::confined (item.dir, { item.path, item.makeDir }, true);
 
             if (destination == juce::File() || item.name.isEmpty() || ! PackFolders::isSafeRelativePath (item.name))
             {
@@ -323,7 +323,7 @@ PackDownloader::Fetch PackDownloader::fetchItem (const InstallItem& item, const 
 
 bool PackDownloader::installItem (const InstallItem& item, const juce::File& archive, const juce::File& staging)
 {
-    const auto destination = PackFolders::confined (item.dir, { item.path, item.makeDir });
+    const auto destination = PackFolders::confined (item.dir, { item.path, item.makeDir }, true);
     log ("destPath: " + destination.getFullPathName() + "/");
     log ("zip");
     log ("uncompress");

@@ -37,7 +37,7 @@ namespace PackFolders
         return true;
     }
 
-    juce::File confined (const juce::String& token, std::initializer_list<juce::String> parts)
+    juce::File confined (const juce::String& token, std::initializer_list<juce::String> parts, bool allowTop)
     {
         const auto root = resolveDirToken (token);
 
@@ -56,7 +56,7 @@ namespace PackFolders
                 result = result.getChildFile (part);
         }
 
-        return result.isAChildOf (top) ? result : juce::File();
+        return result.isAChildOf (top) || (allowTop && result == top) ? result : juce::File();
     }
 
     bool isKeptLessonFolder (const juce::String& name)

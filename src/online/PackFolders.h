@@ -17,8 +17,8 @@ namespace PackFolders
 
     /** The token folder joined with each part, or File() when the token is unknown, a
         part is not a safe relative path, or the result is not strictly inside the token
-        folder. Empty parts are skipped. */
-    juce::File confined (const juce::String& token, std::initializer_list<juce::String> parts);
+        folder (or, with allowTop, the token folder itself). Empty parts are skipped. */
+    juce::File confined (const juce::String& token, std::initializer_list<juce::String> parts, bool allowTop = false);
 
     /** The core pack's lesson folders (and its Master) that come with the program and
         survive its removal. */

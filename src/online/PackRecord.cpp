@@ -255,7 +255,7 @@ void PackRecord::recordInstalledItem (const InstallItem& item)
                 auto* recorded = group->createNewChildElement ("installItem");
                 recorded->setAttribute ("name", item.name);
                 recorded->setAttribute ("url", item.url);
-                recorded->setAttribute ("size", (double) item.size);
+                recorded->setAttribute ("size", juce::String (item.size));
                 break;
             }
 
