@@ -187,7 +187,8 @@ bool PackDownloader::probeConnection()
         transfer = &probe;
     }
 
-    const auto ok = ! threadShouldExit() && probe.connect (nullptr);
+    // JUCE's curl backend answers true for a refused connection too: the status tells.
+    const auto ok = ! threadShouldExit() && probe.connect (nullptr) && ! probe.isError() && probe.getStatusCode() > 0;
 
     const juce::ScopedLock sl (transferLock);
     transfer = nullptr;
@@ -236,7 +237,7 @@ PackDownloader::Fetch PackDownloader::fetchItem (const InstallItem& item, const 
         }
     } release { *this };
 
-    const auto connected = stream.connect (nullptr);
+    const auto connected = stream.connect (nullptr) && ! stream.isError();
     const auto status = connected ? stream.getStatusCode() : 0;
     log ("statusCode: " + juce::String (status));
 
