@@ -13,7 +13,10 @@ app=$PWD/build/release/src/Kelvora_artefacts/Release/Kelvora
 # kelvora:// links open the program: its desktop entry, pointing at this build.
 applications=${XDG_DATA_HOME:-$HOME/.local/share}/applications
 mkdir -p "$applications"
-sed "s|^Exec=Kelvora |Exec=\"$app\" |" packaging/kelvora.desktop > "$applications/kelvora.desktop"
+# Quoted only when it must be: xdg-open's own launcher takes the first word as it stands.
+exec_path=$app
+case "$app" in *[[:space:]\"\'\\\<\>\~\|\&\;\$\*\?\#\(\)\`]*) exec_path="\"$app\"" ;; esac
+sed "s|^Exec=Kelvora |Exec=$exec_path |" packaging/kelvora.desktop > "$applications/kelvora.desktop"
 if command -v xdg-mime >/dev/null; then xdg-mime default kelvora.desktop x-scheme-handler/kelvora || true; fi
 if command -v update-desktop-database >/dev/null; then update-desktop-database "$applications" || true; fi
 

@@ -13,6 +13,7 @@ packages=(
     xvfb xauth imagemagick pulseaudio pulseaudio-utils libasound2-plugins
     fonts-noto-core fonts-noto-cjk ffmpeg python3
     clang
+    xdg-utils desktop-file-utils
 )
 
 missing=()

@@ -139,8 +139,13 @@ void MainWindow::beginExitSequence()
 
 void MainWindow::setModuleMenuState (int moduleType)
 {
-    loadPresetEnabled = moduleType == 5;
-    synthCommandsEnabled = moduleType != 5;
+    if (moduleType >= 1 && moduleType <= 7)
+    {
+        loadPresetEnabled = moduleType == 5;
+        synthCommandsEnabled = moduleType != 5;
+    }
+
+    menuItemsChanged();
     commandManager.commandStatusChanged();
 }
 

@@ -1,6 +1,5 @@
 #include "app/TopComponent.h"
 #include "app/MainWindow.h"
-#include "app/StandInSynthModule.h"
 #include "controls/Fonts.h"
 #include "controls/MidiLearn.h"
 #include "controls/MyAlertWindow.h"
@@ -243,16 +242,10 @@ void TopComponent::showInterimScreen()
     else
         setStatusText (juce::translate ("No audio device: the synth is shown but cannot be heard"), false, false);
 
-    launchModule (5);
-}
-
-void TopComponent::launchModule (ModuleType type)
-{
-    currentModule = nullptr;
-    currentModuleType = type;
-
-    // Until the screens exist, every screen is the playable synth.
-    currentModule = std::make_unique<StandInSynthModule> (*this);
+    // Until a learner can be loaded the screen is the playable synth, outside the screen
+    // types: nothing on it can be lost, so leaving it never asks.
+    currentModule = createModule (5);
+    currentModuleType = 0;
     addChildComponent (*currentModule);
     moduleLoading = moduleStarting = true;
 
@@ -393,18 +386,6 @@ void TopComponent::popupVisibilityChanged (bool visible)
 {
     if (currentModule != nullptr)
         currentModule->setVisible (! visible);
-}
-
-void TopComponent::processDeepLink (const juce::URL& link, bool replayed)
-{
-    log ("processDeepLink " + link.toString (true) + (replayed ? " (replayed)" : ""));
-    pendingDeepLink = link;
-}
-
-void TopComponent::exitModule (const juce::String&, std::function<void (bool)> done, bool, bool)
-{
-    if (done)
-        done (true);
 }
 
 bool TopComponent::executeCommand (int commandId)

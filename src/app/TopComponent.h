@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Module.h"
+#include "panel/ModuleOwner.h"
 #include "controls/ButtonKelvora.h"
 #include "controls/HintComponent.h"
 #include "controls/Labels.h"
@@ -10,6 +10,7 @@
 #include "panel/SynthHostComponent.h"
 #include "users/AppStats.h"
 #include "users/UserStats.h"
+#include "video/VideoHost.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -31,7 +32,7 @@ class TopComponent : public juce::Component,
                      public juce::MultiTimer,
                      public OnlineConnectorListener,
                      public SpinnerListener,
-                     public SynthHostShell
+                     public ModuleOwner
 {
 public:
     explicit TopComponent (MainWindow* window);
@@ -52,13 +53,6 @@ public:
     void popupOpened();
     void popupVisibilityChanged (bool visible);
 
-    /** A lesson link: kept until a user is loaded (the lesson flow opens it). */
-    void processDeepLink (const juce::URL& link, bool replayed);
-
-    /** Leaves the current screen, asking first where work could be lost; `done` gets
-        whether the learner agreed. No screen can lose work yet: it agrees at once. */
-    void exitModule (const juce::String& title, std::function<void (bool)> done, bool showAlert, bool quitting);
-
     /** Carries out a menu command; false for a command it does not know. */
     bool executeCommand (int commandId);
 
@@ -69,9 +63,6 @@ public:
     void requestLessonPackDownloadInfo (bool withPack, juce::String packName);
     void openDownloadWindow (const juce::String& reply, const juce::String& requestedPack, bool packRequested);
     void downloadWindowClosed (int result);
-
-    /** Switches the current lesson pack after its own checks; false when refused. */
-    bool launchLessonPack (const juce::String& packName, bool withSpinner, bool checkRemakes);
 
     /** The Remakes pack check against the content server; quiet while none is configured. */
     void downloadRemakes();
@@ -89,8 +80,72 @@ public:
     static void changeLanguage (MainWindow* window, const juce::String& language, bool storeChoice);
 
     //==============================================================================
-    // Screens
-    void launchModule (ModuleType type);
+    // Screens (TopComponentScreens.cpp, TopComponentLaunch.cpp)
+
+    /** Builds the screen of a type (stored in currentModuleType first); none outside 1 to 7. */
+    std::unique_ptr<Module> createModule (ModuleType type);
+
+    void launchModule (ModuleType type, bool helpVideoFlag = true, juce::File folder = {}) override;
+    void launchNextModule() override;
+
+    /** The current lesson's pack folder name; with `redirect`, a pack that lives inside
+        another pack names its host. */
+    juce::String resolveLessonPackFolder (const juce::XmlElement* userTree, bool redirect);
+    juce::String getLessonPackMasterFile (const juce::String& pack);
+    juce::String getLessonIndexFile() override;
+    juce::String getDemonstrationFile (bool redirect) override;
+    static juce::String getChallengeIndexFile (const juce::String& folder);
+    void unlockCurrentLesson();
+
+    /** A task shown in the help-video player has closed: 1 next lesson, 0 exit. */
+    void helpVideoTaskClosed (int reason);
+
+    /** The folder of a lesson opened from a folder. */
+    juce::String currentLessonFolder;
+
+    /** Where a launch reads whether an output device is chosen (tests point it elsewhere). */
+    juce::AudioDeviceManager* launchDevices = &deviceManager;
+
+    //==============================================================================
+    // Lesson packs and the header score (TopComponentPacks.cpp)
+    bool launchLessonPack (const juce::String& pack, bool showLoading, bool checkRemakes) override;
+    void selectLessonPack (const juce::String& pack) override;
+    void refreshSidebar();
+    bool hasBonusRound (juce::String lessonName = {});
+    void cancelLesson (const juce::String& message, std::function<void()> onClosed) override;
+    void setScoreDisplay (float stars);
+    void resetScoreDisplay();
+
+    //==============================================================================
+    // Leaving screens and lesson links (TopComponentLinks.cpp)
+    void exitModule (const juce::String& question, std::function<void (bool)> continuation,
+                     bool returnHome, bool homeFlag) override;
+    void leaveModule (std::function<void (bool)> continuation, int moduleType, bool returnHome, bool homeFlag);
+
+    /** A `kelvora://` link: kept until a user is loaded, then opens the lesson it names. */
+    void processDeepLink (const juce::URL& link, bool replayed);
+    void processPendingDeepLink();
+    void greetUser();
+
+    /** A lesson link's lesson, once the current screen was left (or not: `left`). */
+    void openLinkedLesson (const juce::StringPairArray& parameters, bool replayed, bool left);
+
+    /** The packs the product web site offers, asked while the caller waits (5 s at most). */
+    juce::StringArray requestPackNames();
+    void offerPackDownload (const juce::String& pack);
+
+    /** "Open Lesson...": a lesson from any folder holding a "Challenge" lesson folder. */
+    void launchLessonFromFile();
+    void chooseLessonFolder();
+
+    //==============================================================================
+    // Provided by other parts of the shell (the video window, the audio settings dialog)
+    void launchExternalVideo (juce::String videoFile, juce::String name, bool nextLessonButton, std::function<void (int)> onClose);
+    void showAudioSettings (std::function<void()> onClosed);
+
+    /** What the video players of the screens need of the controller. */
+    VideoHost* getVideoHost();
+    std::unique_ptr<VideoHost> videoHost;
 
     //==============================================================================
     // Layout
@@ -165,6 +220,7 @@ public:
     std::function<void (int)> helpVideoRelaunch;
     std::unique_ptr<juce::FileLogger> startupLog;
     juce::URL pendingDeepLink;
+    juce::String finishedLessonName;
 
     /** Until the user flows exist every pending action ends here: the window shown with
         the header and the playable synth as the screen, on the default devices. */

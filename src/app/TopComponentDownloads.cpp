@@ -9,8 +9,9 @@ void TopComponent::requestLessonPackDownloadInfo (bool withPack, juce::String pa
 {
     const auto url = juce::URL (ServiceSettings::address (ServiceSettings::webService) + "/scripts/app/infoRetriever3.php")
                          .withParameter ("filePrefix", "downloadAll");
-    onlineConnector->connect (url, "launchDownload" + (withPack ? "###" + packName : juce::String()), statusLabel.get(),
-                              spinner.get());
+    const auto key = "launchDownload" + (withPack ? "###" + packName : juce::String());
+    log ("requestLessonPackDownloadInfo " + key);
+    onlineConnector->connect (url, key, statusLabel.get(), spinner.get());
 }
 
 void TopComponent::onlineConnectionCompleted (juce::String key, juce::String result)
@@ -87,11 +88,5 @@ void TopComponent::downloadWindowClosed (int)
 
 void TopComponent::switchToInstalledPack (const juce::String& pack, bool withSpinner)
 {
-    if (! lessonPackBox->packNames.contains (pack))
-        return;
-
-    if (launchLessonPack (pack, withSpinner, true))
-        lessonPackBox->label->setText (juce::translate (pack), juce::sendNotification);
-    else
-        launchLessonPack (PackRecord::corePack, false, true);
+    lessonPackBox->loadLessonPack (pack, withSpinner, true);
 }

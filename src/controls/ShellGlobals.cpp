@@ -20,4 +20,7 @@ namespace ShellGlobals
     float standaloneLayoutRatio = 0.73363096f;
     float headerPatchStars = 0.0f;
     bool moduleLoading = false, moduleStarting = false;
+    float headerScoreStars = -1.0f;
+    bool lessonInProgress = false, bonusRoundActive = false;
+    bool lessonLaunchedFromSidebar = false, sidebarTreeCollapsed = false;
 }

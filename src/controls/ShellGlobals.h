@@ -55,4 +55,14 @@ namespace ShellGlobals
 
     /** A screen is being launched and not yet shown. */
     extern bool moduleLoading, moduleStarting;
+
+    /** The lesson's star score on show, -1 when none. */
+    extern float headerScoreStars;
+
+    /** A lesson, quiz, task or folder lesson is running; a bonus round is. */
+    extern bool lessonInProgress, bonusRoundActive;
+
+    /** The running lesson was started from the sidebar; the sidebar's tree is collapsed.
+        Either keeps a home launch from reopening the current level. */
+    extern bool lessonLaunchedFromSidebar, sidebarTreeCollapsed;
 }

@@ -1,8 +1,9 @@
 #include "navigation/LessonPackBox.h"
 #include "controls/Fonts.h"
+#include "controls/MyAlertWindow.h"
 #include "platform/Folders.h"
 
-LessonPackBox::LessonPackBox (const juce::String& componentName, TopComponent* ownerToKeep)
+LessonPackBox::LessonPackBox (const juce::String& componentName, ModuleOwner* ownerToKeep)
     : juce::ComboBox (componentName), owner (ownerToKeep)
 {
     refreshPackList();
@@ -26,26 +27,44 @@ LessonPackBox::~LessonPackBox() = default;
 void LessonPackBox::refreshPackList()
 {
     clear (juce::dontSendNotification);
-    packNames.clear();
 
     juce::StringArray packs;
     const juce::File challenges (Folders::sharedDataFolder() + "Challenges");
 
-    // Every pack folder: the core course, add-on packs and downloaded ones.
     for (const auto& entry : juce::RangedDirectoryIterator (challenges, false, "*", juce::File::findDirectories))
-        packs.add (entry.getFile().getFileName());
+        if (entry.getFile().getChildFile ("Index.xml").existsAsFile() || entry.getFile().getChildFile ("Master.xml").existsAsFile()
+            || entry.getFile().getFileName() == "The Orlimar")
+            packs.add (entry.getFile().getFileName());
 
     packs.sort (true);
-    packs.removeString ("The Orlimar");
-    packs.insert (0, "Remakes");
-    packs.insert (0, "The Orlimar");
+    packs.move (packs.indexOf ("The Orlimar"), 0);   // the core course first
+    packs.add ("Remakes");
 
     packNames = packs;
-    packNames.add ("Download Lesson Packs...");
 
     int id = 1;
-    for (const auto& pack : packNames)
+    for (const auto& pack : packs)
         addItem (juce::translate (pack), id++);
+
+    addItem (juce::translate ("Download Lesson Packs..."), id);
+}
+
+void LessonPackBox::loadLessonPack (const juce::String& pack, bool showLoading, bool fetchRemakes)
+{
+    if (! packNames.contains (pack))
+    {
+        MyAlertWindow::show (0, pack + " " + juce::translate ("has not been downloaded yet"), juce::translate ("Close"),
+                             juce::translate ("Go to Options -> Download Lesson Packs to download now"), {}, nullptr);
+        return;
+    }
+
+    if (owner == nullptr)
+        return;
+
+    if (owner->launchLessonPack (pack, showLoading, fetchRemakes))
+        label->setText (juce::translate (pack), juce::dontSendNotification);
+    else
+        owner->launchLessonPack ("The Orlimar", false, fetchRemakes);
 }
 
 void LessonPackBox::mouseDown (const juce::MouseEvent& event)

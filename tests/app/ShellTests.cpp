@@ -1,12 +1,12 @@
 // The application shell: scale, commands, header layout, ready polls and the
 // language change, on the real window under the test run's display.
 #include "app/MainWindow.h"
-#include "app/StandInSynthModule.h"
 #include "controls/MyAlertWindow.h"
 #include "controls/PixelProbes.h"
 #include "controls/Screenshots.h"
 #include "controls/ShellGlobals.h"
 #include "navigation/LessonPackBox.h"
+#include "navigation/StandaloneComponent.h"
 #include "navigation/SidebarComponent.h"
 #include "panel/SynthHostComponent.h"
 #include "platform/Folders.h"
@@ -473,12 +473,17 @@ TEST (Shell, TheStandInSynthIsItsDesignWidthTimesTheScale)
     top.setSize (1079, 962);
     ASSERT_NEAR (uiScale, 1.5f, 0.001f);
 
+    // Only home launches without an output device.
+    top.deviceManager.initialiseWithDefaultDevices (0, 2);
+    if (top.deviceManager.getAudioDeviceSetup().outputDeviceName.isEmpty())
+        GTEST_SKIP() << "no audio output device";
+
     top.launchModule (5);
     for (int i = 0; i < 200 && moduleLoading; ++i)
         runFor (50);
     ASSERT_FALSE (moduleLoading) << "the synth was never built";
 
-    auto* synth = dynamic_cast<StandInSynthModule*> (top.currentModule.get());
+    auto* synth = dynamic_cast<StandaloneComponent*> (top.currentModule.get());
     ASSERT_NE (synth, nullptr);
     EXPECT_TRUE (synth->isVisible());
     EXPECT_EQ (synth->host->getWidth(), juce::roundToInt (672 * uiScale));

@@ -1,57 +1,58 @@
-#include "app/StandInSynthModule.h"
-#include "app/TopComponent.h"
+#include "navigation/StandaloneComponent.h"
 #include "controls/MyAlertWindow.h"
 #include "controls/ShellGlobals.h"
 #include "panel/PatchManager.h"
 #include "panel/SynthComponent.h"
-#include "panel/SynthHostComponent.h"
 
 namespace
 {
     constexpr int presetRowHeight = 34;   // design units
+    constexpr int hostPollTimer = 0;
 }
 
-StandInSynthModule::StandInSynthModule (TopComponent& ownerToUse)
-    : owner (ownerToUse)
+StandaloneComponent::StandaloneComponent (ModuleOwner* ownerToKeep)
+    : owner (ownerToKeep)
 {
-    setName ("standInSynth");
-    ShellGlobals::moduleAreaWidth = SynthComponent::designWidth;
-
-    addAndMakeVisible (presetBox);
-    host = std::make_unique<SynthHostComponent> (owner, false);
-    addAndMakeVisible (*host);
-    startTimer (60);
 }
 
-StandInSynthModule::~StandInSynthModule()
+StandaloneComponent::~StandaloneComponent()
 {
-    stopTimer();
+    stopTimer (hostPollTimer);
     host = nullptr;
 }
 
-bool StandInSynthModule::isContentReady()
+void StandaloneComponent::buildScreen()
 {
-    return host->isSynthCreated();
+    ShellGlobals::moduleAreaWidth = SynthComponent::designWidth;
+    addAndMakeVisible (presetBox);
 }
 
-void StandInSynthModule::focusKeyboard()
+bool StandaloneComponent::isContentReady()
 {
-    if (host->controllerStrip != nullptr)
+    return host != nullptr && host->isSynthCreated();
+}
+
+void StandaloneComponent::focusKeyboard()
+{
+    if (host != nullptr && host->controllerStrip != nullptr)
         grabFocusIfWanted (host->controllerStrip->keyboard);
 }
 
-PatchManager* StandInSynthModule::getPresetPatchManager()
+PatchManager* StandaloneComponent::getPresetPatchManager()
 {
-    return host->patchManager.get();
+    return host != nullptr ? host->patchManager.get() : nullptr;
 }
 
-void StandInSynthModule::paint (juce::Graphics& g)
+void StandaloneComponent::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff2f3639));
 }
 
-void StandInSynthModule::resized()
+void StandaloneComponent::resized()
 {
+    if (host == nullptr)
+        return;
+
     const auto s = ShellGlobals::uiScale;
     const int width = (int) (SynthComponent::designWidth * s);
     const int left = juce::jmax (0, (getWidth() - width) / 2);
@@ -61,18 +62,18 @@ void StandInSynthModule::resized()
                      (int) ((SynthComponent::designHeight + SynthHostComponent::stripHeight) * s));
 }
 
-void StandInSynthModule::timerCallback()
+void StandaloneComponent::timerCallback (int timerId)
 {
-    if (! host->isLoaded())
+    if (timerId != hostPollTimer || host == nullptr || ! host->isLoaded())
         return;
 
-    stopTimer();
+    stopTimer (hostPollTimer);
     host->createSynth();
     resized();
     loadDefaultSound();
 }
 
-void StandInSynthModule::loadDefaultSound()
+void StandaloneComponent::loadDefaultSound()
 {
     // The standalone synth's default sound, else "Init". Nobody chose the file, so a
     // refused one gets a message of its own.

@@ -1,0 +1,329 @@
+#include "app/TopComponent.h"
+#include "controls/MyAlertWindow.h"
+#include "controls/ShellGlobals.h"
+#include "controls/TextUtilities.h"
+#include "navigation/LessonPackBox.h"
+#include "platform/Folders.h"
+#include "platform/ServiceSettings.h"
+#include "platform/XmlFiles.h"
+#include "users/TranslationUtility.h"
+
+#include <juce_analytics/juce_analytics.h>
+
+using namespace ShellGlobals;
+
+namespace
+{
+    /** The link and leave log beside the start-up log; each entry opens it anew. */
+    juce::File linkLogFile()
+    {
+        return Folders::userDocuments().getChildFile ("Kelvora").getChildFile ("Log.txt");
+    }
+
+    std::unique_ptr<juce::FileLogger> openLinkLog (const juce::String& welcome)
+    {
+        linkLogFile().getParentDirectory().createDirectory();
+        return std::make_unique<juce::FileLogger> (linkLogFile(), welcome);
+    }
+
+    /** The pack list the web site answers for a link to a pack not installed. */
+    constexpr int packListTimeoutMs = 5000;
+    constexpr int packListMaxBytes = 256 * 1024;
+
+    juce::String bool01 (bool value) { return value ? "true" : "false"; }
+
+    void showLessonNotFound (const juce::String& pack, const juce::String& level, const juce::String& lesson)
+    {
+        MyAlertWindow::show (0, juce::translate ("Lesson Not Found"), juce::translate ("Close"),
+                             juce::translate ("Missing lesson: ") + pack + " -> " + level + " -> " + lesson, {}, nullptr);
+    }
+}
+
+//==============================================================================
+void TopComponent::exitModule (const juce::String& question, std::function<void (bool)> continuation,
+                               bool returnHome, bool homeFlag)
+{
+    if (currentModule == nullptr)
+    {
+        if (continuation)
+            continuation (true);
+
+        return;
+    }
+
+    const auto type = currentModuleType;
+    juce::String reason;   // empty: nothing would be lost
+
+    if (type == 1)
+        returnHome = false;
+    else if (type == 4 || type == 6 || bonusRoundActive)
+        reason = {};
+    else if (type == 2)
+        reason = ! currentModule->isFinishShowing() && currentModule->isChallengeStarted()
+                     ? "Your progress will be saved and you can resume later." : "";
+    else if (type == 5)
+        reason = "You will lose any unsaved settings";
+    else if ((type == 3 || type == 7) && ! currentModule->isFinishShowing())
+        reason = "You haven't finished so you'll have to start over.";
+
+    if (reason.isEmpty())
+    {
+        leaveModule (std::move (continuation), type, returnHome, homeFlag);
+        return;
+    }
+
+    currentModule->setKeyboardWantsFocus (false);
+
+    juce::Component::SafePointer<TopComponent> self (this);
+    MyAlertWindow::show (1, juce::translate (question), juce::translate ("Yes"), juce::translate (reason), juce::translate ("Cancel"),
+                         [self, continuation, type, returnHome, homeFlag] (int result)
+                         {
+                             if (self == nullptr)
+                                 return;
+
+                             if (result == 1)
+                                 self->leaveModule (continuation, type, returnHome, homeFlag);
+                             else if (continuation)
+                                 continuation (false);
+
+                             if (self != nullptr && self->currentModule != nullptr)
+                                 self->currentModule->setKeyboardWantsFocus (true);
+                         });
+}
+
+void TopComponent::leaveModule (std::function<void (bool)> continuation, int moduleType, bool returnHome, bool homeFlag)
+{
+    headerStarsVisible = false;
+
+    if (moduleType != 1 && analyticsAllowed)
+    {
+        auto& stats = *userStats;
+        juce::StringPairArray parameters;
+
+        if (moduleType == 6)
+        {
+            parameters.set ("pack", "Random Challenge");
+            parameters.set ("name", "randomChallenge");
+            parameters.set ("type", "chal");
+        }
+        else
+        {
+            parameters.set ("moduleType", juce::String (moduleType));
+            parameters.set ("moduleName", currentModule != nullptr ? currentModule->getName() : juce::String());
+            parameters.set ("pack", UserStats::getCurrentSection (stats.userXml.get()));
+            parameters.set ("type", currentLessonElement != nullptr ? currentLessonElement->getStringAttribute ("type") : juce::String());
+            parameters.set ("section", stats.lessonFolderPath);
+            parameters.set ("name", stats.userXml != nullptr ? stats.userXml->getStringAttribute ("currentLesson") : juce::String());
+            parameters.set ("moduleStarted", bool01 (currentModule != nullptr && currentModule->isChallengeStarted()));
+            parameters.set ("moduleFinished", bool01 (currentModule != nullptr && currentModule->isFinishShowing()));
+        }
+
+        parameters.set ("dateAndTime", juce::Time::getCurrentTime().toISO8601 (true));
+
+        if (moduleType == 5)
+            juce::Analytics::getInstance()->logEvent ("leaveSynth", parameters);
+        else
+            stats.bufferEvent ("leaveLesson", parameters, "end");
+    }
+
+    bonusRoundActive = false;
+
+    if (returnHome)
+        launchModule (1, homeFlag, {});
+
+    if (continuation)
+        continuation (true);
+}
+
+//==============================================================================
+void TopComponent::processDeepLink (const juce::URL& link, bool replayed)
+{
+    log ("processDeepLink " + link.toString (true) + (replayed ? " (replayed)" : ""));
+
+    auto linkLog = openLinkLog ("processDeepLink");
+    const auto segment = link.getFileName();
+
+    if (userStats->userXml == nullptr)
+    {
+        pendingDeepLink = link;
+        linkLog->logMessage ("Deeplink Pending " + segment);
+        return;
+    }
+
+    linkLog->logMessage ("Deeplink Processing " + segment);
+
+    // Keys ignore case and the last repeat wins; items without a key or a value drop.
+    juce::StringPairArray parameters (true);
+
+    for (const auto& item : juce::StringArray::fromTokens (link.getQueryString().fromFirstOccurrenceOf ("?", false, false)
+                                                               .upToFirstOccurrenceOf ("#", false, false), "&", {}))
+    {
+        const auto key = item.upToFirstOccurrenceOf ("=", false, false);
+        const auto value = item.fromFirstOccurrenceOf ("=", false, false);
+
+        if (key.isNotEmpty() && value.isNotEmpty())
+            parameters.set (key, juce::URL::removeEscapeChars (value));
+    }
+
+    const auto address = link.toString (false);
+    const auto action = address.contains ("kelvora://")
+                            ? address.fromFirstOccurrenceOf ("kelvora://", false, false).upToFirstOccurrenceOf ("?", false, false)
+                            : juce::String();
+
+    if (action != "lesson")
+        return;
+
+    juce::Component::SafePointer<TopComponent> self (this);
+    exitModule (juce::translate ("Are you sure you want to launch this lesson?"), [self, replayed, parameters] (bool left)
+    {
+        if (self != nullptr)
+            self->openLinkedLesson (parameters, replayed, left);
+    }, false, true);
+}
+
+void TopComponent::openLinkedLesson (const juce::StringPairArray& parameters, bool replayed, bool left)
+{
+    const auto pack = parameters["lessonPack"];
+    const auto level = parameters["level"];
+    const auto lesson = parameters["lesson"];
+    const auto moduleType = parameters["moduleType"];
+
+    if (headerScoreStars >= 0.0f)
+        resetScoreDisplay();
+
+    if (! left)
+        return;
+
+    auto& stats = *userStats;
+
+    if (stats.userXml == nullptr)
+        return;
+
+    // Only an installed pack is switched to; any other name never reaches a path.
+    if (pack != UserStats::getCurrentSection (stats.userXml.get())
+        && (pack == "Remakes" || UserStats::isPackLoaded (stats.userXml.get(), pack)))
+        lessonPackBox->loadLessonPack (pack, false, ! replayed);
+
+    if (stats.setCurrentLevelAndLesson (level, lesson))
+    {
+        auto typeText = moduleType;
+
+        if (typeText.isEmpty())
+        {
+            if (lesson.contains ("Quiz"))
+                typeText = "quiz";
+            else if (lesson.contains ("On Your Own"))
+                typeText = "task";
+            else if (pack != "The Orlimar" && pack != "Remakes")
+                typeText = "task";
+        }
+
+        launchModule (typeText == "quiz" ? 3 : typeText == "task" ? 4 : 2, true, {});
+        return;
+    }
+
+    if (UserStats::isPackLoaded (stats.userXml.get(), pack))
+    {
+        showLessonNotFound (pack, level, lesson);
+        return;
+    }
+
+    if (requestPackNames().contains (pack))
+        offerPackDownload (pack);
+    else
+        showLessonNotFound (pack, level, lesson);
+}
+
+juce::StringArray TopComponent::requestPackNames()
+{
+    juce::String answer;
+    const auto site = ServiceSettings::address (ServiceSettings::productSite);
+
+    // Without a configured site there is nobody to ask.
+    if (site.isNotEmpty())
+    {
+        const auto url = juce::URL (site + "/scripts/app/infoRetriever.php").withParameter ("filePrefix", "downloadAll");
+        const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inPostData)
+                                 .withConnectionTimeoutMs (packListTimeoutMs)
+                                 .withNumRedirectsToFollow (5);
+
+        if (auto stream = url.createInputStream (options))
+        {
+            // An answer that never ends or never stops growing is cut off and then refused.
+            const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) packListTimeoutMs;
+            juce::MemoryOutputStream body;
+            char block[8192];
+
+            while (! stream->isExhausted() && body.getDataSize() <= (size_t) packListMaxBytes
+                   && juce::Time::getMillisecondCounter() < deadline)
+            {
+                const auto read = stream->read (block, (int) sizeof (block));
+
+                if (read <= 0)
+                    break;
+
+                body.write (block, (size_t) read);
+            }
+
+            if (stream->isExhausted() && body.getDataSize() <= (size_t) packListMaxBytes)
+                answer = body.toUTF8();
+        }
+    }
+
+    if (answer == "error")
+        MyAlertWindow::show (0, juce::translate ("There was a problem obtaining the download info"), juce::translate ("Close"),
+                             wrapTextToLength (juce::translate ("Please try again. If it continues to fail, contact "
+                                                                + ServiceSettings::value (ServiceSettings::supportEmail)), 42),
+                             {}, nullptr);
+
+    juce::StringArray names;
+    const auto parsed = XmlFiles::parseText (answer, packListMaxBytes);
+
+    if (parsed.ok() && parsed.xml->hasTagName ("download"))
+        for (auto* item : parsed.xml->getChildWithTagNameIterator ("item"))
+            if (item->hasAttribute ("name"))
+                names.add (item->getStringAttribute ("name"));
+
+    return names;
+}
+
+void TopComponent::offerPackDownload (const juce::String& pack)
+{
+    const auto title = getCurrentLanguage() == "Japanese" ? pack + juce::translate ("Please download lesson pack")
+                                                          : "Please download " + pack + " lesson pack";
+
+    juce::Component::SafePointer<TopComponent> self (this);
+    MyAlertWindow::show (1, title, juce::translate ("Yes"), juce::translate ("Would you like to download it now?"),
+                         juce::translate ("Cancel"), [self, pack] (int result)
+                         {
+                             if (result == 1 && self != nullptr)
+                                 self->requestLessonPackDownloadInfo (true, pack);
+                         });
+}
+
+void TopComponent::processPendingDeepLink()
+{
+    auto linkLog = openLinkLog ("processPendingDeepLink()");
+
+    if (pendingDeepLink.isEmpty())
+        return;
+
+    linkLog->logMessage ("pendingDeepLink not empty");
+    linkLog = nullptr;
+
+    const auto link = pendingDeepLink;
+    processDeepLink (link, true);
+    pendingDeepLink = juce::URL();
+}
+
+void TopComponent::greetUser()
+{
+    if (! userGreeted)
+    {
+        setStatusText (juce::translate ("Hi ") + userStats->userName + "!", false, false);
+        userGreeted = true;
+        return;
+    }
+
+    setStatusText (juce::translate (UserStats::getCurrentSection (userStats->userXml.get())), true, false);
+}

@@ -1,0 +1,147 @@
+#include "app/TopComponent.h"
+#include "controls/Fonts.h"
+#include "lessons/LessonComponent.h"
+#include "lessons/QuizComponent.h"
+#include "lessons/TaskComponent.h"
+#include "navigation/HomeComponent.h"
+#include "navigation/StandaloneComponent.h"
+#include "platform/XmlFiles.h"
+#include "users/TranslationUtility.h"
+#include "video/MyVideoComponent.h"
+
+namespace
+{
+    std::unique_ptr<Module> createHome (TopComponent& owner)
+    {
+        auto home = std::make_unique<HomeComponent>();
+
+        if (isRemakesSection)
+            home->setPage (std::make_unique<HomeRemakesComponent> (&owner, home.get()));
+        else
+            home->setPage (std::make_unique<HomeOrlimarComponent> (&owner, home.get()));
+
+        owner.greetUser();
+        return home;
+    }
+
+    std::unique_ptr<Module> createQuiz (TopComponent& owner)
+    {
+        auto quiz = std::make_unique<QuizComponent>();
+        quiz->owner = &owner;
+
+        quiz->soundPlayer = std::make_unique<juce::AudioTransportSource>();
+        quiz->mixer = &owner.getMixer();
+        quiz->mixer->addInputSource (quiz->soundPlayer.get(), false);
+
+        quiz->playButton->setVisible (false);
+
+        const juce::File indexFile (owner.getLessonIndexFile());
+        quiz->quizFolder = indexFile.getParentDirectory().getFullPathName() + "/";
+        quiz->quizXml = XmlFiles::parse (indexFile);
+
+        if (quiz->quizXml == nullptr || ! quiz->quizXml->hasTagName ("quiz"))
+        {
+            quiz->isValid = false;
+        }
+        else
+        {
+            quiz->numQuestions = quiz->quizXml->getNumChildElements();
+            quiz->questionResults.insertMultiple (0, 0, quiz->numQuestions);
+        }
+
+        quiz->host = std::make_unique<SynthHostComponent> (owner, true);
+        quiz->addAndMakeVisible (*quiz->host);
+        quiz->host->playButtonHost = quiz.get();
+        if (quiz->host->controllerStrip != nullptr)
+            quiz->host->controllerStrip->keyboard.setWantsKeyboardFocus (false);
+
+        quiz->startTimer (60);
+        return quiz;
+    }
+
+    std::unique_ptr<Module> createTask (TopComponent& owner)
+    {
+        auto task = std::make_unique<TaskComponent> (&owner);
+        auto& stats = *owner.userStats;
+        const auto lessonName = stats.userXml != nullptr ? stats.userXml->getStringAttribute ("currentLesson") : juce::String();
+
+        task->lessonLabel = std::make_unique<juce::Label> ("lessonLabel", translateLessonTitle (lessonName));
+        task->lessonLabel->setEditable (false);
+        task->lessonLabel->setJustificationType (juce::Justification::topLeft);
+        task->lessonLabel->setColour (juce::Label::textColourId, juce::Colour (0xffffffff));
+        task->lessonLabel->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+        task->addAndMakeVisible (*task->lessonLabel);
+        task->boldFont = getStyleTypeface ("bold", true);
+
+        task->xButton = std::make_unique<ButtonKelvora> ("xButton", 4, task.get(), juce::String(), juce::Justification::centred,
+                                                         juce::Colour (0xff31393d), juce::Colour (0xffd4d9da));
+        task->xButton->fontHeight = 12.0f;
+        task->xButton->shape.setAll (14);   // a cross
+        task->xButton->setIconMargins (13.0f, 13.0f, 0.0f, 0.0f);
+        task->xButton->addListener (task.get());
+        task->xButton->setMouseClickGrabsKeyboardFocus (false);
+        task->addAndMakeVisible (*task->xButton);
+
+        const auto nextText = stats.isLastLesson (lessonName) ? "Finish" : "Next Lesson";
+        task->nextLessonButton = std::make_unique<ButtonKelvora> ("nextLessonButton", 4, task.get(), juce::translate (nextText),
+                                                                  juce::Justification::centred,
+                                                                  juce::Colour (0xff2f4855), juce::Colour (0xffd4d9da));
+        task->nextLessonButton->setHighlighted (true);
+        task->nextLessonButton->font = getStyleTypeface ("bold", true).withHeight (16.0f);
+        task->nextLessonButton->fontHeight = 16.0f;
+        task->nextLessonButton->addListener (task.get());
+        task->nextLessonButton->setMouseClickGrabsKeyboardFocus (false);
+        task->addAndMakeVisible (*task->nextLessonButton);
+
+        if (auto index = XmlFiles::parse (juce::File (owner.getLessonIndexFile())))
+        {
+            task->subtitlePosition = index->getIntAttribute ("subtitlePosition", 3);
+            task->vidH = (float) index->getIntAttribute ("vidH", 1854);
+        }
+
+        task->videoPath = owner.getDemonstrationFile (true);
+
+        if (task->videoPath.isEmpty() || ! juce::File (task->videoPath).exists())
+            task->videoAvailable = false;
+
+        VideoParameters parameters;
+        parameters.vidY = 1;
+        parameters.vidH = task->vidH;
+        parameters.subtitlePosition = task->subtitlePosition;
+        parameters.subtitlesOn = false;
+
+        auto video = std::make_unique<MyVideoComponent> (owner.getVideoHost(), parameters);
+        task->addAndMakeVisible (*video);
+        video->loadVideo (task->videoPath);
+        task->video = std::move (video);
+        return task;
+    }
+
+    std::unique_ptr<Module> createStandalone (TopComponent& owner)
+    {
+        auto synth = std::make_unique<StandaloneComponent> (&owner);
+        synth->host = std::make_unique<SynthHostComponent> (owner, false);
+        synth->addAndMakeVisible (*synth->host);
+        synth->buildScreen();
+        synth->startTimer (0, 60);
+        owner.updateTooltipWindow (false);
+        return synth;
+    }
+}
+
+std::unique_ptr<Module> TopComponent::createModule (ModuleType type)
+{
+    currentModuleType = type;
+
+    switch (type)
+    {
+        case 1:  return createHome (*this);
+        case 2:
+        case 6:
+        case 7:  return std::make_unique<LessonComponent> (this, type);
+        case 3:  return createQuiz (*this);
+        case 4:  return createTask (*this);
+        case 5:  return createStandalone (*this);
+        default: return nullptr;
+    }
+}

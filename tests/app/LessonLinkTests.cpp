@@ -1,0 +1,239 @@
+// kelvora:// lesson links: kept until a learner is loaded, parsed, matched against the
+// installed packs, and for an unknown pack looked up on a loopback web site.
+#include "ControllerRig.h"
+#include "platform/ServiceSettings.h"
+#include "support/LoopbackHttpServer.h"
+
+using namespace ControllerRig;
+using namespace ShellGlobals;
+
+namespace
+{
+    juce::String linkLog()
+    {
+        return Folders::userDocuments().getChildFile ("Kelvora/Log.txt").loadFileAsString();
+    }
+
+    const juce::String demoPackList ("<download><item name=\"Night Drive\" version=\"1\"/><item name=\"Bright Corners\"/>"
+                                     "<item/><other name=\"Elsewhere\"/></download>");
+}
+
+TEST (LessonLinks, ALinkBeforeAnyLearnerWaitsAndIsReplayedOnce)
+{
+    Controller rig;
+    auto& top = rig.top();
+
+    if (! rig.openOutputDevice())
+        GTEST_SKIP() << "no audio output device";
+
+    top.processDeepLink (juce::URL ("kelvora://lesson?lessonPack=The%20Orlimar&level=1.%20Your%20Basic%20Sound&lesson=Quiz%201"), false);
+    top.processDeepLink (juce::URL ("kelvora://lesson?lessonPack=The%20Orlimar&level=1.%20Your%20Basic%20Sound&lesson=On%20Your%20Own%201"), false);
+    EXPECT_EQ (top.currentModule, nullptr);
+    EXPECT_TRUE (linkLog().contains ("Deeplink Pending lesson"));
+    EXPECT_TRUE (top.pendingDeepLink.toString (true).contains ("On%20Your%20Own%201")) << "the later link replaced the first";
+
+    rig.loadDemoUser();
+    top.processPendingDeepLink();
+    EXPECT_TRUE (top.pendingDeepLink.isEmpty());
+    EXPECT_EQ (top.currentModuleType, 4) << "the kept link opened its task";
+    EXPECT_EQ (rig.user().userXml->getStringAttribute ("currentLesson"), "On Your Own 1");
+    EXPECT_TRUE (linkLog().contains ("pendingDeepLink not empty"));
+    EXPECT_TRUE (linkLog().contains ("Deeplink Processing lesson"));
+
+    // Nothing left to replay.
+    top.currentModuleType = 2;
+    top.processPendingDeepLink();
+    EXPECT_EQ (top.currentModuleType, 2);
+}
+
+TEST (LessonLinks, ALinksItemsChooseTheLessonAndTheScreen)
+{
+    const struct { const char* name; const char* link; int type; const char* lesson; } cases[] = {
+        { "quiz by its name",        "kelvora://lesson?lessonPack=The+Orlimar&level=1.+Your+Basic+Sound&lesson=Quiz+1", 3, "Quiz 1" },
+        { "task by its name",        "kelvora://lesson?lessonPack=The%20Orlimar&level=1.%20Your%20Basic%20Sound&lesson=On%20Your%20Own%201", 4, "On Your Own 1" },
+        { "core pack challenge",     "kelvora://lesson?lessonPack=The%20Orlimar&level=11.%20Moving%20the%20Filter&lesson=Group%203", 2, "Group 3" },
+        { "keys ignore case",        "kelvora://lesson?LESSONPACK=The%20Orlimar&Level=11.%20Moving%20the%20Filter&LESSON=Group%203", 2, "Group 3" },
+        { "last repeat wins",        "kelvora://lesson?level=1.%20Your%20Basic%20Sound&lesson=Quiz%201&lesson=Saw%20and%20Pulse%20Waveforms&lessonPack=The%20Orlimar", 2, "Saw and Pulse Waveforms" },
+        { "moduleType decides",      "kelvora://lesson?lessonPack=The%20Orlimar&level=1.%20Your%20Basic%20Sound&lesson=Saw%20and%20Pulse%20Waveforms&moduleType=quiz", 3, "Saw and Pulse Waveforms" },
+        { "other packs mean tasks",  "kelvora://lesson?level=1.%20Your%20Basic%20Sound&lesson=Saw%20and%20Pulse%20Waveforms", 4, "Saw and Pulse Waveforms" },
+        { "empty pack is absent",    "kelvora://lesson?lessonPack=&level=1.%20Your%20Basic%20Sound&lesson=Saw%20and%20Pulse%20Waveforms&&=x", 4, "Saw and Pulse Waveforms" },
+        { "unknown action",          "kelvora://quiz?lessonPack=The%20Orlimar&level=1.%20Your%20Basic%20Sound&lesson=Quiz%201", -1, nullptr },
+        { "no parameters",           "kelvora://lesson", -1, nullptr },
+        { "not our scheme",          "https://example.com/lesson?level=1.%20Your%20Basic%20Sound&lesson=Quiz%201", -1, nullptr },
+        { "bad escapes",             "kelvora://lesson?lessonPack=The%2&level=%ZZ&lesson=%", -1, nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        Controller rig;
+        rig.loadDemoUser();
+        auto& top = rig.top();
+
+        if (! rig.openOutputDevice())
+            GTEST_SKIP() << "no audio output device";
+
+        top.currentModuleType = -1;
+        top.processDeepLink (juce::URL (c.link), false);
+        runFor (30);
+
+        EXPECT_EQ (top.currentModuleType, c.type) << c.name;
+
+        if (c.lesson != nullptr)
+        {
+            EXPECT_EQ (rig.user().userXml->getStringAttribute ("currentLesson"), juce::String (c.lesson)) << c.name;
+            EXPECT_TRUE (openAlerts().empty()) << c.name;
+        }
+        else
+        {
+            EXPECT_TRUE (openAlerts().empty() || alertTitles()[0] == "Lesson Not Found") << c.name << ": at worst an alert";
+        }
+    }
+}
+
+TEST (LessonLinks, ALinkAsksBeforeLeavingWorkAndResetsTheScore)
+{
+    Controller rig;
+    rig.loadDemoUser();
+    auto& top = rig.top();
+
+    struct Started : public Module
+    {
+        bool isChallengeStarted() override { return true; }
+    };
+
+    top.currentModule = std::make_unique<Started>();
+    top.currentModuleType = 2;
+    headerScoreStars = 2.0f;
+
+    top.processDeepLink (juce::URL ("kelvora://lesson?lessonPack=The%20Orlimar&level=1.%20Your%20Basic%20Sound&lesson=Quiz%201"), false);
+    runFor (30);
+    EXPECT_EQ (alertTitles().joinIntoString (" / "), "Are you sure you want to launch this lesson?");
+    answerAlert (0);
+
+    EXPECT_EQ (top.currentModuleType, 2) << "cancelled: the lesson stays";
+    EXPECT_EQ (headerScoreStars, -1.0f) << "reset whatever the answer";
+}
+
+TEST (LessonLinks, APackThatIsNotInstalledIsLookedUpAndOfferedForDownload)
+{
+    LoopbackHttpServer server;
+    ASSERT_GT (server.port(), 0);
+
+    const auto nightDrive = juce::String ("kelvora://lesson?lessonPack=Night%20Drive&level=23.%20Echo%20Space&lesson=Slow%20Echo");
+
+    const struct
+    {
+        const char* name;
+        LoopbackHttpServer::Mode mode;
+        juce::String body;
+        const char* language;
+        const char* alerts;
+    } cases[] = {
+        { "listed",          LoopbackHttpServer::Mode::body, demoPackList, "", "Please download Night Drive lesson pack" },
+        { "listed, Japanese", LoopbackHttpServer::Mode::body, demoPackList, "Japanese", "Night Drive" },
+        { "not listed",      LoopbackHttpServer::Mode::body, "<download><item name=\"Other\"/></download>", "", "Lesson Not Found" },
+        { "error",           LoopbackHttpServer::Mode::body, "error", "", "There was a problem obtaining the download info / Lesson Not Found" },
+        { "garbage",         LoopbackHttpServer::Mode::body, "<download><item name=\"Night Drive\"", "", "Lesson Not Found" },
+        { "endless",         LoopbackHttpServer::Mode::endless, {}, "", "Lesson Not Found" },
+        { "silence",         LoopbackHttpServer::Mode::silence, {}, "", "Lesson Not Found" },
+    };
+
+    for (const auto& c : cases)
+    {
+        Controller rig;
+        rig.loadDemoUser();
+        auto& top = rig.top();
+        ServiceSettings::set ({ { ServiceSettings::productSite, server.address() } });
+        TranslationUtility::currentLanguage = c.language;
+
+        if (c.mode == LoopbackHttpServer::Mode::body)
+            server.answer (c.body);
+        else
+            server.answerWith (c.mode);
+
+        const auto asked = server.requests().size();
+        const auto started = juce::Time::getMillisecondCounter();
+        top.processDeepLink (juce::URL (nightDrive), false);
+        const auto took = juce::Time::getMillisecondCounter() - started;
+        runFor (30);
+
+        EXPECT_LT (took, 8000u) << c.name << ": the look-up gives up";
+        ASSERT_EQ (server.requests().size(), asked + 1) << c.name;
+        const auto request = server.requests()[asked];
+        EXPECT_TRUE (request.startsWith ("POST /scripts/app/infoRetriever.php")) << c.name;
+        EXPECT_TRUE (request.endsWith ("filePrefix=downloadAll")) << c.name;
+
+        const auto titles = alertTitles().joinIntoString (" / ");
+        if (juce::String (c.language) == "Japanese")
+            EXPECT_TRUE (titles.startsWith ("Night Drive")) << c.name << ": " << titles;
+        else
+            EXPECT_EQ (titles, juce::String (c.alerts)) << c.name;
+
+        if (juce::String (c.name) == "listed")
+        {
+            answerAlert (1);
+            EXPECT_TRUE (Controller::startupLog().contains ("requestLessonPackDownloadInfo launchDownload###Night Drive"));
+        }
+
+        if (juce::String (c.name) == "not listed")
+        {
+            EXPECT_EQ (openAlerts()[0]->getAlertContent().messageText.getText(),
+                       "Missing lesson: Night Drive -> 23. Echo Space -> Slow Echo");
+        }
+
+        EXPECT_EQ (rig.user().userXml->getStringAttribute ("currentSection"), "The Orlimar") << c.name;
+        server.answer ({});
+    }
+
+    ServiceSettings::set ({});
+}
+
+TEST (LessonLinks, WithoutASiteOrForAnInstalledPackAMissingLessonIsNotFound)
+{
+    LoopbackHttpServer server;
+    Controller rig;
+    rig.loadDemoUser();
+    auto& top = rig.top();
+
+    // No site configured: nobody is asked.
+    ServiceSettings::set ({});
+    top.processDeepLink (juce::URL ("kelvora://lesson?lessonPack=Night%20Drive&level=1&lesson=2"), false);
+    runFor (30);
+    EXPECT_EQ (alertTitles().joinIntoString (" / "), "Lesson Not Found");
+    dismissAllAlerts();
+
+    // An installed pack without that lesson: not asked either.
+    ServiceSettings::set ({ { ServiceSettings::productSite, server.address() } });
+    top.processDeepLink (juce::URL ("kelvora://lesson?lessonPack=The%20Orlimar&level=1.%20Your%20Basic%20Sound&lesson=Nope"), false);
+    runFor (30);
+    EXPECT_EQ (alertTitles().joinIntoString (" / "), "Lesson Not Found");
+    EXPECT_TRUE (server.requests().isEmpty());
+
+    // Path-like pack names never switch packs.
+    dismissAllAlerts();
+    top.processDeepLink (juce::URL ("kelvora://lesson?lessonPack=..%2F..%2Fetc&level=1.%20Your%20Basic%20Sound&lesson=Quiz%201"), false);
+    runFor (30);
+    EXPECT_EQ (rig.user().userXml->getStringAttribute ("currentSection"), "The Orlimar");
+    ServiceSettings::set ({});
+}
+
+TEST (LessonLinks, ALinkToALoadedPackSwitchesToItFirst)
+{
+    Controller rig;
+    rig.loadDemoUser();
+    auto& top = rig.top();
+
+    if (! rig.openOutputDevice())
+        GTEST_SKIP() << "no audio output device";
+
+    ASSERT_TRUE (top.launchLessonPack ("Bright Corners", false, false));
+    ASSERT_TRUE (top.launchLessonPack ("The Orlimar", false, false));
+
+    top.processDeepLink (juce::URL ("kelvora://lesson?lessonPack=Bright%20Corners&level=11.%20Moving%20the%20Filter"
+                                    "&lesson=Bright%20Sweep&moduleType=chal"), false);
+    runFor (30);
+    EXPECT_EQ (rig.user().userXml->getStringAttribute ("currentSection"), "Bright Corners");
+    EXPECT_EQ (rig.user().userXml->getStringAttribute ("currentLesson"), "Bright Sweep");
+    EXPECT_EQ (top.currentModuleType, 2);
+    EXPECT_TRUE (openAlerts().empty());
+}
