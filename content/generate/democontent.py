@@ -485,6 +485,83 @@ def everything_else(plan):
     plan.video("open-lesson/%s/Demonstration/Demo.mp4" % sample["name"], sample["name"])
 
 
+# ---------------------------------------------------------------------------------------
+# The pack catalogue the content server answers with, and the core pack's local list
+
+VIDEO_MB_GUESS = 0.05     # videos are encoded after the plan; each counts this much
+
+
+def megabytes_below(plan, top, relative):
+    """The catalogue size of an install item: its files' bytes in MB, one decimal, at least 0.1."""
+    prefix = "%s/%s" % (top, relative)
+    total = sum(len(data) for path, data in plan.files.items() if path == prefix or path.startswith(prefix + "/"))
+    videos = sum(1 for path in plan.videos if path == prefix or path.startswith(prefix + "/"))
+    return "%.1f" % max(0.1, round(total / 1e6 + videos * VIDEO_MB_GUESS, 1))
+
+
+def install_item(plan, top, group_path, name, extension=""):
+    leaf = name + ("." + extension if extension else "")
+    relative = "/".join(p for p in (group_path, leaf) if p)
+    attributes = {"name": name, "size": megabytes_below(plan, top, relative)}
+    if extension:
+        attributes["fileExtension"] = extension
+    return kxml.Element("installItem", attributes)
+
+
+def core_pack_item(plan):
+    pack = course.CORE_PACK
+    folders = [level_path(level) for level in course.LEVELS]
+    kept = [f for f in folders if f in KEPT_FOLDERS]
+    ordered = kept + [f for f in folders if f not in kept]
+    item = kxml.Element("pack", {"name": pack, "displayName": pack, "version": "1", "minimumKelvoraVersion": "2.3.000",
+                                 "description": "The complete course, from your basic sound to the final round."})
+    demos = item.add(kxml.Element("installGroup", {"dir": "library", "path": "Demonstrations/" + pack}))
+    for folder in ordered:
+        demos.add(install_item(plan, "shared", "Demonstrations/" + pack, folder))
+    challenges = item.add(kxml.Element("installGroup", {"dir": "library", "path": "Challenges/" + pack}))
+    challenges.add(install_item(plan, "shared", "Challenges/" + pack, "Master", "xml"))
+    for folder in ordered:
+        challenges.add(install_item(plan, "shared", "Challenges/" + pack, folder))
+    return item
+
+
+def add_on_pack_item(plan, pack, top):
+    """An add-on pack: its master and launch video in its own folders, its lessons in the
+    host's level folders, named from the shared folder so removal takes only them."""
+    name = pack["name"]
+    item = kxml.Element("pack", dict({"name": name}, **{k: v for k, v in pack["attributes"].items()
+                                                        if k != "trueLessonPack"}))
+    master = item.add(kxml.Element("installGroup", {"dir": "library", "path": "Challenges/" + name}))
+    master.add(install_item(plan, top, "Challenges/" + name, "Master", "xml"))
+    launch = item.add(kxml.Element("installGroup", {"dir": "library", "path": "Demonstrations/" + name}))
+    launch.add(install_item(plan, top, "Demonstrations/" + name, "Launch", "mp4"))
+    lessons = item.add(kxml.Element("installGroup", {"dir": "library", "path": "", "onlinePath": name + "/lessons"}))
+    hosts = {level["id"]: level for level in course.LEVELS}
+    host_pack = pack["attributes"]["trueLessonPack"]
+    for level_id, level_lessons in pack["levels"]:
+        for lesson in level_lessons:
+            relative = "%s/%s/%s" % (host_pack, level_path(hosts[level_id]), lesson_path(lesson))
+            for kind in ("Challenges", "Demonstrations"):
+                lessons.add(install_item(plan, top, "", kind + "/" + relative))
+    return item
+
+
+def catalogue(plan):
+    root = kxml.Element("downloadAll")
+    servers = root.add(kxml.Element("servers"))
+    servers.add(kxml.Element("primary", {"type": "archive", "prefix": "{BASE}/packs/",
+                                         "spaceReplacer": "%20", "commaReplacer": "%2C"}))
+    servers.add(kxml.Element("backup", {"type": "retrieveFromAPI", "url": "{BASE}/scripts/app/packRetriever.php"}))
+    core = root.add(core_pack_item(plan))
+    root.add(add_on_pack_item(plan, course.BRIGHT_CORNERS, "shared"))
+    root.add(add_on_pack_item(plan, course.NIGHT_DRIVE, "online"))
+    plan.add("online/downloadAll.xml", root.document(), "catalogue")
+
+    local = kxml.Element("downloadAll")
+    local.add(core)
+    plan.add("shared/downloadAllInfo3.xml", local.document(), "catalogue")
+
+
 def make_plan():
     plan = Plan()
     plan.add("shared/Audio/Woodblock.wav", woodblock.wav_bytes())
@@ -493,6 +570,7 @@ def make_plan():
     add_on_pack(course.NIGHT_DRIVE, "online", plan)
     remakes(plan)
     everything_else(plan)
+    catalogue(plan)
     return plan
 
 

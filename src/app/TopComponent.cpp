@@ -360,10 +360,6 @@ void TopComponent::setStatusText (const juce::String& text, bool, bool temporary
     repaint();
 }
 
-void TopComponent::onlineConnectionCompleted (juce::String, juce::String)
-{
-}
-
 void TopComponent::popupOpened()
 {
     if (currentModule != nullptr)
@@ -387,6 +383,14 @@ bool TopComponent::executeCommand (int commandId)
                     launchModule (5, true, {});
             }, true, false);
             return true;
+
+        case 8230:
+        {
+            juce::Component::SafePointer<TopComponent> self (this);
+            exitModule ({}, [self] (bool left) { if (left && self != nullptr) self->requestLessonPackDownloadInfo (false, {}); },
+                        false, false);
+            return true;
+        }
 
         default:
             return launchHelpVideoCommand (commandId);

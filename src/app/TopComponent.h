@@ -60,6 +60,14 @@ public:
     /** Carries out a menu command; false for a command it does not know. */
     bool executeCommand (int commandId) override;
 
+    //==============================================================================
+    // Lesson-pack downloads
+    /** Asks the web service for the pack catalogue; the answer opens the download
+        window, which starts the named pack at once when withPack is set. */
+    void requestLessonPackDownloadInfo (bool withPack, juce::String packName);
+    void openDownloadWindow (const juce::String& reply, const juce::String& requestedPack, bool packRequested);
+    void downloadWindowClosed (int result);
+
     /** The Remakes pack check against the content server; quiet while none is configured. */
     void downloadRemakes();
 
@@ -144,9 +152,7 @@ public:
     void chooseLessonFolder();
 
     //==============================================================================
-    // Provided by other parts of the shell (the download window, the video window, the
-    // audio settings dialog)
-    void requestLessonPackDownloadInfo (bool namePack, juce::String pack);
+    // Provided by other parts of the shell (the video window, the audio settings dialog)
 
     /** Opens the help-video window for any file under a caption; onClose gets the close
         reason (0 closed, 1 Next Lesson) if the video had become ready. */
@@ -156,6 +162,8 @@ public:
     /** What the video players of the screens need of the controller. */
     VideoHost* getVideoHost();
     std::unique_ptr<VideoHost> videoHost;
+
+    //==============================================================================
     // Users: first run, loading, creating and setting up a learner
 
     /** Makes sure the settings file exists, then doFirstTime. */
@@ -304,6 +312,7 @@ private:
 
     juce::Component::SafePointer<UserWindow> userWindow;
     juce::String failedSetupFileName;
+    void switchToInstalledPack (const juce::String& pack, bool withSpinner);
     void continueHomeTour();
     void helpVideoCommandsBack();
     void relaunchHelpVideo();

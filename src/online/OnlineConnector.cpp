@@ -1,13 +1,182 @@
 #include "online/OnlineConnector.h"
+#include "controls/MyAlertWindow.h"
+#include "controls/Spinner.h"
+#include "controls/TextUtilities.h"
+#include "platform/ServiceSettings.h"
 
+OnlineConnectorBackgroundThread::OnlineConnectorBackgroundThread (OnlineConnector& ownerToUse)
+    : juce::Thread ("onlineConnector"), owner (ownerToUse)
+{
+}
+
+OnlineConnectorBackgroundThread::~OnlineConnectorBackgroundThread()
+{
+    cancelAndWait();
+}
+
+void OnlineConnectorBackgroundThread::cancelAndWait()
+{
+    signalThreadShouldExit();
+
+    {
+        const juce::ScopedLock sl (transferLock);
+
+        if (transfer != nullptr)
+            transfer->cancel();
+    }
+
+    waitForThreadToExit (-1);
+}
+
+void OnlineConnectorBackgroundThread::run()
+{
+    const auto reply = [this]() -> juce::String
+    {
+        if (! ServiceSettings::isAllowedAddress (url.toString (false)))
+        {
+            juce::Logger::writeToLog ("onlineConnector: no usable service address; the request is not sent");
+            return "error";
+        }
+
+        juce::WebInputStream stream (url, true);
+        stream.withConnectionTimeout (OnlineConnector::connectionTimeoutMs)
+              .withNumRedirectsToFollow (OnlineConnector::maxRedirects);
+
+        {
+            const juce::ScopedLock sl (transferLock);
+
+            if (threadShouldExit())
+                return "error";
+
+            transfer = &stream;
+        }
+
+        const auto text = [&]() -> juce::String
+        {
+            if (! stream.connect (nullptr))
+                return "error";
+
+            const auto status = stream.getStatusCode();
+
+            if (status < 200 || status > 299)
+                return "error";
+
+            juce::MemoryOutputStream body;
+
+            if (body.writeFromInputStream (stream, OnlineConnector::maxReplyBytes + 1) > OnlineConnector::maxReplyBytes
+                || stream.isError() || threadShouldExit())
+                return "error";
+
+            // Text up to the first zero byte, as UTF-8.
+            const auto* data = static_cast<const char*> (body.getData());
+            const auto size = body.getDataSize();
+            size_t length = 0;
+
+            while (length < size && data[length] != 0)
+                ++length;
+
+            return juce::String::fromUTF8 (data, (int) length);
+        }();
+
+        const juce::ScopedLock sl (transferLock);
+        transfer = nullptr;
+        return text;
+    }();
+
+    owner.publish (reply);
+}
+
+//==============================================================================
 OnlineConnector::OnlineConnector (juce::Label* defaultStatusLabelToUse, Spinner* defaultSpinnerToUse,
                                   OnlineConnectorListener* listenerToUse)
     : defaultStatusLabel (defaultStatusLabelToUse),
       defaultSpinner (defaultSpinnerToUse),
-      listener (listenerToUse)
+      connectingText (juce::translate ("Connecting")),
+      listener (listenerToUse),
+      thread (std::make_unique<OnlineConnectorBackgroundThread> (*this))
 {
 }
 
-void OnlineConnector::connect (const juce::URL&, const juce::String&, juce::Label*, Spinner*)
+OnlineConnector::~OnlineConnector()
 {
+    thread = nullptr;   // cancels a running request and waits for it
+    stopTimer();
+}
+
+bool OnlineConnector::isBusy() const
+{
+    return thread->isThreadRunning() || isTimerRunning();
+}
+
+void OnlineConnector::connect (const juce::URL& url, const juce::String& key, juce::Label* label, Spinner* spinnerToUse)
+{
+    if (isBusy())
+    {
+        waiting = Request { url, key, label, spinnerToUse };
+        return;
+    }
+
+    statusLabel = label != nullptr ? label : defaultStatusLabel;
+
+    if (statusLabel != nullptr)
+    {
+        savedStatusText = statusLabel->getText();
+        statusLabel->setText (connectingText, juce::dontSendNotification);
+    }
+
+    spinner = spinnerToUse != nullptr ? spinnerToUse : defaultSpinner;
+    requestKey = key;
+    thread->url = url;
+    thread->startThread();
+
+    if (spinner != nullptr)
+        spinner->start (-1, nullptr, -1);
+
+    startTimer (100);
+}
+
+void OnlineConnector::publish (const juce::String& reply)
+{
+    const juce::ScopedLock sl (resultLock);
+    result = reply;
+}
+
+void OnlineConnector::timerCallback()
+{
+    if (thread->isThreadRunning())
+        return;
+
+    stopTimer();
+
+    if (spinner != nullptr)
+        spinner->stop();
+
+    if (statusLabel != nullptr)
+        statusLabel->setText (savedStatusText, juce::dontSendNotification);
+
+    const auto reply = [this] { const juce::ScopedLock sl (resultLock); return result; }();
+    const auto key = requestKey;
+
+    // The waiting request starts before the listener runs, which may connect again.
+    if (waiting.has_value())
+    {
+        auto next = std::move (*waiting);
+        waiting.reset();
+        connect (next.url, next.key, next.label, next.spinner);
+    }
+
+    if (reply == "error")
+        showConnectionAlert();
+    else if (listener != nullptr)
+        listener->onlineConnectionCompleted (key, reply);
+}
+
+void OnlineConnector::showConnectionAlert()
+{
+    auto message = juce::translate ("Please try again. If it continues to fail, contact ")
+                   + ServiceSettings::value (ServiceSettings::supportEmail) + ".";
+    message = wrapTextToLength (message, message.length() / 2);
+
+    MyAlertWindow::show (0, juce::translate ("There was a problem connecting online"), juce::translate ("Close"),
+                         message, {}, nullptr);
 }

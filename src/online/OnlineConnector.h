@@ -2,7 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 class Spinner;
+class OnlineConnector;
 
 /** Hears the answers of online requests, each by the key it was started with. */
 class OnlineConnectorListener
@@ -14,24 +17,77 @@ public:
     virtual void setStatusText (const juce::String& text, bool flag, bool temporary) = 0;
 };
 
-/** Runs one online request at a time, showing the wait in a status label and spinner,
-    and hands the reply to its listener. No web service is configured yet, so nothing is
-    sent: a request is dropped, the label and spinner stay as they are and the listener
-    hears nothing, as after a request that failed. */
-class OnlineConnector
+/** The worker of the connector: one blocking POST per start. */
+class OnlineConnectorBackgroundThread : public juce::Thread
+{
+public:
+    explicit OnlineConnectorBackgroundThread (OnlineConnector& owner);
+    ~OnlineConnectorBackgroundThread() override;
+
+    /** Cancels the transfer and waits for the thread to end. */
+    void cancelAndWait();
+
+    juce::URL url;
+
+private:
+    void run() override;
+
+    OnlineConnector& owner;
+    juce::CriticalSection transferLock;
+    juce::WebInputStream* transfer = nullptr;   // guarded by transferLock
+};
+
+/** Runs one online request at a time on its thread, showing "Connecting" in a status
+    label and turning a spinner meanwhile, and hands the reply to its listener with the
+    key the request was started with. A request that fails (no connection, a status
+    other than 2xx, a reply of "error" or one too large) ends in the connection alert
+    and the listener hears nothing. A request made while one runs waits for it; only
+    the newest waiting request is kept. Message thread only, except the worker. */
+class OnlineConnector : private juce::Timer
 {
 public:
     /** The label and spinner are the defaults for requests that bring none; none of the
         three is owned, and all outlive the connector. */
     OnlineConnector (juce::Label* defaultStatusLabel, Spinner* defaultSpinner, OnlineConnectorListener* listener);
+    ~OnlineConnector() override;
 
     /** Starts the request; label and spinner may be null for the defaults. */
     void connect (const juce::URL& url, const juce::String& key, juce::Label* label, Spinner* spinner);
 
+    bool isBusy() const;
+
+    /** The alert for a request that failed: one button, shown without waiting. */
+    static void showConnectionAlert();
+
+    static constexpr int connectionTimeoutMs = 10000;
+    static constexpr int maxRedirects = 5;
+    static constexpr int maxReplyBytes = 4 * 1024 * 1024;
+
 private:
+    friend class OnlineConnectorBackgroundThread;
+
+    struct Request
+    {
+        juce::URL url;
+        juce::String key;
+        juce::Label* label;
+        Spinner* spinner;
+    };
+
+    void timerCallback() override;
+    void publish (const juce::String& reply);
+
     juce::Label* defaultStatusLabel = nullptr;
+    juce::Label* statusLabel = nullptr;
     Spinner* defaultSpinner = nullptr;
+    Spinner* spinner = nullptr;
+    juce::String requestKey, savedStatusText;
+    juce::CriticalSection resultLock;
+    juce::String result;                 // written by the worker, read after it ended
+    juce::String connectingText;
     OnlineConnectorListener* listener = nullptr;
+    std::optional<Request> waiting;
+    std::unique_ptr<OnlineConnectorBackgroundThread> thread;
 
     JUCE_DECLARE_NON_COPYABLE (OnlineConnector)
 };

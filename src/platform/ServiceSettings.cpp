@@ -40,6 +40,11 @@ namespace ServiceSettings
         else if (file.exists())
             juce::Logger::writeToLog ("Service settings: " + file.getFullPathName() + " does not parse; every service stays off");
 
+        // One server for a run (a local content server, a staging host).
+        if (auto base = juce::SystemStats::getEnvironmentVariable ("KELVORA_SERVER_URL", {}).trim(); base.isNotEmpty())
+            for (const auto* name : { makerSite, webService, contentServer, webhookAddress })
+                values.set (name, base);
+
         replaceAll (values);
         return file;
     }

@@ -32,7 +32,9 @@ namespace ServiceSettings
 
     /** Reads the settings: the file $KELVORA_SERVICES_FILE names when set, else
         `shippedFile`. Every setting is empty when the file is missing or does not
-        parse. Returns the file read from. */
+        parse. $KELVORA_SERVER_URL, when set, replaces the maker's site, the web
+        service, the content server and the webhook with one base address. Returns
+        the file read from. */
     juce::File load (const juce::File& shippedFile);
 
     /** Replaces the settings. */

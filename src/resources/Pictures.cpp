@@ -15,6 +15,7 @@ namespace Pictures
         enum Key
         {
             tickOnKey, tickOffKey, thumbKey, wordmarkKey, lockKey, emailKey, emblemKey, arrowKey,
+            trashKey, trashLitKey, pauseKey, resumeKey,
             trackKey,                     // + mark 0..3
             wheelKey = trackKey + 4       // + frame index
         };
@@ -213,6 +214,50 @@ namespace Pictures
             return image;
         }
 
+        juce::Image drawTrashCan (juce::Colour colour)
+        {
+            auto image = blank (95, 127);
+            juce::Graphics g (image);
+            g.setColour (colour);
+            g.fillRoundedRectangle (33.0f, 2.0f, 29.0f, 12.0f, 4.0f);
+            g.fillRoundedRectangle (4.0f, 12.0f, 87.0f, 12.0f, 4.0f);
+
+            juce::Path can;
+            can.startNewSubPath (12.0f, 32.0f);
+            can.lineTo (83.0f, 32.0f);
+            can.lineTo (77.0f, 124.0f);
+            can.lineTo (18.0f, 124.0f);
+            can.closeSubPath();
+
+            for (float x : { 31.0f, 45.0f, 59.0f })
+                can.addRoundedRectangle (x, 44.0f, 5.0f, 66.0f, 2.5f);
+
+            can.setUsingNonZeroWinding (false);
+            g.fillPath (can);
+            return image;
+        }
+
+        juce::Image drawPause()
+        {
+            auto image = blank (24, 28);
+            juce::Graphics g (image);
+            g.setColour (lightGrey);
+            g.fillRoundedRectangle (2.0f, 0.0f, 7.0f, 28.0f, 2.0f);
+            g.fillRoundedRectangle (15.0f, 0.0f, 7.0f, 28.0f, 2.0f);
+            return image;
+        }
+
+        juce::Image drawResume()
+        {
+            auto image = blank (24, 28);
+            juce::Graphics g (image);
+            juce::Path triangle;
+            triangle.addTriangle (2.0f, 0.0f, 24.0f, 14.0f, 2.0f, 28.0f);
+            g.setColour (lightGrey);
+            g.fillPath (triangle);
+            return image;
+        }
+
         juce::Image drawEmailIcon()
         {
             auto image = blank (80, 56);
@@ -285,6 +330,14 @@ namespace Pictures
     juce::Image emailIcon()     { return cached (emailKey, drawEmailIcon); }
     juce::Image emblem()        { return cached (emblemKey, drawEmblem); }
     juce::Image arrow()         { return cached (arrowKey, drawArrow); }
+    juce::Image pauseIcon()     { return cached (pauseKey, drawPause); }
+    juce::Image resumeIcon()    { return cached (resumeKey, drawResume); }
+
+    juce::Image trashCan (bool highlighted)
+    {
+        return highlighted ? cached (trashLitKey, [] { return drawTrashCan (juce::Colours::white); })
+                           : cached (trashKey, [] { return drawTrashCan (lightGrey); });
+    }
 
     juce::Image faderTrack (int mark)
     {

@@ -37,4 +37,11 @@ namespace Pictures
 
     /** The arrow of "go on" buttons, 51 x 46, light grey. */
     juce::Image arrow();
+
+    /** The remove button's can, 95 x 127: grey, or white when highlighted. */
+    juce::Image trashCan (bool highlighted);
+
+    /** The download row's pause bars and resume triangle, 24 x 28. */
+    juce::Image pauseIcon();
+    juce::Image resumeIcon();
 }

@@ -1,0 +1,377 @@
+#include "online/PackDownloader.h"
+#include "online/PackFolders.h"
+#include "online/PackInstaller.h"
+#include "platform/Folders.h"
+#include "platform/ServiceSettings.h"
+
+#include <juce_cryptography/juce_cryptography.h>
+
+namespace
+{
+    juce::File logFile()
+    {
+        return Folders::userDocuments().getChildFile ("Kelvora").getChildFile ("Log.txt");
+    }
+}
+
+PackDownloader::PackDownloader (PackRecord& recordToUse, const juce::XmlElement* settings)
+    : juce::Thread ("Download Thread"), record (recordToUse), serverSettings (settings)
+{
+}
+
+PackDownloader::~PackDownloader()
+{
+    cancelAndWait();
+}
+
+void PackDownloader::buildItemList()
+{
+    jassert (! isThreadRunning());
+    items = record.buildItemList();
+    lowestRemainingMB = 0.0f;
+}
+
+void PackDownloader::start()
+{
+    jassert (! isThreadRunning());
+    stopFlag = false;
+    endState = running;
+    startThread();
+}
+
+void PackDownloader::cancel()
+{
+    stopFlag = true;
+    signalThreadShouldExit();
+
+    const juce::ScopedLock sl (transferLock);
+
+    if (transfer != nullptr)
+        transfer->cancel();
+}
+
+void PackDownloader::cancelAndWait()
+{
+    cancel();
+    waitForThreadToExit (-1);
+}
+
+//==============================================================================
+juce::String PackDownloader::onlinePathFor (const InstallItem& item)
+{
+    auto path = item.onlinePath.isNotEmpty() ? item.onlinePath : item.path;
+
+    if (path.contains ("Orlimar"))
+        path = path.replace ("/The", "/V2/The");
+
+    return path;
+}
+
+PackDownloader::Address PackDownloader::addressFor (const juce::XmlElement& entry, const InstallItem& item)
+{
+    const auto path = onlinePathFor (item);
+
+    if (entry.getStringAttribute ("type") == "retrieveFromAPI")
+        return { juce::URL (entry.getStringAttribute ("url")).withParameter ("path", path).withParameter ("installItem", item.name),
+                 true };
+
+    const auto replace = [&entry] (const juce::String& text)
+    {
+        return text.replace (" ", entry.getStringAttribute ("spaceReplacer"))
+                   .replace (",", entry.getStringAttribute ("commaReplacer"));
+    };
+
+    return { juce::URL (entry.getStringAttribute ("prefix") + replace (path) + "/" + replace (item.name) + ".zip"), false };
+}
+
+const juce::XmlElement* PackDownloader::serverEntry() const
+{
+    const juce::String wanted (useBackupServer ? "backup" : "primary");
+
+    if (serverSettings != nullptr)
+        for (auto* entry : serverSettings->getChildIterator())
+            if (entry->getTagName().equalsIgnoreCase (wanted))
+                return entry;
+
+    return nullptr;
+}
+
+void PackDownloader::log (const juce::String& line)
+{
+    if (logger != nullptr)
+        logger->logMessage (line);
+}
+
+//==============================================================================
+void PackDownloader::run()
+{
+    missingItems = false;
+    logFile().getParentDirectory().createDirectory();
+    logger = std::make_unique<juce::FileLogger> (logFile(), "Downloader", 128 * 1024);
+    log ("run");
+
+    int end = running;
+
+    if (! probeConnection())
+    {
+        log ("bad connection");
+        end = finishedNoInternet;
+    }
+    else
+    {
+        log ("good connection");
+
+        for (int index = 0; index < (int) items.size(); ++index)
+        {
+            currentItemIndex = index;
+            const auto& item = items[(size_t) index];
+            log ("index: " + juce::String (index));
+
+            if (item.installed)
+            {
+                log ("already installed");
+                continue;
+            }
+
+            downloadStarted = true;
+            const juce::File top (PackFolders::resolveDirToken (item.dir));
+            const auto destination = PackFolders::confined (item.dir, { item.path, item.makeDir }, true);
+
+            if (destination == juce::File() || item.name.isEmpty() || ! PackFolders::isSafeRelativePath (item.name))
+            {
+                log ("DOWNLOAD FAIL: " + item.name + " names a place outside the pack's folders");
+                onItemFailed();
+                index = currentItemIndex;
+                continue;
+            }
+
+            top.createDirectory();
+            const auto staging = PackInstaller::makeStagingFolder (top);
+            const auto archive = staging.getChildFile ("archive.zip");
+            const auto fetched = fetchItem (item, archive);
+            bool stop = fetched == Fetch::stopped;
+
+            if (fetched == Fetch::ok)
+                stop = ! installItem (item, archive, staging) && threadShouldExit();
+            else if (fetched == Fetch::failed)
+                onItemFailed();
+
+            staging.deleteRecursively (false);
+            index = currentItemIndex;
+
+            if (stop)
+                break;
+        }
+
+        end = missingItems ? finishedWithMissing : finished;
+    }
+
+    transferOpen = false;
+    log ("finish");
+    logger = nullptr;
+    endState = end;
+}
+
+bool PackDownloader::probeConnection()
+{
+    const auto site = ServiceSettings::address (ServiceSettings::makerSite);
+
+    if (site.isEmpty())
+        return false;
+
+    juce::WebInputStream probe (juce::URL (site + "/"), true);
+    probe.withNumRedirectsToFollow (5);
+
+    {
+        const juce::ScopedLock sl (transferLock);
+        transfer = &probe;
+    }
+
+    // JUCE's curl backend answers true for a refused connection too: the status tells.
+    const auto ok = ! threadShouldExit() && probe.connect (nullptr) && ! probe.isError() && probe.getStatusCode() > 0;
+
+    const juce::ScopedLock sl (transferLock);
+    transfer = nullptr;
+    return ok;
+}
+
+PackDownloader::Fetch PackDownloader::fetchItem (const InstallItem& item, const juce::File& archive)
+{
+    const auto* entry = serverEntry();
+
+    if (entry == nullptr)
+    {
+        log ("DOWNLOAD FAIL: no server entry for " + item.name);
+        return Fetch::failed;
+    }
+
+    const auto address = addressFor (*entry, item);
+    log ("installing " + item.name + " - " + address.url.toString (true));
+
+    if (! ServiceSettings::isAllowedAddress (address.url.toString (false)))
+    {
+        log ("DOWNLOAD FAIL: the address for " + item.name + " is neither https nor loopback");
+        return Fetch::failed;
+    }
+
+    juce::WebInputStream stream (address.url, address.post);
+    stream.withNumRedirectsToFollow (5);
+
+    {
+        const juce::ScopedLock sl (transferLock);
+
+        if (threadShouldExit())
+            return Fetch::stopped;
+
+        transfer = &stream;
+    }
+
+    struct Release
+    {
+        PackDownloader& owner;
+        ~Release()
+        {
+            owner.transferOpen = false;
+            const juce::ScopedLock sl (owner.transferLock);
+            owner.transfer = nullptr;
+        }
+    } release { *this };
+
+    const auto connected = stream.connect (nullptr) && ! stream.isError();
+    const auto status = connected ? stream.getStatusCode() : 0;
+    log ("statusCode: " + juce::String (status));
+
+    if (connected)
+    {
+        const auto headers = stream.getResponseHeaders();
+
+        for (const auto& key : headers.getAllKeys())
+            log (key + " -> " + headers[key]);
+    }
+
+    if (! connected || status != 200)
+    {
+        if (threadShouldExit())
+        {
+            log ("break 2");
+            return Fetch::stopped;
+        }
+
+        log ("DOWNLOAD FAIL: no inputstream or non-200 response for " + item.name);
+        return Fetch::failed;
+    }
+
+    log ("inputstream valid");
+    const auto streamSize = stream.getTotalLength();
+    transferTotalLength = streamSize;
+    transferBytesRead = 0;
+    transferOpen = true;
+
+    juce::int64 bytesRead = 0;
+
+    {
+        juce::FileOutputStream out (archive);
+
+        if (! out.openedOk())
+        {
+            log ("DOWNLOAD FAIL FOR " + item.name + ": cannot write " + archive.getFullPathName());
+            return Fetch::failed;
+        }
+
+        juce::HeapBlock<char> buffer (65536);
+
+        while (! threadShouldExit())
+        {
+            const auto n = stream.read (buffer, 65536);
+
+            if (n <= 0)
+                break;
+
+            bytesRead += n;
+            transferBytesRead = bytesRead;
+
+            if (bytesRead > maxArchiveBytes || ! out.write (buffer, (size_t) n))
+            {
+                log ("DOWNLOAD FAIL FOR " + item.name + ": the archive is larger than allowed or cannot be written");
+                return Fetch::failed;
+            }
+        }
+    }
+
+    if (threadShouldExit())
+    {
+        log ("break 1");
+        return Fetch::stopped;
+    }
+
+    // An announced length must be met exactly: a shorter body is a broken transfer.
+    if (stream.isError() || (streamSize >= 0 && streamSize != bytesRead))
+    {
+        log ("DOWNLOAD FAIL FOR " + item.name + ": streamSize is " + juce::String (streamSize)
+             + " download size is " + juce::String (bytesRead));
+        return Fetch::failed;
+    }
+
+    if (item.sha256.isNotEmpty() && ! juce::SHA256 (archive).toHexString().equalsIgnoreCase (item.sha256))
+    {
+        log ("DOWNLOAD FAIL FOR " + item.name + ": the archive does not match its sha256");
+        return Fetch::failed;
+    }
+
+    log ("streamSize: " + juce::String (streamSize));
+    return Fetch::ok;
+}
+
+bool PackDownloader::installItem (const InstallItem& item, const juce::File& archive, const juce::File& staging)
+{
+    const auto destination = PackFolders::confined (item.dir, { item.path, item.makeDir }, true);
+    log ("destPath: " + destination.getFullPathName() + "/");
+    log ("zip");
+    log ("uncompress");
+
+    const auto result = PackInstaller::install (archive, destination, staging, &stopFlag);
+
+    if (result.failed())
+    {
+        log ("Uncompress failed: " + result.getErrorMessage());
+        return false;
+    }
+
+    log ("uncompressed");
+
+    if (item.copyTo.isNotEmpty())
+    {
+        const auto copyPath = PackFolders::resolveDirToken (item.copyTo);
+        log ("copyToPath: " + copyPath);
+
+        if (copyPath.isNotEmpty())
+        {
+            log ("copy");
+            const juce::File copyFolder (copyPath);
+
+            if (destination.isDirectory())
+                destination.copyDirectoryTo (copyFolder);
+            else
+                destination.copyFileTo (copyFolder);
+        }
+    }
+
+    log ("recordDownload");
+    record.recordInstalledItem (item);
+    return true;
+}
+
+void PackDownloader::onItemFailed()
+{
+    const auto& name = items[(size_t) currentItemIndex.load()].name;
+
+    if (failedItemNames.contains (name))
+    {
+        missingItems = true;
+        return;
+    }
+
+    useBackupServer = true;
+    failedItemNames.add (name);
+    currentItemIndex = currentItemIndex - 1;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "online/PackRecord.h"
+
+#include <atomic>
+
+/** The download thread of one pack row: fetches every install item that is not
+    installed yet from the catalogue's server entry, checks and unpacks it into the
+    pack's folders and records it. It moves from the "primary" to the "backup" entry
+    after the first failure and retries each failed item once.
+
+    What the row's progress timer reads is published as atomics; the record is
+    changed through PackRecord, under the record's lock. Stopping cancels the open
+    transfer and is seen between chunks. */
+class PackDownloader : public juce::Thread
+{
+public:
+    enum EndState
+    {
+        running = 0,
+        finished,
+        finishedNoInternet,
+        finishedWithMissing
+    };
+
+    PackDownloader (PackRecord& record, const juce::XmlElement* serverSettings);
+    ~PackDownloader() override;
+
+    /** Only while the thread is not running. */
+    void buildItemList();
+    const std::vector<InstallItem>& getItems() const noexcept { return items; }
+
+    /** Starts a run; endState reads running until it ends. */
+    void start();
+
+    /** Asks the thread to stop and cancels its transfer; does not wait. */
+    void cancel();
+
+    /** Cancels and waits for the thread to end. */
+    void cancelAndWait();
+
+    //==============================================================================
+    /** The address of one item from a server entry, and whether it is sent as a POST
+        with its parameters ("retrieveFromAPI") rather than fetched as an archive path. */
+    struct Address
+    {
+        juce::URL url;
+        bool post = false;
+    };
+
+    static juce::String onlinePathFor (const InstallItem& item);
+    static Address addressFor (const juce::XmlElement& serverEntry, const InstallItem& item);
+
+    //==============================================================================
+    std::atomic<int> endState { finished };
+    std::atomic<int> currentItemIndex { 0 };
+    std::atomic<bool> downloadStarted { false };
+    std::atomic<bool> transferOpen { false };
+    std::atomic<juce::int64> transferBytesRead { 0 }, transferTotalLength { -1 };
+    std::atomic<float> lowestRemainingMB { 0.0f };   ///< read and written by the row's timer
+
+    /** Replies larger than this are not pack archives. */
+    static constexpr juce::int64 maxArchiveBytes = juce::int64 (2) << 30;
+
+private:
+    void run() override;
+    bool probeConnection();
+    enum class Fetch { ok, failed, stopped };
+    Fetch fetchItem (const InstallItem& item, const juce::File& archive);
+    bool installItem (const InstallItem& item, const juce::File& archive, const juce::File& staging);
+    void onItemFailed();
+    const juce::XmlElement* serverEntry() const;
+    void log (const juce::String& line);
+
+    PackRecord& record;
+    const juce::XmlElement* serverSettings;
+    std::vector<InstallItem> items;
+    juce::StringArray failedItemNames;
+    bool useBackupServer = false;
+    bool missingItems = false;
+    std::atomic<bool> stopFlag { false };
+
+    juce::CriticalSection transferLock;
+    juce::WebInputStream* transfer = nullptr;   // guarded by transferLock; owned by fetchItem
+    std::unique_ptr<juce::FileLogger> logger;
+
+    JUCE_DECLARE_NON_COPYABLE (PackDownloader)
+};

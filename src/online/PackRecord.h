@@ -1,0 +1,100 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+/** One install item of one pack, taken from the catalogue. */
+struct InstallItem
+{
+    juce::String name, url, dir, path, onlinePath, makeDir, copyTo, fileExtension, sha256;
+    float size = 0.0f;   ///< megabytes: the catalogue's size × 1.04
+    bool installed = false;
+};
+
+enum PackStatus
+{
+    notInstalled = 0,
+    partial = 1,
+    installed = 2,
+    updateAvailable = 3
+};
+
+/** The installed-pack record "localDownloadRecord.xml": one tree and its file, shared
+    by every row of the download window and by their download threads. Every read or
+    change of the tree and every write of the file holds `lock`. */
+struct RecordStore
+{
+    /** The record file in the shared data folder, created with an empty "downloads"
+        root when missing; a failure shows the file-error alert. */
+    static juce::File getLocalDownloadRecordFile();
+
+    /** Reads the record; one that does not parse is set aside and a fresh root is
+        used (the rows' reconciliation finds again what is on disk). */
+    static std::unique_ptr<RecordStore> open();
+
+    bool save();
+
+    juce::File file;
+    std::unique_ptr<juce::XmlElement> root;
+    juce::CriticalSection lock;
+};
+
+/** One pack's part of the record, against its catalogue item: the record entry, sizes,
+    status, reconciliation with the disk and removal. The catalogue item and the
+    server settings belong to the download window and outlive this. */
+class PackRecord
+{
+public:
+    PackRecord (RecordStore& store, const juce::XmlElement& catalogueItem);
+
+    /** Finds or creates the pack's entry, reconciles it with the disk, lists the pack
+        in the "NewPackTracker" and saves once. */
+    void setUp();
+
+    juce::String getName() const                { return catalogueItem.getStringAttribute ("name"); }
+    const juce::XmlElement& getCatalogueItem() const { return catalogueItem; }
+    bool hasEntry() const;
+
+    void createRecordItem();
+    void recordInstalledItem (const InstallItem& item);
+    std::vector<InstallItem> buildItemList() const;
+
+    static float getItemSize (const juce::XmlElement& item);
+    float getCatalogueSize() const;
+    float getRecordedSize() const;
+    float getRemainingSize() const;
+    bool hasOnlyPreinstalledCoreLessons() const;
+    PackStatus computeStatus() const;
+
+    /** After a finished update: the entry takes the catalogue's version. */
+    void takeCatalogueVersion();
+
+    /** A paused pack that holds nothing loses its entry. */
+    void removeEntry();
+
+    /** What removing the pack deletes: computed from the record and confined to the
+        pack's folders; anything else is left out and logged. */
+    juce::Array<juce::File> planRemoval (juce::StringArray& refused) const;
+
+    /** Deletes the planned files, following no symbolic link. Any thread. */
+    static void deleteFiles (const juce::Array<juce::File>& files);
+
+    /** The record's side of a removal, once the files are gone. */
+    void forgetRemoved();
+
+    static constexpr const char* corePack = "The Orlimar";
+
+private:
+    juce::XmlElement* findEntry() const;
+    void buildCoreEntry();
+    void reconcile();
+    juce::XmlElement* recordGroupFor (const juce::XmlElement& catalogueGroup, bool pathFirst) const;
+
+    RecordStore& store;
+    const juce::XmlElement& catalogueItem;
+    juce::XmlElement* entry = nullptr;   // in store.root; guarded by store.lock
+};
+
+/** Megabytes cut to one decimal, towards zero. */
+float cutToTenths (float megabytes);

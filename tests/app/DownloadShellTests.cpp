@@ -1,0 +1,133 @@
+#include "app/MainWindow.h"
+#include "app/TopComponent.h"
+#include "controls/ShellGlobals.h"
+#include "navigation/LessonPackBox.h"
+#include "online/DownloadComponent.h"
+#include "online/OnlineRig.h"
+#include "users/TranslationUtility.h"
+
+using namespace OnlineRig;
+
+namespace
+{
+    /** The real window and controller in a temporary home, with a learner whose
+        current pack is given. */
+    struct Shell
+    {
+        explicit Shell (const juce::String& currentPack)
+        {
+            ShellGlobals::sidebarWidth = 35;
+            ShellGlobals::sidebarClosed = true;
+            TranslationUtility::currentLanguage = {};
+            window = std::make_unique<MainWindow>();
+            runFor (100);
+
+            auto& stats = *top().userStats;
+            stats.userXml = juce::parseXML ("<props><master/></props>");
+            stats.userXml->setAttribute ("currentSection", currentPack);
+        }
+
+        ~Shell()
+        {
+            window = nullptr;
+            runFor (20);
+            usersMasterXml = nullptr;
+            usersMasterPath = {};
+            ShellGlobals::uiScale = 1.0f;
+            ShellGlobals::sidebarWidth = 35;
+            ShellGlobals::sidebarClosed = true;
+        }
+
+        TopComponent& top() { return *window->topComponent; }
+        DownloadComponent* downloads() { return dynamic_cast<DownloadComponent*> (top().downloadWindow.get()); }
+        juce::String currentPack() { return top().userStats->userXml->getStringAttribute ("currentSection"); }
+
+        std::unique_ptr<MainWindow> window;
+    };
+}
+
+TEST (DownloadShell, TheWindowCoversTheControllerAndClosingFallsBackToTheCorePackWhenTheCurrentOneIsGone)
+{
+    Home home;
+    ASSERT_TRUE (home.started);
+    Shell shell ("Night Drive");
+
+    shell.top().openDownloadWindow (home.server.getCatalogue(), {}, false);
+    ASSERT_NE (shell.downloads(), nullptr);
+    EXPECT_EQ (shell.downloads()->getBounds(), shell.top().getLocalBounds());
+    EXPECT_FALSE (shell.window->menusEnabled);
+    EXPECT_TRUE (Folders::userDocuments().getChildFile ("Kelvora/Log.txt").loadFileAsString().contains ("DownloadDisplay"));
+
+    shell.downloads()->buttonClicked (&shell.downloads()->closeButton);
+    ASSERT_TRUE (runUntil ([&] { return shell.top().downloadWindow == nullptr; }, 2000));
+
+    EXPECT_TRUE (shell.window->menusEnabled);
+    EXPECT_EQ (shell.currentPack(), "The Orlimar");
+    EXPECT_TRUE (shell.top().lessonPackBox->packNames.contains ("Bright Corners"));
+    EXPECT_FALSE (shell.top().lessonPackBox->packNames.contains ("Night Drive"));
+}
+
+TEST (DownloadShell, AReplyThatIsNotACatalogueEndsInTheConnectionAlert)
+{
+    Home home;
+    Shell shell ("The Orlimar");
+
+    for (const auto* reply : { "", "<html>oops", "Error" })
+    {
+        SCOPED_TRACE (reply);
+        shell.top().onlineConnectionCompleted ("launchDownload", reply);
+        EXPECT_EQ (shell.top().downloadWindow, nullptr);
+        ASSERT_EQ (openAlerts().size(), 1u);
+        EXPECT_EQ (openAlerts()[0].title, "There was a problem connecting online");
+        dismissAlerts();
+    }
+}
+
+TEST (DownloadShell, ARequestedPackDownloadsAndOpensWhenTheWindowCloses)
+{
+    Home home;
+    ASSERT_TRUE (home.started);
+    Shell shell ("The Orlimar");
+    // The row notices the launch video on a progress tick: let it take a few.
+    ContentServer::Switch slow;
+    slow.body = ContentServer::Body::slow;
+    home.server.setSwitch ("/packs/Demonstrations/Night Drive/Launch.zip", slow);
+
+    shell.top().requestLessonPackDownloadInfo (true, "Night Drive");
+    ASSERT_TRUE (runUntil ([&] { return shell.downloads() != nullptr; }));
+
+    auto& rows = shell.downloads()->getList().rows;
+    ASSERT_EQ (rows.size(), 3);
+    ASSERT_TRUE (runUntil ([&] { return rows[2]->isBusy(); }, 5000));
+    ASSERT_TRUE (runUntil ([&] { return ! rows[2]->isBusy(); }, 60000));
+    EXPECT_EQ (rows[2]->getStatus(), installed);
+
+    const auto requests = home.server.getRequests();
+    ASSERT_FALSE (requests.empty());
+    EXPECT_EQ (requests[0].bodyText(), "filePrefix=downloadAll");
+
+    shell.downloads()->buttonClicked (&shell.downloads()->closeButton);
+    ASSERT_TRUE (runUntil ([&] { return shell.top().downloadWindow == nullptr; }, 2000));
+    EXPECT_TRUE (shell.top().lessonPackBox->packNames.contains ("Night Drive"));
+    EXPECT_EQ (packToOpenAfterDownload, "");
+}
+
+TEST (DownloadShell, QuittingMidDownloadCancelsTheTransferAndWaits)
+{
+    Home home;
+    ASSERT_TRUE (home.started);
+    ContentServer::Switch endless;
+    endless.body = ContentServer::Body::endless;
+    home.server.setSwitch ("/packs/Challenges/Night Drive/Master.zip", endless);
+
+    auto shell = std::make_unique<Shell> ("The Orlimar");
+    shell->top().openDownloadWindow (home.server.getCatalogue(), "Night Drive", true);
+    auto& row = *shell->downloads()->getList().rows[2];
+    ASSERT_TRUE (runUntil ([&] { return row.downloader->transferBytesRead.load() > 0; }));
+
+    const auto before = juce::Time::getMillisecondCounter();
+    shell = nullptr;
+    EXPECT_LT (juce::Time::getMillisecondCounter() - before, 5000u);
+    EXPECT_FALSE (home.shared ("Challenges/Night Drive/Master.xml").exists());
+    EXPECT_TRUE (home.shared().findChildFiles (juce::File::findDirectories, false, ".kelvora-staging*").isEmpty());
+}

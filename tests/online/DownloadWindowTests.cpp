@@ -1,0 +1,254 @@
+#include "online/DownloadComponent.h"
+#include "controls/Screenshots.h"
+#include "controls/ShellGlobals.h"
+#include "online/OnlineRig.h"
+
+using namespace OnlineRig;
+
+namespace
+{
+    /** The download window over the served catalogue, in a desktop window of its own. */
+    struct Window
+    {
+        explicit Window (Home& home, const juce::String& requested = {}, std::unique_ptr<juce::XmlElement> catalogue = {})
+        {
+            ShellGlobals::uiScale = 1.0f;
+            window = std::make_unique<DownloadComponent> (catalogue != nullptr ? std::move (catalogue) : home.catalogue(),
+                                                          requested, requested.isNotEmpty());
+            window->onClose = [this] (int result) { closedWith = result; };
+            window->setBounds (0, 0, 1000, 641);
+            window->addToDesktop (0);
+            window->setVisible (true);
+        }
+
+        ~Window()
+        {
+            for (auto* row : window->getList().rows)
+                row->downloader->cancelAndWait();
+
+            window = nullptr;
+            runFor (20);
+        }
+
+        DownloadItemComponent& row (const juce::String& pack)
+        {
+            for (auto* r : window->getList().rows)
+                if (r->getPackName() == pack)
+                    return *r;
+
+            throw std::runtime_error ("no row");
+        }
+
+        bool idle (const juce::String& pack) { return ! row (pack).isBusy(); }
+
+        std::unique_ptr<DownloadComponent> window;
+        std::optional<int> closedWith;
+    };
+
+    juce::Colour rowFill (DownloadItemComponent& row)
+    {
+        return row.createComponentSnapshot ({ 0, 0, row.getWidth(), row.getHeight() }).getPixelAt (4, row.getHeight() - 4);
+    }
+}
+
+TEST (DownloadItemTexts, TimeLeftSizesAndTheWebhookBody)
+{
+    struct Time { int seconds; const char* text; };
+    for (const auto& t : { Time { 59, "~ 59 Sec" }, Time { 60, "~ 2 Min" }, Time { 75, "~ 2 Min" }, Time { 130, "~ 3 Min" } })
+        EXPECT_EQ (DownloadItemComponent::timeLeftText (t.seconds), t.text);
+
+    EXPECT_EQ (DownloadItemComponent::megabytesText (12.0), "12.0");
+    EXPECT_EQ (DownloadItemComponent::megabytesText (12.3), "12.3");
+
+    const auto body = DownloadItemComponent::webhookBody ("ada@example.com", "Night Drive");
+    EXPECT_FALSE (body.containsChar ('\n'));
+    EXPECT_TRUE (body.startsWith (R"({"email": "ada@example.com", "eventName": "Kelvora Lesson Pack Downloaded", "eventSource": "Kelvora Application", "eventProperties": ")"))
+        << body;
+    const auto properties = juce::JSON::parse (juce::JSON::parse (body)["eventProperties"].toString());
+    EXPECT_EQ (properties["name"].toString(), "Night Drive");
+    EXPECT_EQ (properties["os"].toString(), "linux");
+    EXPECT_TRUE (juce::JSON::parse (body)["eventProperties"].toString().containsChar ('\n'));
+}
+
+TEST (DownloadWindow, RowsStackEvery103UnitsAndShowEachPacksState)
+{
+    Home home;
+    ASSERT_TRUE (home.started);
+
+    // Night Drive half there: its master only.
+    home.shared ("Challenges/Night Drive").createDirectory();
+    juce::File (KELVORA_SOURCE_CONTENT_DIR "/online/Challenges/Night Drive/Master.xml").copyFileTo (home.shared ("Challenges/Night Drive/Master.xml"));
+
+    Window w (home);
+    auto& list = w.window->getList();
+    ASSERT_EQ (list.rows.size(), 3);
+    EXPECT_EQ (list.getHeight(), 310);
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (list.rows[i]->getY(), i * 103);
+
+    struct Case { const char* pack; PackStatus status; const char* text; juce::uint32 fill; };
+    const Case cases[] = {
+        { "The Orlimar",    installed, "Installed (1 MB)",  0xff2e3337 },
+        { "Bright Corners", installed, "Installed (0 MB)",  0xff2e3337 },
+        { "Night Drive",    partial,   "Resume Download",   0xff335d6d },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.pack);
+        auto& row = w.row (c.pack);
+        EXPECT_EQ (row.getStatus(), c.status);
+        EXPECT_EQ (row.primaryButton.text.current, c.text);
+        EXPECT_EQ (rowFill (row), juce::Colour (c.fill));
+    }
+
+    EXPECT_TRUE (w.row ("Night Drive").pauseButton.isVisible());
+    const auto progressText = w.row ("Night Drive").progressLabel.getText();
+    EXPECT_TRUE (progressText.startsWith ("9%")) << progressText;
+    EXPECT_TRUE (progressText.endsWith ("0 / 1 MB")) << progressText;
+    EXPECT_EQ (progressText.retainCharacters ("|"), "|");
+    Screenshots::save (Screenshots::of (*w.window), "download-window");
+
+    // Removing a pack leaves it not installed: a transparent row offering the download.
+    w.row ("Night Drive").buttonClicked (&w.row ("Night Drive").trashButton);
+    ASSERT_TRUE (runUntil ([&] { return w.idle ("Night Drive"); }));
+    EXPECT_EQ (w.row ("Night Drive").getStatus(), notInstalled);
+    EXPECT_EQ (w.row ("Night Drive").primaryButton.text.current, "Download (0 mb)");
+    EXPECT_EQ (rowFill (w.row ("Night Drive")).getAlpha(), 0);
+    EXPECT_FALSE (home.shared ("Challenges/Night Drive").exists());
+    EXPECT_TRUE (home.shared ("Challenges/The Orlimar/Master.xml").exists());
+}
+
+TEST (DownloadWindow, ARequestedPackStartsAtOnceAndCloseWaitsForIt)
+{
+    Home home;
+    ASSERT_TRUE (home.started);
+    ContentServer::Switch slow;
+    slow.body = ContentServer::Body::slow;
+    home.server.setSwitch ("/packs/Demonstrations/Night Drive/Launch.zip", slow);
+
+    // The pack named in the request, here under the name "Remakes".
+    auto catalogue = home.catalogue();
+    StoreFiles::findNamed (catalogue.get(), "Night Drive")->setAttribute ("name", "Remakes");
+    Window w (home, "Remakes", std::move (catalogue));
+
+    ASSERT_TRUE (runUntil ([&] { return w.row ("Remakes").isDownloadThreadRunning(); }, 5000));
+    EXPECT_EQ (w.row ("Remakes").progressBar.getDisplayText(), "PREPARING");
+    EXPECT_FALSE (w.row ("The Orlimar").isDownloadThreadRunning());
+
+    w.window->buttonClicked (&w.window->closeButton);
+    EXPECT_FALSE (w.closedWith.has_value());
+    ASSERT_EQ (openAlerts().size(), 1u);
+    EXPECT_EQ (openAlerts()[0].title, "Please wait until finished downloading");
+    dismissAlerts();
+
+    ASSERT_TRUE (runUntil ([&] { return w.idle ("Remakes"); }, 60000));
+    EXPECT_EQ (w.row ("Remakes").getStatus(), installed);
+    EXPECT_EQ (w.row ("Remakes").primaryButton.text.current, "Installed (0 MB)");
+    EXPECT_EQ (packToOpenAfterDownload, "Remakes");   // it has a launch video
+
+    w.window->buttonClicked (&w.window->closeButton);
+    EXPECT_EQ (w.closedWith, 0);
+}
+
+TEST (DownloadWindow, DownloadsThatMayNotStartAreRefusedWithTheirAlert)
+{
+    Home home;
+    ASSERT_TRUE (home.started);
+
+    struct Case { const char* name; const char* minimumVersion; juce::int64 freeBytes; const char* alert; };
+    const Case cases[] = {
+        { "newer program needed", "2.4.000", juce::int64 (1) << 40, "Please update Kelvora" },
+        { "little free space",    "2.3.000", 1000,                    "You don't have enough disk space" },
+        { "allowed",              "2.3.000", juce::int64 (1) << 40, nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        DownloadItemComponent::freeBytesProbe = [&c] (const juce::File&) { return c.freeBytes; };
+        auto catalogue = home.catalogue();
+        StoreFiles::findNamed (catalogue.get(), "Night Drive")->setAttribute ("minimumKelvoraVersion", c.minimumVersion);
+        Window w (home, {}, std::move (catalogue));
+
+        w.row ("Night Drive").startDownload();
+
+        if (c.alert == nullptr)
+        {
+            EXPECT_TRUE (openAlerts().empty());
+            EXPECT_TRUE (w.row ("Night Drive").isBusy());
+            ASSERT_TRUE (runUntil ([&] { return w.idle ("Night Drive"); }, 60000));
+            EXPECT_EQ (w.row ("Night Drive").getStatus(), installed);
+        }
+        else
+        {
+            ASSERT_EQ (openAlerts().size(), 1u);
+            EXPECT_EQ (openAlerts()[0].title, c.alert);
+            EXPECT_FALSE (w.row ("Night Drive").isBusy());
+            dismissAlerts();
+        }
+    }
+}
+
+TEST (DownloadWindow, APauseBeforeAnythingIsRecordedForgetsThePack)
+{
+    Home home;
+    ASSERT_TRUE (home.started);
+    ContentServer::Switch endless;
+    endless.body = ContentServer::Body::endless;
+    home.server.setSwitch ("/packs/Challenges/Night Drive/Master.zip", endless);
+    Window w (home);
+    auto& row = w.row ("Night Drive");
+
+    row.buttonClicked (&row.primaryButton);
+    ASSERT_TRUE (runUntil ([&] { return row.downloader->transferBytesRead.load() > 0; }));
+    row.buttonClicked (&row.pauseButton);
+    ASSERT_TRUE (runUntil ([&] { return w.idle ("Night Drive"); }));
+
+    EXPECT_FALSE (row.record.hasEntry());
+    EXPECT_EQ (row.getStatus(), notInstalled);
+    EXPECT_EQ (row.primaryButton.text.current, "Download (0 mb)");
+    EXPECT_TRUE (openAlerts().empty());
+}
+
+TEST (DownloadWindow, AnUpdateTakesTheNewVersionOnlyAfterARunThatFinished)
+{
+    Home home;
+    ASSERT_TRUE (home.started);
+    { Window recordVersionOne (home); }
+
+    auto catalogue = home.catalogue();
+    StoreFiles::findNamed (catalogue.get(), "Bright Corners")->setAttribute ("version", "2");
+    const auto catalogueText = catalogue->toString();
+
+    // Without a connection the run fails: the update is still offered.
+    juce::StreamingSocket closed;
+    ASSERT_TRUE (closed.createListener (0, "127.0.0.1"));
+    const auto refused = "http://127.0.0.1:" + juce::String (closed.getBoundPort());
+    closed.close();
+    ServiceSettings::set ({ { ServiceSettings::makerSite, refused } });
+
+    {
+        Window w (home, {}, juce::parseXML (catalogueText));
+        auto& row = w.row ("Bright Corners");
+        ASSERT_EQ (row.getStatus(), updateAvailable);
+        EXPECT_EQ (row.primaryButton.text.current, "Update (0 mb)");
+        row.buttonClicked (&row.primaryButton);
+        ASSERT_TRUE (runUntil ([&] { return w.idle ("Bright Corners"); }, 60000));
+        ASSERT_EQ (openAlerts().size(), 1u);
+        EXPECT_EQ (openAlerts()[0].title, "There appears to be a problem connecting to the internet");
+        dismissAlerts();
+        EXPECT_EQ (row.getStatus(), updateAvailable);
+    }
+
+    ServiceSettings::set ({ { ServiceSettings::makerSite, home.server.getBaseUrl() } });
+    Window w (home, {}, juce::parseXML (catalogueText));
+    auto& row = w.row ("Bright Corners");
+    row.buttonClicked (&row.primaryButton);
+    ASSERT_TRUE (runUntil ([&] { return w.idle ("Bright Corners"); }, 60000));
+    EXPECT_TRUE (openAlerts().empty());
+    EXPECT_EQ (row.getStatus(), installed);
+    EXPECT_EQ (StoreFiles::findNamed (juce::parseXML (RecordStore::getLocalDownloadRecordFile()).get(), "Bright Corners")
+                   ->getStringAttribute ("version"), "2");
+}

@@ -1,0 +1,282 @@
+#include "online/PackDownloader.h"
+#include "online/PackInstaller.h"
+#include "online/OnlineRig.h"
+
+using namespace OnlineRig;
+
+namespace
+{
+    /** One pack's record and downloader over the served catalogue. */
+    struct Pack
+    {
+        Pack (Home& home, const juce::String& name)
+            : catalogue (home.catalogue()),
+              store (RecordStore::open()),
+              record (*store, *StoreFiles::findNamed (catalogue.get(), name)),
+              downloader (record, catalogue->getChildElement (0))
+        {
+            record.setUp();
+            downloader.buildItemList();
+        }
+
+        int run()
+        {
+            downloader.start();
+            downloader.waitForThreadToExit (60000);
+            return downloader.endState;
+        }
+
+        std::unique_ptr<juce::XmlElement> catalogue;
+        std::unique_ptr<RecordStore> store;
+        PackRecord record;
+        PackDownloader downloader;
+    };
+
+    juce::MemoryBlock zipOf (std::initializer_list<std::pair<juce::String, juce::MemoryBlock>> entries)
+    {
+        juce::ZipFile::Builder builder;
+
+        for (const auto& [name, data] : entries)
+            builder.addEntry (new juce::MemoryInputStream (data, true), 9, name, juce::Time());
+
+        juce::MemoryOutputStream out;
+        builder.writeToStream (out, nullptr);
+        return out.getMemoryBlock();
+    }
+
+    juce::MemoryBlock bytes (const juce::String& text)
+    {
+        return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+    }
+
+    /** Marks the first central-directory entry as a symbolic link. */
+    juce::MemoryBlock withSymlinkEntry (juce::MemoryBlock zip)
+    {
+        auto* data = static_cast<juce::uint8*> (zip.getData());
+
+        for (size_t i = 0; i + 46 < zip.getSize(); ++i)
+            if (data[i] == 0x50 && data[i + 1] == 0x4b && data[i + 2] == 0x01 && data[i + 3] == 0x02)
+            {
+                const juce::uint32 link = 0xA1FF0000u;
+                std::memcpy (data + i + 38, &link, 4);
+                break;
+            }
+
+        return zip;
+    }
+
+    const juce::String nightDriveMaster ("/packs/Challenges/Night Drive/Master.zip");
+}
+
+TEST (PackDownloader, AddressesUseTheReplacersOnlyInTheArchiveFormAndV2ForTheCoreCourse)
+{
+    InstallItem item;
+    item.name = "02 Night Drive, Slow Echo";
+    item.path = "Challenges/The Orlimar/23 Echo Space";
+
+    const auto archive = juce::parseXML (R"(<primary prefix="https://c.example/packs/" spaceReplacer="%20" commaReplacer="%2C"/>)");
+    const auto api = juce::parseXML (R"(<backup type="retrieveFromAPI" url="https://c.example/get.php"/>)");
+
+    EXPECT_EQ (PackDownloader::onlinePathFor (item), "Challenges/V2/The Orlimar/23 Echo Space");
+    EXPECT_EQ (PackDownloader::addressFor (*archive, item).url.toString (true),
+               "https://c.example/packs/Challenges/V2/The%20Orlimar/23%20Echo%20Space/02%20Night%20Drive%2C%20Slow%20Echo.zip");
+    EXPECT_FALSE (PackDownloader::addressFor (*archive, item).post);
+
+    const auto query = PackDownloader::addressFor (*api, item);
+    EXPECT_TRUE (query.post);
+    EXPECT_EQ (query.url.getParameterValues()[1], "02 Night Drive, Slow Echo");
+    EXPECT_EQ (query.url.getParameterValues()[0], "Challenges/V2/The Orlimar/23 Echo Space");
+
+    item.path = "Challenges/Theory";    // no "Orlimar": no V2
+    item.onlinePath = "Packs/The Extra";
+    EXPECT_EQ (PackDownloader::onlinePathFor (item), "Packs/The Extra");
+}
+
+TEST (PackDownloader, APackWhoseItemsAreAllInstalledAsksForNothing)
+{
+    Home home;
+    ASSERT_TRUE (home.started);
+    Pack core (home, PackRecord::corePack);
+
+    EXPECT_EQ (core.run(), PackDownloader::finished);
+    EXPECT_EQ (home.server.countRequests ("/packs/"), 0);
+    EXPECT_EQ (home.server.countRequests ("/scripts/"), 0);
+    EXPECT_TRUE (Folders::userDocuments().getChildFile ("Kelvora/Log.txt").loadFileAsString().contains ("already installed"));
+}
+
+TEST (PackDownloader, InstallsEveryItemAndRecordsIt)
+{
+    Home home;
+    ASSERT_TRUE (home.started);
+    Pack night (home, "Night Drive");
+
+    EXPECT_EQ (night.run(), PackDownloader::finished);
+    EXPECT_EQ (night.record.computeStatus(), installed);
+    EXPECT_TRUE (home.shared ("Challenges/Night Drive/Master.xml").existsAsFile());
+    EXPECT_TRUE (home.shared ("Demonstrations/Night Drive/Launch.mp4").existsAsFile());
+    EXPECT_TRUE (home.shared ("Challenges/The Orlimar/23 Echo Space/02 Night Drive, Slow Echo/Index.xml").existsAsFile());
+    EXPECT_EQ (home.shared ("Challenges/Night Drive/Master.xml").loadFileAsString(),
+               juce::File (KELVORA_SOURCE_CONTENT_DIR "/online/Challenges/Night Drive/Master.xml").loadFileAsString());
+    EXPECT_EQ (home.server.countRequests ("/"), 1 + 4);   // the probe, then one archive per item
+    EXPECT_TRUE (home.shared().findChildFiles (juce::File::findDirectories, false, ".kelvora-staging*").isEmpty());
+}
+
+TEST (PackDownloader, AFailingPrimaryServerMovesEveryLaterItemToTheBackup)
+{
+    Home home;
+    ASSERT_TRUE (home.started);
+    ContentServer::Switch broken;
+    broken.status = 500;
+    home.server.setSwitch (nightDriveMaster, broken);
+    Pack night (home, "Night Drive");
+
+    EXPECT_EQ (night.run(), PackDownloader::finished);
+    EXPECT_EQ (night.record.computeStatus(), installed);
+    EXPECT_EQ (home.server.countRequests ("/packs/"), 1);
+    EXPECT_EQ (home.server.countRequests ("/scripts/app/packRetriever.php"), 4);
+}
+
+TEST (PackDownloader, AnItemThatFailsFromBothServersEndsWithMissingButTheRestIsInstalled)
+{
+    Home home;
+    ASSERT_TRUE (home.started);
+    ContentServer::Switch broken;
+    broken.status = 500;
+    home.server.setSwitch (nightDriveMaster, broken);
+    home.server.setSwitch ("/scripts/app/packRetriever.php", broken);
+    home.server.setSwitch ("/packs/Demonstrations/Night Drive/Launch.zip", broken);
+    Pack night (home, "Night Drive");
+
+    EXPECT_EQ (night.run(), PackDownloader::finishedWithMissing);
+    EXPECT_EQ (night.record.computeStatus(), notInstalled);   // nothing recorded: every item failed twice
+
+    home.server.clearSwitches();
+    home.server.setSwitch (nightDriveMaster, broken);
+    Pack again (home, "Night Drive");
+    EXPECT_EQ (again.run(), PackDownloader::finished);         // a new row starts from the primary again
+    EXPECT_EQ (again.record.computeStatus(), installed);
+}
+
+TEST (PackDownloader, HostileDownloadsChangeNothingOutsideThePacksFolders)
+{
+    Home home;
+    ASSERT_TRUE (home.started);
+
+    juce::MemoryBlock tenMegabytesOfZeros;
+    tenMegabytesOfZeros.setSize (10 * 1024 * 1024, true);
+    juce::MemoryBlock manyEntries;
+    {
+        juce::ZipFile::Builder builder;
+        for (int i = 0; i < 20000; ++i)
+            builder.addEntry (new juce::MemoryInputStream (bytes ("x"), true), 0, "Master/" + juce::String (i), juce::Time());
+        juce::MemoryOutputStream out;
+        builder.writeToStream (out, nullptr);
+        manyEntries = out.getMemoryBlock();
+    }
+
+    struct Case { const char* name; std::function<void (ContentServer&)> arrange; };
+    const Case cases[] = {
+        { "parent path", [] (ContentServer& s) { ContentServer::Switch c; c.replaceBody = true;
+              c.replacement = zipOf ({ { "../x", bytes ("evil") } }); s.setSwitch (nightDriveMaster, c); } },
+        { "absolute path", [] (ContentServer& s) { ContentServer::Switch c; c.replaceBody = true;
+              c.replacement = zipOf ({ { "/x", bytes ("evil") } }); s.setSwitch (nightDriveMaster, c); } },
+        { "symbolic link", [] (ContentServer& s) { ContentServer::Switch c; c.replaceBody = true;
+              c.replacement = withSymlinkEntry (zipOf ({ { "Master.xml", bytes ("/etc/passwd") } })); s.setSwitch (nightDriveMaster, c); } },
+        { "zip bomb", [&] (ContentServer& s) { ContentServer::Switch c; c.replaceBody = true;
+              c.replacement = zipOf ({ { "Master.xml", tenMegabytesOfZeros } }); s.setSwitch (nightDriveMaster, c); } },
+        { "20,000 entries", [&] (ContentServer& s) { ContentServer::Switch c; c.replaceBody = true;
+              c.replacement = manyEntries; s.setSwitch (nightDriveMaster, c); } },
+        { "short body", [] (ContentServer& s) { ContentServer::Switch c; c.body = ContentServer::Body::shorterThanItsLength;
+              s.setSwitch (nightDriveMaster, c); } },
+        { "wrong sha256", [] (ContentServer& s) { ContentServer::Switch c; c.replaceBody = true;
+              c.replacement = zipOf ({ { "Master.xml", bytes ("<master/>") } }); s.setSwitch (nightDriveMaster, c); } },
+    };
+
+    // A file already in the item's folder, which a failed install must leave as it was.
+    home.shared ("Challenges/Night Drive").createDirectory();
+    ASSERT_TRUE (home.shared ("Challenges/Night Drive/notes.txt").replaceWithText ("previous"));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        home.server.clearSwitches();
+        c.arrange (home.server);
+
+        // The backup must not rescue the item: it fails the same way there.
+        ContentServer::Switch backupBroken;
+        backupBroken.status = 500;
+        home.server.setSwitch ("/scripts/app/packRetriever.php", backupBroken);
+
+        Pack night (home, "Night Drive");
+        const auto afterSetUp = listing (home.root());
+
+        EXPECT_EQ (night.run(), PackDownloader::finishedWithMissing);
+        EXPECT_EQ (home.shared ("Challenges/Night Drive/notes.txt").loadFileAsString(), "previous");
+        EXPECT_FALSE (home.shared ("Challenges/Night Drive/Master.xml").exists());
+        EXPECT_FALSE (home.root().getChildFile ("x").exists());
+        EXPECT_FALSE (home.shared ("../x").exists());
+        EXPECT_FALSE (juce::File ("/x").exists());
+
+        // Only the log and the record change; the other items went to the backup and failed too.
+        for (const auto& line : listing (home.root()))
+            if (! afterSetUp.contains (line))
+                EXPECT_TRUE (line.startsWith ("documents/Kelvora")
+                             || line.startsWith ("shared/Application Support/Kelvora/localDownloadRecord.xml"))
+                    << line;
+
+        for (const auto& line : afterSetUp)
+            EXPECT_TRUE (listing (home.root()).contains (line) || line.startsWith ("documents/Kelvora")
+                         || line.startsWith ("shared/Application Support/Kelvora/localDownloadRecord.xml"))
+                << line;
+    }
+}
+
+TEST (PackDownloader, ACataloguePathOutsideThePacksFoldersIsRefused)
+{
+    Home home;
+    ASSERT_TRUE (home.started);
+    auto catalogue = home.catalogue();
+    auto* night = StoreFiles::findNamed (catalogue.get(), "Night Drive");
+    night->getChildElement (0)->setAttribute ("path", "Challenges/../../../escaped");
+    night->getChildElement (1)->setAttribute ("dir", "root");
+
+    auto store = RecordStore::open();
+    PackRecord record (*store, *night);
+    record.setUp();
+    PackDownloader downloader (record, catalogue->getChildElement (0));
+    downloader.buildItemList();
+    const auto before = listing (home.root().getParentDirectory());
+
+    downloader.start();
+    downloader.waitForThreadToExit (60000);
+
+    EXPECT_EQ (downloader.endState, PackDownloader::finishedWithMissing);
+    EXPECT_FALSE (home.root().getChildFile ("shared/Application Support/escaped").exists());
+    EXPECT_FALSE (home.root().getChildFile ("escaped").exists());
+
+    // Removal refuses the same paths and an unknown token.
+    juce::StringArray refused;
+    const auto targets = record.planRemoval (refused);
+    for (const auto& target : targets)
+        EXPECT_TRUE (target.isAChildOf (home.shared())) << target.getFullPathName();
+    EXPECT_EQ (refused.size(), 2) << refused.joinIntoString (", ");
+}
+
+TEST (PackDownloader, APauseDuringAnEndlessBodyEndsTheThread)
+{
+    Home home;
+    ASSERT_TRUE (home.started);
+    ContentServer::Switch endless;
+    endless.body = ContentServer::Body::endless;
+    home.server.setSwitch (nightDriveMaster, endless);
+    Pack night (home, "Night Drive");
+
+    night.downloader.start();
+    ASSERT_TRUE (runUntil ([&] { return night.downloader.transferBytesRead.load() > 100000; }));
+
+    night.downloader.cancel();
+    EXPECT_TRUE (night.downloader.waitForThreadToExit (5000));
+    EXPECT_EQ (night.downloader.endState, PackDownloader::finished);
+    EXPECT_FALSE (home.shared ("Challenges/Night Drive/Master.xml").exists());
+    EXPECT_TRUE (home.shared().findChildFiles (juce::File::findDirectories, false, ".kelvora-staging*").isEmpty());
+}

@@ -1,0 +1,375 @@
+#include "ContentServer.h"
+#include "online/PackDownloader.h"
+
+#include <juce_cryptography/juce_cryptography.h>
+
+namespace
+{
+    juce::String reason (int status)
+    {
+        switch (status)
+        {
+            case 200: return "OK";
+            case 404: return "Not Found";
+            case 500: return "Internal Server Error";
+            default:  return "Status";
+        }
+    }
+
+    juce::StringPairArray formFields (const juce::String& body)
+    {
+        juce::StringPairArray fields;
+
+        for (const auto& pair : juce::StringArray::fromTokens (body, "&", {}))
+            fields.set (juce::URL::removeEscapeChars (pair.upToFirstOccurrenceOf ("=", false, false).replace ("+", " ")),
+                        juce::URL::removeEscapeChars (pair.fromFirstOccurrenceOf ("=", false, false).replace ("+", " ")));
+
+        return fields;
+    }
+
+    /** Reads one request's head and body; false when the client sent nothing usable. */
+    bool readRequest (juce::StreamingSocket& socket, ContentServer::Request& request)
+    {
+        juce::MemoryBlock head;
+        char c = 0;
+
+        while (! head.toString().endsWith ("\r\n\r\n"))
+        {
+            if (head.getSize() > 65536 || socket.waitUntilReady (true, 5000) != 1 || socket.read (&c, 1, true) != 1)
+                return false;
+
+            head.append (&c, 1);
+        }
+
+        auto lines = juce::StringArray::fromLines (head.toString().trim());
+        const auto requestLine = juce::StringArray::fromTokens (lines[0], " ", {});
+        request.method = requestLine[0];
+        const auto target = requestLine[1];
+        request.path = juce::URL::removeEscapeChars (target.upToFirstOccurrenceOf ("?", false, false));
+        request.query = target.fromFirstOccurrenceOf ("?", false, false);
+
+        for (int i = 1; i < lines.size(); ++i)
+            request.headers.set (lines[i].upToFirstOccurrenceOf (":", false, false).trim().toLowerCase(),
+                                 lines[i].fromFirstOccurrenceOf (":", false, false).trim());
+
+        auto length = request.headers["content-length"].getLargeIntValue();
+
+        if (length > 64 * 1024 * 1024)
+            return false;
+
+        if (request.headers["expect"].equalsIgnoreCase ("100-continue"))
+            socket.write ("HTTP/1.1 100 Continue\r\n\r\n", 25);
+
+        request.body.setSize ((size_t) length);
+
+        return length == 0 || socket.read (request.body.getData(), (int) length, true) == (int) length;
+    }
+
+    bool send (juce::StreamingSocket& socket, const void* data, size_t size)
+    {
+        return size == 0 || socket.write (data, (int) size) == (int) size;
+    }
+}
+
+ContentServer::ContentServer (const juce::File& contentFolder) : content (contentFolder)
+{
+}
+
+ContentServer::~ContentServer()
+{
+    stop();
+}
+
+bool ContentServer::start (int wantedPort)
+{
+    catalogueTemplate = content.getChildFile ("online/downloadAll.xml").loadFileAsString();
+
+    if (catalogueTemplate.isEmpty() || ! listener.createListener (wantedPort, "127.0.0.1"))
+        return false;
+
+    port = listener.getBoundPort();
+    catalogue = juce::parseXML (catalogueTemplate.replace ("{BASE}", getBaseUrl()));
+
+    if (catalogue == nullptr || ! buildArchives())
+    {
+        listener.close();
+        return false;
+    }
+
+    running = true;
+    acceptThread = std::thread ([this] { acceptLoop(); });
+    return true;
+}
+
+void ContentServer::stop()
+{
+    if (! running.exchange (false))
+        return;
+
+    listener.close();
+
+    if (acceptThread.joinable())
+        acceptThread.join();
+
+    std::vector<std::thread> open;
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        open.swap (connections);
+    }
+
+    for (auto& connection : open)
+        connection.join();
+}
+
+bool ContentServer::buildArchives()
+{
+    for (auto* pack : catalogue->getChildIterator())
+    {
+        if (pack == catalogue->getFirstChildElement())
+            continue;
+
+        for (auto* group : pack->getChildIterator())
+        {
+            for (auto* item : group->getChildIterator())
+            {
+                InstallItem installItem;
+                installItem.name = item->getStringAttribute ("name");
+                installItem.path = group->getStringAttribute ("path");
+                installItem.onlinePath = group->getStringAttribute ("onlinePath");
+
+                auto leaf = installItem.name;
+
+                if (item->getStringAttribute ("fileExtension").isNotEmpty())
+                    leaf << "." << item->getStringAttribute ("fileExtension");
+
+                const auto relative = juce::StringArray { installItem.path, item->getStringAttribute ("makeDir"), leaf };
+                juce::String joined;
+
+                for (const auto& part : relative)
+                    if (part.isNotEmpty())
+                        joined << (joined.isEmpty() ? "" : "/") << part;
+
+                auto source = content.getChildFile ("online").getChildFile (joined);
+
+                if (! source.exists())
+                    source = content.getChildFile ("shared").getChildFile (joined);
+
+                if (! source.exists())
+                    return false;
+
+                juce::ZipFile::Builder builder;
+
+                if (source.isDirectory())
+                {
+                    juce::Array<juce::File> files;
+
+                    for (const auto& entry : juce::RangedDirectoryIterator (source, true, "*", juce::File::findFiles))
+                        files.add (entry.getFile());
+
+                    files.sort();
+
+                    for (const auto& file : files)
+                        builder.addFile (file, 6, leaf + "/" + file.getRelativePathFrom (source));
+                }
+                else
+                {
+                    builder.addFile (source, 6, leaf);
+                }
+
+                juce::MemoryOutputStream zip;
+                builder.writeToStream (zip, nullptr);
+                const auto key = PackDownloader::onlinePathFor (installItem) + "/" + installItem.name;
+                archives[key] = zip.getMemoryBlock();
+                item->setAttribute ("sha256", juce::SHA256 (archives[key]).toHexString());
+            }
+        }
+    }
+
+    return true;
+}
+
+juce::String ContentServer::getCatalogue() const
+{
+    return catalogue != nullptr ? catalogue->toString() : juce::String();
+}
+
+const juce::MemoryBlock* ContentServer::findArchive (const juce::String& onlinePath, const juce::String& itemName) const
+{
+    const auto found = archives.find (onlinePath + "/" + itemName);
+    return found != archives.end() ? &found->second : nullptr;
+}
+
+//==============================================================================
+std::vector<ContentServer::Request> ContentServer::getRequests() const
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return requests;
+}
+
+void ContentServer::clearRequests()
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    requests.clear();
+}
+
+int ContentServer::countRequests (const juce::String& pathPrefix) const
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    int count = 0;
+
+    for (const auto& request : requests)
+        if (request.path.startsWith (pathPrefix))
+            ++count;
+
+    return count;
+}
+
+void ContentServer::setSwitch (const juce::String& path, const Switch& change)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    switches[path] = change;
+}
+
+void ContentServer::clearSwitches()
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    switches.clear();
+}
+
+//==============================================================================
+void ContentServer::acceptLoop()
+{
+    while (running)
+    {
+        std::unique_ptr<juce::StreamingSocket> client (listener.waitForNextConnection());
+
+        if (client == nullptr || ! running)
+            continue;
+
+        const std::lock_guard<std::mutex> sl (lock);
+        connections.emplace_back ([this, c = client.release()] { serve (std::unique_ptr<juce::StreamingSocket> (c)); });
+    }
+}
+
+ContentServer::Reply ContentServer::route (const Request& request) const
+{
+    Reply reply;
+    const auto& path = request.path;
+
+    const auto archive = [&] (const juce::MemoryBlock* found)
+    {
+        if (found == nullptr)
+            reply.status = 404;
+        else
+            reply.body = *found;
+
+        reply.contentType = "application/zip";
+    };
+
+    if (path == "/")
+    {
+        reply.body.append ("Kelvora content server", 22);
+        reply.contentType = "text/plain";
+    }
+    else if (path == "/scripts/app/infoRetriever3.php" && request.method == "POST")
+    {
+        const auto text = formFields (request.bodyText())["filePrefix"] == "downloadAll" ? getCatalogue()
+                                                                                          : juce::String ("error");
+        reply.body.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        reply.contentType = "text/xml";
+    }
+    else if (path.startsWith ("/packs/") && path.endsWith (".zip"))
+    {
+        const auto key = path.substring (7).dropLastCharacters (4);
+        archive (findArchive (key.upToLastOccurrenceOf ("/", false, false), key.fromLastOccurrenceOf ("/", false, false)));
+    }
+    else if (path == "/scripts/app/packRetriever.php" && request.method == "POST")
+    {
+        const auto fields = formFields (request.bodyText());
+        archive (findArchive (fields["path"], fields["installItem"]));
+    }
+    else if (path.startsWith ("/api/v1/webhooks/") && request.method == "POST")
+    {
+        reply.body.append ("ok", 2);
+        reply.contentType = "text/plain";
+    }
+    else
+    {
+        reply.status = 404;
+    }
+
+    return reply;
+}
+
+void ContentServer::serve (std::unique_ptr<juce::StreamingSocket> client)
+{
+    Request request;
+
+    if (! readRequest (*client, request))
+        return;
+
+    Switch change;
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        requests.push_back (request);
+
+        if (auto found = switches.find (request.path); found != switches.end())
+            change = found->second;
+    }
+
+    auto reply = route (request);
+
+    if (change.status != 0)
+        reply.status = change.status;
+
+    if (change.replaceBody)
+        reply.body = change.replacement;
+
+    juce::String head;
+    head << "HTTP/1.1 " << reply.status << " " << reason (reply.status) << "\r\n"
+         << "Content-Type: " << reply.contentType << "\r\n"
+         << "Connection: close\r\n";
+
+    if (change.body != Body::endless)
+        head << "Content-Length: " << (juce::int64) reply.body.getSize() << "\r\n";
+
+    head << "\r\n";
+
+    if (! send (*client, head.toRawUTF8(), head.getNumBytesAsUTF8()))
+        return;
+
+    const auto* data = static_cast<const char*> (reply.body.getData());
+
+    switch (change.body)
+    {
+        case Body::normal:
+            send (*client, data, reply.body.getSize());
+            break;
+
+        case Body::shorterThanItsLength:
+            send (*client, data, reply.body.getSize() / 2);
+            break;
+
+        case Body::slow:
+            for (size_t sent = 0; sent < reply.body.getSize() && running; sent += 1024)
+            {
+                if (! send (*client, data + sent, juce::jmin<size_t> (1024, reply.body.getSize() - sent)))
+                    break;
+
+                juce::Thread::sleep (50);
+            }
+            break;
+
+        case Body::endless:
+        {
+            const juce::HeapBlock<char> zeros (16384, true);
+
+            while (running && send (*client, zeros, 16384))
+                juce::Thread::sleep (5);
+
+            break;
+        }
+    }
+
+    client->close();
+}
