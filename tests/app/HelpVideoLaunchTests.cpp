@@ -39,6 +39,8 @@ namespace
             TranslationUtility::currentLanguage = "English";
 
             auto helpVideos = stores.shared ("Application Support/Kelvora/Help Videos");
+            // The program installs the core pack's folder before it opens the window.
+            stores.shared ("Application Support/Kelvora/Challenges/The Orlimar").createDirectory();
 
             for (const auto& folder : shippedHelpVideos.findChildFiles (juce::File::findDirectories, false))
                 if (! leftOut.contains (folder.getFileName()))

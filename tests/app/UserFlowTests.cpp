@@ -1,6 +1,7 @@
 // Which learner the program runs: start-ups from every state of the settings, the
 // first run through language, name and consent, loading chosen files (good, foreign
 // and hostile), creating users and where their files go, and the set-up's rules.
+#include "app/DemoContent.h"
 #include "app/MainWindow.h"
 #include "controls/FileChoosers.h"
 #include "controls/MyAlertWindow.h"
@@ -10,6 +11,7 @@
 #include "support/DemoUser.h"
 #include "support/TemporaryFolder.h"
 #include "users/TranslationUtility.h"
+#include "video/VLCComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -122,8 +124,10 @@ namespace
                                  juce::File (Folders::sharedDataFolder()) })
                 folder.deleteRecursively();
 
-            TopComponent::coreMasterFile().getParentDirectory().createDirectory();
-            DemoUser::courseMaster().copyFileTo (TopComponent::coreMasterFile());
+            // As the program does before its window opens: the bundled course and videos.
+            DemoContent::installMissing (juce::File (KELVORA_SOURCE_CONTENT_DIR).getChildFile ("shared"),
+                                         juce::File (Folders::sharedDataFolder()));
+            VLCComponent::extraArguments = { "--aout=dummy" };
 
             usersMasterXml = nullptr;
             usersMasterPath = {};

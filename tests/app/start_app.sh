@@ -4,14 +4,15 @@
 #   start_app fresh    a first run: nothing there, and no window to wait for
 #   (needs $app and $xwindow)
 
-# Settings naming a learner made from the demo course, usage information refused.
+# Settings naming a learner made from the demo course who has seen the "What's New"
+# video, usage information refused.
 seed_learner() {
     local master learner settings
     master="$(dirname "$app")/content/shared/Challenges/The Orlimar/Master.xml"
     learner="$KELVORA_DOCUMENTS_DIR/Kelvora/Tester.syn"
     settings="$KELVORA_APPDATA_DIR/Application Support/Kelvora/UsersMaster2.xml"
     mkdir -p "$(dirname "$learner")" "$(dirname "$settings")"
-    { echo '<props username="Tester" currentSection="The Orlimar">'; grep -v '^<?xml' "$master"; echo '</props>'; } > "$learner"
+    { echo '<props username="Tester" currentSection="The Orlimar" migrationVidWatched="true">'; grep -v '^<?xml' "$master"; echo '</props>'; } > "$learner"
     printf '<users analyticsOK="false" firstChosenLanguage="English" lastUser="%s"/>\n' "$learner" > "$settings"
 }
 
