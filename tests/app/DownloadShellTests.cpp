@@ -4,6 +4,7 @@
 #include "navigation/LessonPackBox.h"
 #include "online/DownloadComponent.h"
 #include "online/OnlineRig.h"
+#include "support/DemoUser.h"
 #include "users/TranslationUtility.h"
 
 using namespace OnlineRig;
@@ -23,7 +24,9 @@ namespace
             runFor (100);
 
             auto& stats = *top().userStats;
-            stats.userXml = juce::parseXML ("<props><master/></props>");
+            // A learner of the demo course, as the first run makes one.
+            stats.userXml = std::make_unique<juce::XmlElement> ("props");
+            stats.userXml->addChildElement (juce::parseXML (DemoUser::courseMaster()).release());
             stats.userXml->setAttribute ("currentSection", currentPack);
         }
 
@@ -108,6 +111,7 @@ TEST (DownloadShell, ARequestedPackDownloadsAndOpensWhenTheWindowCloses)
 
     shell.downloads()->buttonClicked (&shell.downloads()->closeButton);
     ASSERT_TRUE (runUntil ([&] { return shell.top().downloadWindow == nullptr; }, 2000));
+    EXPECT_TRUE (runUntil ([&] { return shell.currentPack() == "Night Drive"; }, 3000)) << shell.currentPack();
     EXPECT_TRUE (shell.top().lessonPackBox->packNames.contains ("Night Drive"));
     EXPECT_EQ (packToOpenAfterDownload, "");
 }
