@@ -201,9 +201,14 @@ namespace
         std::unique_ptr<MainWindow> window;
     };
 
+    /** A learner of the demo course who has seen the "What's New" video, so no video
+        plays over the flows these tests drive. */
     juce::File makeUser (const juce::File& file, const juce::String& name = "Ada")
     {
         EXPECT_TRUE (DemoUser::writeNewUserFile (file, name));
+        const auto text = file.loadFileAsString();
+        EXPECT_TRUE (text.contains ("<props "));
+        EXPECT_TRUE (file.replaceWithText (text.replaceFirstOccurrenceOf ("<props ", "<props migrationVidWatched=\"true\" ")));
         return file;
     }
 }
