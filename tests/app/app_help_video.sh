@@ -12,11 +12,9 @@ set -u
 app=$1 xwindow=$2
 
 if [ -z "${DISPLAY:-}" ]; then echo "no DISPLAY: skipped"; exit 77; fi
-if ! pactl info >/dev/null 2>&1 || ! pactl list short sinks | grep -q "^[0-9]*\s*out\s"; then
-    echo "no PulseAudio sink named out: skipped"; exit 77
-fi
 
 . "$(dirname "$0")/start_app.sh"
+require_audio_sink
 start_app
 
 rate=44100

@@ -16,6 +16,13 @@ seed_learner() {
     printf '<users analyticsOK="false" firstChosenLanguage="English" lastUser="%s"/>\n' "$learner" > "$settings"
 }
 
+# Skips the test (exit 77) unless the PulseAudio null sink "out" the test command sets up is there.
+require_audio_sink() {
+    if ! pactl info >/dev/null 2>&1 || ! pactl list short sinks | grep -q "^[0-9]*\s*out\s"; then
+        echo "no PulseAudio sink named out: skipped"; exit 77
+    fi
+}
+
 start_app() {
     tmp=$(mktemp -d)
     pid=""
