@@ -2,6 +2,7 @@
 
 #include "challenge/ChallengeCovers.h"
 #include "challenge/ChallengeFile.h"
+#include "challenge/ChallengeFinishPanel.h"
 #include "challenge/ChallengeHost.h"
 #include "controls/ButtonKelvora.h"
 #include "controls/HintComponent.h"
@@ -118,8 +119,13 @@ public:
 
     bool isRandomizer() const noexcept      { return moduleType == randomizerModule; }
 
+    /** The lesson screen's results panel, which the finish step fills; none in a randomizer
+        challenge. Not owned. */
+    void setFinishPanel (ChallengeFinishPanel* panel) noexcept   { finishPanel = panel; }
+
     //==============================================================================
     ChallengeHost& topComponent;
+    ChallengeFinishPanel* finishPanel = nullptr;
     std::unique_ptr<SynthHostComponent> synthHost;
     std::unique_ptr<juce::AudioTransportSource> responsePlayer;
     std::unique_ptr<juce::AudioFormatReaderSource> responseReader;

@@ -36,6 +36,9 @@ public:
     virtual float getHeaderScoreStars() = 0;
     virtual void resetScoreDisplay() = 0;
 
+    /** Shows a finished challenge's stars in the header (and clears the patch stars). */
+    virtual void setScoreDisplay (float stars) = 0;
+
     /** The three patch stars after a submit (filled up to ShellGlobals::headerPatchStars). */
     virtual void setSubmittedDisplay (bool shown) = 0;
 

@@ -92,6 +92,7 @@ namespace ChallengeRig
         juce::String getChallengesFolder() override                    { return challengesFolder; }
         float getHeaderScoreStars() override                           { return headerScoreStars; }
         void resetScoreDisplay() override                              { headerScoreStars = -1.0f; ++scoreResets; }
+        void setScoreDisplay (float stars) override                    { headerScoreStars = stars; }
         void setSubmittedDisplay (bool shown) override                 { submittedDisplay = shown; }
         void showPatchResult (int stars) override                      { patchResult = stars; }
         void clearPatchResult() override                               { patchResult = -1; }

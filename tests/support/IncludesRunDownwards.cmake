@@ -18,7 +18,9 @@ set(floor_patch 2)
 set(floor_users 2)
 set(floor_platform 1)
 set(floor_resources 1)
-set(same_floor_allowed "randomizer->controls")
+# A lesson screen is built of the challenge tab and the video player, neither of which
+# knows the lesson screen.
+set(same_floor_allowed "randomizer->controls" "lessons->challenge" "lessons->video")
 
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
 set(faults "")
