@@ -6,7 +6,7 @@
 //   xwindow click <name> <x> <y>     focuses it (unless it has the focus) and clicks the left
 //                                    button at x, y inside it
 //   xwindow type  <name> <text>      focuses it and types the text (letters, digits, blanks)
-//   xwindow geometry <name>          prints its width and height
+//   xwindow geometry <name>          prints its width, height and its top-left corner on the screen
 //   xwindow prepare                  creates the window-manager atoms a bare X server lacks
 //
 // A <name> of the form untitled:<class> finds a mapped window without a title whose
@@ -214,7 +214,10 @@ int main (int argc, char** argv)
     {
         XWindowAttributes attributes;
         XGetWindowAttributes (display, window, &attributes);
-        std::printf ("%d %d\n", attributes.width, attributes.height);
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
+        std::printf ("%d %d %d %d\n", attributes.width, attributes.height, x, y);
         XCloseDisplay (display);
         return 0;
     }
