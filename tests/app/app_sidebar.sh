@@ -148,11 +148,5 @@ in_file "$learner" '<level name="All"' && fail "the single group is still there"
 sleep 1
 shot sidebar-9-remakes-decade
 
-for _ in $(seq 30); do
-    "$xwindow" close Kelvora 1 >/dev/null 2>&1
-    for _ in $(seq 10); do kill -0 "$pid" 2>/dev/null || break 2; sleep 0.1; done
-done
-kill -0 "$pid" 2>/dev/null && fail "the app did not quit"
-wait "$pid"; status=$?; pid=""
-[ "$status" -eq 0 ] || fail "exit status $status"
+close_app || fail "$closed"
 exit 0
