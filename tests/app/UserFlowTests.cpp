@@ -556,14 +556,14 @@ TEST (UserFlow, ANewUserThatCannotBeMadeIsReportedAndNothingIsRecorded)
     // What stands in the way: a core course without its first lesson (the master
     // missing, empty, of another pack, without lessons, not XML), or a file where the
     // documents folder should be (then there is no start-up log either).
-    struct Case { const char* name; bool replaceMaster; const char* master; bool documentsFolderIsAFile; const char* title; };
+    struct Case { const char* name; const char* master; bool documentsFolderIsAFile; const char* title; };
     const Case cases[] = {
-        { "no master",                    true,  nullptr,     false, nullptr },
-        { "an empty master",              true,  "<master/>", false, nullptr },
-        { "another pack only",            true,  "<master><section name=\"Other\"><level><lesson/></level></section></master>", false, nullptr },
-        { "a first level without lessons", true, "<master><section name=\"The Orlimar\"><level name=\"1.\"/></section></master>", false, nullptr },
-        { "a master that is not XML",     true,  "<<<",       false, nullptr },
-        { "the documents folder a file",  false, nullptr,     true,  "A folder could not be created" },
+        { "no master",                     nullptr,     false, nullptr },
+        { "an empty master",               "<master/>", false, nullptr },
+        { "another pack only",             "<master><section name=\"Other\"><level><lesson/></level></section></master>", false, nullptr },
+        { "a first level without lessons", "<master><section name=\"The Orlimar\"><level name=\"1.\"/></section></master>", false, nullptr },
+        { "a master that is not XML",      "<<<",       false, nullptr },
+        { "the documents folder a file",   nullptr,     true,  "A folder could not be created" },
     };
 
     for (const auto& c : cases)
@@ -571,20 +571,19 @@ TEST (UserFlow, ANewUserThatCannotBeMadeIsReportedAndNothingIsRecorded)
         SCOPED_TRACE (c.name);
         Start start;
 
-        if (c.replaceMaster)
+        if (c.documentsFolderIsAFile)
+        {
+            documentsFolder().createDirectory();
+            ASSERT_TRUE (documentsFolder().deleteRecursively());
+            ASSERT_TRUE (documentsFolder().replaceWithText ("a file where the folder should be"));
+        }
+        else
         {
             TopComponent::coreMasterFile().deleteFile();
             if (c.master != nullptr)
             {
                 ASSERT_TRUE (TopComponent::coreMasterFile().replaceWithText (c.master));
             }
-        }
-
-        if (c.documentsFolderIsAFile)
-        {
-            documentsFolder().createDirectory();
-            ASSERT_TRUE (documentsFolder().deleteRecursively());
-            ASSERT_TRUE (documentsFolder().replaceWithText ("a file where the folder should be"));
         }
 
         Start::writeSettings ("analyticsOK=\"false\"");

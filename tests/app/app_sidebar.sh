@@ -29,9 +29,9 @@ shot() {
     fi
 }
 
-# Waits up to ten seconds (a loaded machine is slow) for a command to succeed.
+# Waits up to twenty seconds (a loaded machine is slow) for a command to succeed.
 wait_until() {
-    for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
+    for _ in $(seq 200); do "$@" && return 0; sleep 0.1; done
     return 1
 }
 
@@ -39,6 +39,7 @@ wait_until() {
 flat() { tr -s ' \n' ' ' < "$1" 2>/dev/null; }
 in_file() { flat "$1" | grep -q -F -- "$2"; }
 matches() { flat "$1" | grep -q -- "$2"; }
+# The controller logs "screen <type> shown" as each screen comes up (1 home, 3 quiz).
 shown() { grep -c "^screen $1 shown" "$log" 2>/dev/null || true; }
 # True once screen type $1 has been shown at least $2 times.
 shown_times() { [ "$(shown "$1")" -ge "$2" ]; }
@@ -72,12 +73,13 @@ click_yes() {
 }
 
 # Home is up once its screen is shown; the demo learner's sidebar starts closed.
-wait_until shown_times 1 1 || wait_until shown_times 1 1 || fail "the home screen did not show"
+wait_until shown_times 1 1 || fail "the home screen did not show"
 sleep 1
 shot sidebar-0-narrow
 measure 719
 
-# 1. A press on a level row of the narrow sidebar only widens it; the current level opens.
+# 1. A press on a level row of the narrow sidebar only widens it; the current level, the
+#    first, opens (its rows are pressed below).
 "$xwindow" click Kelvora "$(px '6 * s + 20 * s')" "$(px '24 + 83 * s + 14 * s')"
 wait_until in_file "$learner" 'sidebarIsVisible="true"' || fail "the narrow sidebar did not widen on a press"
 sleep 1
