@@ -21,7 +21,7 @@ log="$KELVORA_DOCUMENTS_DIR/Kelvora/StartupLog.txt"
 learner="$KELVORA_DOCUMENTS_DIR/Kelvora/Tester.syn"
 settings="$KELVORA_APPDATA_DIR/Application Support/Kelvora/UsersMaster2.xml"
 
-fail() { echo "$1"; cat "$log" 2>/dev/null | tail -40; cat "$tmp/out.log"; exit 1; }
+fail() { echo "$1"; tail -40 "$log" 2>/dev/null; cat "$tmp/out.log"; exit 1; }
 
 shot() {
     if [ -n "${KELVORA_SCREENSHOT_DIR:-}" ] && command -v import >/dev/null; then
@@ -29,11 +29,14 @@ shot() {
     fi
 }
 
-# Waits up to twenty seconds (a loaded machine is slow) for a command to succeed.
-wait_until() {
-    for _ in $(seq 200); do "$@" && return 0; sleep 0.1; done
+# Waits up to $1 seconds for the rest, a command, to succeed; `wait_until` twenty (a
+# loaded machine is slow).
+wait_for() {
+    local tenths=$(($1 * 10)); shift
+    for _ in $(seq "$tenths"); do "$@" && return 0; sleep 0.1; done
     return 1
 }
+wait_until() { wait_for 20 "$@"; }
 
 # The files are written indented, an element over several lines: read them as one line.
 flat() { tr -s ' \n' ' ' < "$1" 2>/dev/null; }
@@ -54,13 +57,30 @@ measure() {
 # A layout expression in units (s, W, H known) as a whole pixel number.
 px() { awk -v s="$s" -v W="$W" -v H="$H" "BEGIN { printf \"%d\", $1 }"; }
 
-# Clicks a point of the open pop-up menu, given as fractions of its height; the click
-# goes through the main window, which keeps the focus the menu needs.
+# Clicks the open pop-up menu a third of the way across, at a height given as an awk
+# expression of its height h and the scale s, leaving the focus where it is (a menu
+# closes when the focus moves).
 click_menu() {
-    local mw mh mx my kx ky
-    read -r mw mh mx my < <("$xwindow" geometry menu) || fail "no menu open"
-    read -r _ _ kx ky < <("$xwindow" geometry Kelvora)
-    "$xwindow" click Kelvora "$((mx - kx + mw / 3))" "$(awk -v y="$my" -v k="$ky" -v h="$mh" -v f="$1" 'BEGIN { printf "%d", y - k + f * h }')"
+    local mw mh
+    read -r mw mh _ < <("$xwindow" geometry menu) || return 1
+    "$xwindow" click-in menu "$((mw / 3))" "$(awk -v h="$mh" -v s="$s" "BEGIN { printf \"%d\", $1 }")"
+}
+
+# Opens a menu with a click at x, y in the window, takes screenshot $3, chooses the item
+# at height $4 (as click_menu) and waits for the rest, a command, to succeed. A click on
+# a busy machine can go unseen, as it would for a learner, who then tries again.
+choose() {
+    local x=$1 y=$2 name=$3 item=$4; shift 4
+    for _ in 1 2 3; do
+        # A menu left open closes with a click on the header's empty middle.
+        "$xwindow" wait menu 0 >/dev/null 2>&1 && "$xwindow" click Kelvora 700 45 && sleep 0.5
+        "$xwindow" click Kelvora "$x" "$y"
+        "$xwindow" wait menu 3 >/dev/null 2>&1 || continue
+        sleep 0.3
+        shot "$name"
+        click_menu "$item" && wait_for 10 "$@" && return 0
+    done
+    return 1
 }
 
 # The "Yes" of a confirmation: 500 units wide, its first button 212 units down (222 hits
@@ -71,6 +91,8 @@ click_yes() {
     read -r _ _ kx ky < <("$xwindow" geometry Kelvora)
     "$xwindow" click Kelvora "$((ax - kx + aw / 2))" "$((ay - ky + aw * 222 / 500))"
 }
+
+left_the_orlimar() { in_file "$learner" 'currentSection="Remakes"' || "$xwindow" wait untitled:Kelvora 0 >/dev/null 2>&1; }
 
 # Home is up once its screen is shown; the demo learner's sidebar starts closed.
 wait_until shown_times 1 1 || fail "the home screen did not show"
@@ -99,13 +121,10 @@ sleep 1.5
 in_file "$learner" 'currentLesson="Quiz 1"' && fail "a locked row became the current lesson"
 shot sidebar-2-locked-pressed
 
-# 3. Its row menu unlocks it: the menu button sits 15 units in from the row's right end.
-"$xwindow" click Kelvora "$((sx + rowWidth - $(px '15 * s')))" "$((quizY - row / 2 + $(px '14 * s')))"
-"$xwindow" wait menu 3 >/dev/null || fail "the row menu did not open"
-sleep 0.3
-shot sidebar-3-row-menu
-click_menu 0.5   # its one item, "Unlock Lesson"
-wait_until matches "$learner" 'name="Quiz 1"[^>]*ul="true"' || fail "\"Unlock Lesson\" did not unlock Quiz 1"
+# 3. Its row menu unlocks it: the menu button sits 15 units in from the row's right end;
+#    the menu's one item is "Unlock Lesson".
+choose "$((sx + rowWidth - $(px '15 * s')))" "$((quizY - row / 2 + $(px '14 * s')))" sidebar-3-row-menu '0.5 * h' \
+    matches "$learner" 'name="Quiz 1"[^>]*ul="true"' || fail "\"Unlock Lesson\" did not unlock Quiz 1"
 sleep 0.5
 
 # 4. Now a press opens the quiz, and the learner's file names it the current lesson.
@@ -116,17 +135,12 @@ in_file "$learner" 'currentLevel="1. Your Basic Sound"' || fail "the learner's f
 sleep 1
 shot sidebar-4-quiz
 
-# 5. "Remakes" in the pack box: the remakes come in one group "All" (the file keeps
-#    what the sidebar shows) under "Sort by:".
-"$xwindow" click Kelvora "$(px '12 * s + 60 * s')" "$(px '24 + 44 * s + 15 * s')"
-"$xwindow" wait menu 3 >/dev/null || fail "the pack menu did not open"
-sleep 0.3
-shot sidebar-5-pack-menu
-read -r _ menuHeight _ < <("$xwindow" geometry menu)
-# "The Orlimar" (30 units), a separator (4), then "Remakes".
-click_menu "$(awk -v h="$menuHeight" -v s="$s" 'BEGIN { print (2 + int (30 * s) + int (4 * s) + int (30 * s) / 2) / h }')"
-# Leaving a quiz asks while it would lose the learner's answers.
-if "$xwindow" wait untitled:Kelvora 3 >/dev/null 2>&1; then
+# 5. "Remakes" in the pack box, below "The Orlimar" (30 units) and a separator (4): the
+#    remakes come in one group "All" (the file keeps what the sidebar shows) under
+#    "Sort by:". Leaving a quiz asks first while it would lose the learner's answers.
+choose "$(px '12 * s + 60 * s')" "$(px '24 + 44 * s + 15 * s')" sidebar-5-pack-menu \
+    '2 + int (30 * s) + int (4 * s) + int (30 * s) / 2' left_the_orlimar || fail "choosing Remakes did nothing"
+if "$xwindow" wait untitled:Kelvora 0 >/dev/null 2>&1; then
     sleep 0.5
     shot sidebar-6-change-pack
     click_yes
@@ -137,14 +151,11 @@ wait_until shown_times 1 2 || fail "the Remakes home did not show"
 sleep 1
 shot sidebar-7-remakes
 
-# 6. "Decade" (the last of five) in the sort box, right of "Sort by:".
+# 6. "Decade", the last of five orders in the sort box right of "Sort by:"; the order
+#    shown at first was not stored.
 in_file "$settings" 'remakesSortOrder=' && fail "a sort order was stored before one was chosen"
-"$xwindow" click Kelvora "$(px '12 * s + 46 * s + 60 * s')" "$(px '24 + 82 * s + 10 * s')"
-"$xwindow" wait menu 3 >/dev/null || fail "the sort menu did not open"
-sleep 0.3
-shot sidebar-8-sort-menu
-click_menu 0.9
-wait_until in_file "$settings" 'remakesSortOrder="5"' || fail "\"Decade\" was not stored as sort order 5"
+choose "$(px '12 * s + 46 * s + 60 * s')" "$(px '24 + 82 * s + 10 * s')" sidebar-8-sort-menu '0.9 * h' \
+    in_file "$settings" 'remakesSortOrder="5"' || fail "\"Decade\" was not stored as sort order 5"
 wait_until in_file "$learner" '<level name="1980s"' || fail "the remakes were not regrouped by decade"
 in_file "$learner" '<level name="All"' && fail "the single group is still there"
 sleep 1
