@@ -275,6 +275,7 @@ void TopComponent::timerCallback (int timerId)
                                   juce::jmax (0, getHeight() - (int) (headerHeight * s)));
         moduleStarting = false;
         currentModule->setVisible (true);
+        log ("screen " + juce::String (currentModuleType) + " shown");
         resized();
         moduleLoading = false;
 
