@@ -1,6 +1,7 @@
 // The controller around the lesson screens: a task is credited only when its screen went
 // ahead, and a lesson screen opens through the ready poll.
 #include "ControllerRig.h"
+#include "controls/Screenshots.h"
 #include "lessons/LessonComponent.h"
 #include "lessons/TaskComponent.h"
 
@@ -83,6 +84,8 @@ TEST (LessonShell, ATaskIsCreditedOnlyWhenItsScreenWentAhead)
             ASSERT_TRUE (runUntil ([&] { return task->isVisible(); }, 15000));
             EXPECT_GE (task->pollCount, 24);
             EXPECT_EQ (finishedOnDisk (rig.user(), "On Your Own 1"), "true");
+            runFor (300);
+            Screenshots::save (Screenshots::of (top), "task-screen");
         }
         else
         {

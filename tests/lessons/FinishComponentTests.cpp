@@ -154,6 +154,9 @@ TEST (LessonResults, OneTableOfResultsGivesTextsButtonsAndWhatIsWritten)
         panel.setSize (872, 640);
         panel.setScore (row.n);
 
+        if (! row.remakes && ! row.bonus && (! row.fromFolder || (row.passed == 0 && row.n == 0)))
+            Screenshots::save (Screenshots::of (panel), "lesson-results-" + juce::String (row.n) + (row.fromFolder ? "-folder" : ""));
+
         EXPECT_EQ (panel.finalScoreLabel.getText(), juce::String (row.title));
         EXPECT_EQ (panel.reactionLabel.getText(), juce::String (row.reaction));
 

@@ -272,3 +272,35 @@ TEST (LessonScreen, TheResumeQuestionComesOnceOnlyWithSavedProgressOutsideBonusA
         EXPECT_TRUE (ChallengeRig::dismissAlerts().isEmpty()) << "second entry";
     }
 }
+
+TEST (LessonScreen, ARandomizersHiddenPatchIsWrittenForAReportAndAFailedWriteGivesNoPath)
+{
+    DefaultReset reset;
+    ShellFlags flags;
+    Learner learner;
+    Lesson lesson (index (true));
+    LessonScreen rig (lesson, 6, {});
+    ASSERT_TRUE (waitFor ([&] { return rig.screen->challenge->fileLoaded; }));
+
+    const auto file = LessonComponent::hiddenPatchFile();
+    file.deleteFile();
+    juce::String hidden, user;
+    float score = 0.0f;
+
+    rig.screen->saveHiddenPatch (hidden, user, score);
+    EXPECT_EQ (hidden, file.getFullPathName());
+    auto written = juce::parseXML (file);
+    ASSERT_NE (written, nullptr);
+    EXPECT_EQ (written->getTagName(), "Kelvora");
+    EXPECT_EQ (written->getStringAttribute ("version"), "2");
+    EXPECT_TRUE (written->hasAttribute ("cutoff"));
+    EXPECT_EQ (score, -1.0f) << "nothing submitted";
+    EXPECT_TRUE (juce::File (user).existsAsFile()) << "the visible patch is written now";
+
+    // A folder where the file should be: no path, so no stale or missing file is attached.
+    file.deleteFile();
+    ASSERT_TRUE (file.createDirectory());
+    rig.screen->saveHiddenPatch (hidden, user, score);
+    EXPECT_TRUE (hidden.isEmpty());
+    file.deleteRecursively();
+}
