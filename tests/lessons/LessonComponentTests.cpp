@@ -304,3 +304,53 @@ TEST (LessonScreen, ARandomizersHiddenPatchIsWrittenForAReportAndAFailedWriteGiv
     EXPECT_TRUE (hidden.isEmpty());
     file.deleteRecursively();
 }
+
+TEST (LessonScreen, TheDescriptionGivesVideoPlacementAndTheBonusOfferOrElseTheDefaults)
+{
+    const auto clip = demonstrationClip();
+
+    if (clip == juce::File())
+        GTEST_SKIP() << "ffmpeg could not make a clip";
+
+    const juce::String group ("<challenge vidY='5' vidH='900' subtitlePosition='1' isGroup='1'><controls cutoff='1'/>"
+                              "<presets p0='One'/><presetsBonus p0='Two'/></challenge>");
+
+    struct Row { const char* name; juce::String text; int vidY; float vidH; int subtitles; bool bonus; };
+    const Row rows[] = {
+        { "group with bonus patches", group,                                                          5, 900.0f,  1, true },
+        { "tag in other case",        group.replace ("presetsBonus", "PRESETSBONUS"),                 5, 900.0f,  1, true },
+        { "group without them",       "<challenge isGroup='1'><presets p0='One'/></challenge>",      0, 1854.0f, 3, false },
+        { "missing",                  {},                                                             1, 1854.0f, 3, false },
+        { "not XML",                  "<challenge isGroup='1'><presetsBonus/>",                       1, 1854.0f, 3, false },
+        { "another root",             group.replace ("challenge", "lesson"),                          1, 1854.0f, 3, false },
+        { "too large",                group.replace ("<presets", juce::String::repeatedString ("<x/>", 1200000) + "<presets"),
+                                                                                                      1, 1854.0f, 3, false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        ShellFlags flags;
+        Learner learner;
+        Lesson lesson;
+        const auto indexFile = lesson.folder().getChildFile ("Index.xml");
+
+        if (row.text.isEmpty())
+            indexFile.deleteFile();
+        else
+            indexFile.replaceWithText (row.text);
+
+        const auto video = lesson.temporary.file ("Demo.mp4");
+        ASSERT_TRUE (clip.copyFileTo (video));
+
+        LessonScreen rig (lesson, 2, video.getFullPathName());
+        ASSERT_NE (rig.screen->video, nullptr);
+        EXPECT_EQ (rig.screen->video->params.vidY, row.vidY);
+        EXPECT_EQ (rig.screen->video->params.vidH, row.vidH);
+        EXPECT_EQ (rig.screen->video->params.subtitlePosition, row.subtitles);
+
+        ASSERT_TRUE (rig.start());
+        ASSERT_NE (rig.screen->finishPanel, nullptr);
+        EXPECT_EQ (rig.screen->finishPanel->bonusAvailable, row.bonus);
+    }
+}
