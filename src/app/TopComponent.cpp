@@ -282,7 +282,14 @@ void TopComponent::timerCallback (int timerId)
         if (timerId == homeReadyTimer)
             continueHomeTour();
         else if (timerId == lessonReadyTimer || timerId == randomizerReadyTimer || timerId == taskReadyTimer)
-            currentModule->start();
+        {
+            // A task counts as done once its screen opens, but not when it cancelled instead.
+            if (currentModule->start() && timerId == taskReadyTimer)
+            {
+                userStats->finishLesson();
+                userStats->updateScoreTotals();
+            }
+        }
 
         return;
     }

@@ -7,6 +7,7 @@
 #include "controls/Labels.h"
 #include "controls/Spinner.h"
 #include "controls/SynthLookAndFeel.h"
+#include "lessons/LessonHost.h"
 #include "lessons/RewardsHost.h"
 #include "navigation/HomeHost.h"
 #include "navigation/StandaloneShell.h"
@@ -40,7 +41,8 @@ class TopComponent : public juce::Component,
                      public NavigationHost,
                      public StandaloneShell,
                      public HomeHost,
-                     public RewardsHost
+                     public RewardsHost,
+                     public LessonHost
 {
 public:
     explicit TopComponent (MainWindow* window);
@@ -145,8 +147,26 @@ public:
     void refreshSidebar();
     bool hasBonusRound (juce::String lessonName = {}) override;
     void cancelLesson (const juce::String& message, std::function<void()> onClosed) override;
-    void setScoreDisplay (float stars);
+    void setScoreDisplay (float stars) override;
     void resetScoreDisplay() override;
+
+    //==============================================================================
+    // What the lesson screens and their challenge tab need (TopComponentLessons.cpp)
+    SynthHostShell& getSynthHostShell() override        { return *this; }
+    void setStatusText (const juce::String& text) override;
+    juce::String getChallengesFolder() override         { return getLessonIndexFile(); }
+    float getHeaderScoreStars() override;
+    void setSubmittedDisplay (bool shown) override;
+    void showPatchResult (int stars) override;
+    void clearPatchResult() override;
+    bool isBonusRoundActive() override;
+    bool isUsageAnalyticsAllowed() override;
+    void bufferEvent (const juce::String& name, const juce::StringPairArray& parameters, const juce::String& marker) override;
+    juce::String getOpenedLessonFolder() override       { return currentLessonFolder; }
+    void refreshSidebarItems() override;
+
+    /** The patch result's star count beside the header's patch stars; -1 when hidden. */
+    int headerPatchResult = -1;
 
     //==============================================================================
     // Leaving screens and lesson links (TopComponentLinks.cpp)
@@ -179,7 +199,7 @@ public:
     void showAudioSettings (std::function<void()> onClosed);
 
     /** What the video players of the screens need of the controller. */
-    VideoHost* getVideoHost();
+    VideoHost* getVideoHost() override;
     std::unique_ptr<VideoHost> videoHost;
 
     //==============================================================================
@@ -243,7 +263,7 @@ public:
     void setupMainWindow();
     void adjustMainWindow (bool visible);
     void toggleSidebar() override;
-    void updateTooltipWindow (bool challenge);
+    void updateTooltipWindow (bool challenge) override;
     void toggleTooltips (bool challenge) override;
     void paint (juce::Graphics&) override;
     void resized() override;

@@ -92,6 +92,7 @@ namespace
         task->nextLessonButton->fontHeight = 16.0f;
         task->nextLessonButton->addListener (task.get());
         task->nextLessonButton->setMouseClickGrabsKeyboardFocus (false);
+        task->nextLessonButton->setTriggeredOnMouseDown (true);
         task->addAndMakeVisible (*task->nextLessonButton);
 
         if (auto index = XmlFiles::parse (juce::File (owner.getLessonIndexFile())))
@@ -112,7 +113,7 @@ namespace
         parameters.subtitlesOn = false;
 
         auto video = std::make_unique<MyVideoComponent> (owner.getVideoHost(), parameters);
-        task->addAndMakeVisible (*video);
+        task->addChildComponent (*video);
         video->loadVideo (task->videoPath);
         task->video = std::move (video);
         return task;
@@ -139,7 +140,7 @@ std::unique_ptr<Module> TopComponent::createModule (ModuleType type)
         case 1:  return createHome (*this);
         case 2:
         case 6:
-        case 7:  return std::make_unique<LessonComponent> (this, type);
+        case 7:  return std::make_unique<LessonComponent> (*this, type);
         case 3:  return createQuiz (*this);
         case 4:  return createTask (*this);
         case 5:  return createStandalone (*this);
