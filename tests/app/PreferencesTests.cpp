@@ -7,6 +7,8 @@
 #include "platform/ServiceSettings.h"
 #include "users/StoreTestSupport.h"
 
+#include <iostream>
+
 using namespace ControllerRig;
 
 namespace
@@ -225,4 +227,72 @@ TEST (Preferences, TheWindowKeepsItsSizeAtEachScale)
     }
 
     ShellGlobals::uiScale = 1.0f;
+}
+
+//==============================================================================
+namespace
+{
+    bool nullSinkIsThere()
+    {
+        juce::ChildProcess pactl;
+        return pactl.start ("pactl list short sinks") && pactl.readAllProcessOutput().contains ("\tout\t");
+    }
+
+    /** The loudest 50 ms of what the null sink played while the panel's test button sounded. */
+    float heardOnTheSink (PrefComponent& panel, const juce::File& recording, double volume)
+    {
+        panel.responseSlider->setValue (volume, juce::sendNotificationSync);
+
+        juce::ChildProcess recorder;
+        const auto command = "exec parec --device=out.monitor --format=s16le --rate=44100 --channels=1 --latency-msec=20 > '"
+                             + recording.getFullPathName() + "'";
+        if (! recorder.start (juce::StringArray { "sh", "-c", command }, 0))
+            return -1.0f;
+
+        runFor (400);
+        panel.buttonClicked (panel.testButton.get());
+        runFor (1300);
+        recorder.kill();
+        panel.transport->stop();
+
+        juce::MemoryBlock data;
+        recording.loadFileAsData (data);
+        const auto* samples = static_cast<const juce::int16*> (data.getData());
+        const auto count = (int) (data.getSize() / sizeof (juce::int16));
+        constexpr int window = 2205;
+        float loudest = 0.0f;
+
+        for (int start = 0; start + window <= count; start += window)
+        {
+            double sum = 0.0;
+            for (int i = start; i < start + window; ++i)
+                sum += (double) samples[i] * samples[i];
+
+            loudest = juce::jmax (loudest, (float) (std::sqrt (sum / window) / 32768.0));
+        }
+
+        return loudest;
+    }
+}
+
+TEST (HeardOnTheSink, ThePreferencesTestSoundIsQuieterAtALowerVolume)
+{
+    if (! nullSinkIsThere())
+        GTEST_SKIP() << "no PulseAudio null sink named out";
+
+    Preferences preferences;
+
+    if (! preferences.shell.openOutputDevice())
+        GTEST_SKIP() << "no audio output device";
+
+    auto& panel = preferences.open();
+    ASSERT_NE (panel.testSound, nullptr);
+
+    const auto loud = heardOnTheSink (panel, preferences.shell.folder.file ("loud.raw"), 0.6);
+    const auto quiet = heardOnTheSink (panel, preferences.shell.folder.file ("quiet.raw"), 0.1);
+
+    EXPECT_GT (loud, 0.02f);
+    EXPECT_GT (quiet, 0.002f);
+    EXPECT_NEAR (quiet / loud, 0.1f / 0.6f, 0.05f) << "loud " << loud << ", quiet " << quiet;
+    std::cout << "heard at 0.6: " << loud << ", at 0.1: " << quiet << std::endl;
 }

@@ -4,7 +4,7 @@
 #   app_web_page.sh <Kelvora binary> <xwindow helper>
 # Points are in the window: "Help " at 331 on the bar; "Keyboard Shortcuts" is the
 # sixth row of the Help menu (after the videos' submenu, a separator, two items and a
-# separator), level with "Download Lesson Packs..." in the Options menu at 142.
+# separator), its middle at 159 (rows of 36, separators of 4 below the 24-pixel bar).
 set -u
 
 app=$1 xwindow=$2
@@ -49,7 +49,7 @@ done
 [ -n "$opened_menu" ] || fail "the Help menu did not open"
 sleep 0.3
 shot web-page-help-menu
-"$xwindow" click Kelvora "${SHORTCUTS_X:-360}" "${SHORTCUTS_Y:-142}"
+"$xwindow" click Kelvora "${SHORTCUTS_X:-360}" "${SHORTCUTS_Y:-159}"
 
 for _ in $(seq 50); do [ -s "$own/opened.txt" ] && break; sleep 0.1; done
 expected="https://kelvora.example/keyboard-shortcuts?utm_source=kelvora2_linux&utm_medium=app&utm_campaign=menu&utm_content=keyboard_shortcuts"
