@@ -383,27 +383,11 @@ void TopComponent::popupVisibilityChanged (bool visible)
 
 bool TopComponent::executeCommand (int commandId)
 {
-    switch (commandId)
-    {
-        case 8197:
-            exitModule (juce::translate ("Are you sure you want to launch the synth?"), [this] (bool agreed)
-            {
-                if (agreed)
-                    launchModule (5, true, {});
-            }, true, false);
-            return true;
+    if (! executeMenuCommand (commandId))
+        return false;
 
-        case 8230:
-        {
-            juce::Component::SafePointer<TopComponent> self (this);
-            exitModule ({}, [self] (bool left) { if (left && self != nullptr) self->requestLessonPackDownloadInfo (false, {}); },
-                        false, false);
-            return true;
-        }
-
-        default:
-            return launchHelpVideoCommand (commandId);
-    }
+    repaint();
+    return true;
 }
 
 void TopComponent::downloadRemakes()

@@ -67,6 +67,23 @@ public:
     bool executeCommand (int commandId) override;
 
     //==============================================================================
+    // Menu commands and their dialogs (TopComponentCommands.cpp)
+
+    /** The command's action; false, doing nothing, for an id that is no command. */
+    bool executeMenuCommand (int commandId);
+
+    /** The campaign-tagged address of a web-page command; empty when its site is not configured. */
+    static juce::String webPageAddress (int commandId);
+
+    void confirmUnlockAllLessons();
+
+    /** "ul" on every lesson of the current section, saved; the command goes grey. */
+    void unlockAllLessons();
+
+    void showAbout();
+    void showPreferences();
+
+    //==============================================================================
     // Lesson-pack downloads
     /** Asks the web service for the pack catalogue; the answer opens the download
         window, which starts the named pack at once when withPack is set. */
@@ -196,6 +213,8 @@ public:
     /** Opens the help-video window for any file under a caption; onClose gets the close
         reason (0 closed, 1 Next Lesson) if the video had become ready. */
     void launchExternalVideo (juce::String videoFile, juce::String name, bool nextLessonButton, std::function<void (int)> onClose);
+
+    /** Opens the audio and MIDI settings modally; onClosed runs once it has gone. */
     void showAudioSettings (std::function<void()> onClosed);
 
     /** What the video players of the screens need of the controller. */

@@ -1,14 +1,6 @@
-// Stand-ins for what other parts of the shell provide: the audio settings dialog and the
-// update check. Each does the least that keeps the caller's flow going.
+// Stand-ins for what other parts of the shell provide: the update check. Each does the
+// least that keeps the caller's flow going.
 #include "app/TopComponent.h"
-
-void TopComponent::showAudioSettings (std::function<void()> onClosed)
-{
-    log ("showAudioSettings");
-
-    if (onClosed)
-        onClosed();
-}
 
 void TopComponent::launchUpdater (bool fromMenu)
 {

@@ -1,5 +1,6 @@
 // Launching screens: refusals, alerts, analytics events and the ready polls, with the
 // device manager the launch asks swapped for one without an output where a case needs it.
+#include "app/AudioPrefsWindow.h"
 #include "ControllerRig.h"
 #include "controls/Screenshots.h"
 #include "lessons/LessonComponent.h"
@@ -187,6 +188,11 @@ TEST (Launch, TheRefusalAlertsLeadOnToTheDownloadAndTheAudioSettings)
         {
             EXPECT_TRUE (log.contains ("showAudioSettings"));
             EXPECT_FALSE (log.contains ("requestLessonPackDownloadInfo"));
+
+            auto* dialog = dynamic_cast<AudioPrefsWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+            ASSERT_NE (dialog, nullptr) << "the audio and MIDI settings are open";
+            dialog->closeButtonPressed();
+            runFor (30);
         }
 
         top.launchDevices = &top.deviceManager;
