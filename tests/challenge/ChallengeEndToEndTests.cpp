@@ -121,14 +121,15 @@ TEST (ChallengeEndToEnd, TheLearnerHearsMatchesSubmitsAndFinishesTheFirstChallen
     ASSERT_EQ (panel.hiddenPatchShown, 0);
     record (reset0);
 
-    // The waveform the hidden patch uses: now the two sound alike.
+    // The waveform the hidden patch uses: now the two sound alike. Back and forth with X, so
+    // the phrase starts again and both recordings hear the same notes.
     panel.getComboBox (P::osc1Wave)->setSelectedId (2, juce::sendNotificationSync);
-    Mouse::settle (100);
+    EXPECT_TRUE (tab.keyPressed (juce::KeyPress ('x')));
+    EXPECT_TRUE (tab.keyPressed (juce::KeyPress ('x')));
+    ASSERT_EQ (panel.hiddenPatchShown, 0);
     record (matched);
 
     const auto h = bandShares (hidden, rate), r = bandShares (reset0, rate), m = bandShares (matched, rate);
-    for (auto* v : { &h, &r, &m }) { juce::String line; for (auto x : *v) line << juce::String (x, 3) << " "; std::cerr << line << std::endl; }
-    std::cerr << AudioMeasure::rms (hidden) << " " << AudioMeasure::rms (reset0) << " " << AudioMeasure::rms (matched) << std::endl;
     EXPECT_GT (distance (h, r), 0.2) << distance (h, r);
     EXPECT_LT (distance (h, m), distance (h, r) / 4.0) << distance (h, m) << " against " << distance (h, r);
 
