@@ -56,6 +56,9 @@ ChallengeComponent::ChallengeComponent (ChallengeHost& host, int type, const juc
 
 ChallengeComponent::~ChallengeComponent()
 {
+    // The favourite dialog reads this tab's synth host: it goes first.
+    delete favoriteWindow.getComponent();
+
     stopTimer (setUpTimer);
     stopTimer (autoPlayTimer);
 

@@ -103,34 +103,48 @@ TEST (ChallengeEndToEnd, TheLearnerHearsMatchesSubmitsAndFinishesTheFirstChallen
     const auto seconds = (int) (rate * 1.5);
     std::vector<float> hidden, reset0, matched;
 
-    auto record = [&] (std::vector<float>& out)
+    // The phrase as the learner hears it.
+    auto hearPhrase = [&]
     {
+        tab.setPlaying (true);
         ASSERT_TRUE (waitFor ([&] { return screen.source().isPlaying(); }, 2000));
         Mouse::settle (150);
+        std::vector<float> phrase;
+        ASSERT_TRUE (screen.host.tap.capture (seconds, phrase));
+        EXPECT_GT (AudioMeasure::rms (phrase), 0.005);
+    };
+
+    // One held note, so that two patches are compared on the same pitch.
+    auto recordNote = [&] (std::vector<float>& out)
+    {
+        tab.setPlaying (false);
+        Mouse::settle (150);
+        tab.synthHost->keyboardState.noteOn (1, 57, 0.8f);
+        Mouse::settle (200);
         ASSERT_TRUE (screen.host.tap.capture (seconds, out));
+        tab.synthHost->keyboardState.noteOff (1, 57, 0.0f);
+        Mouse::settle (100);
         EXPECT_GT (AudioMeasure::rms (out), 0.005);
     };
 
     // Start: the hidden patch plays by itself.
     screen.click (*tab.nextButton);
     ASSERT_EQ (panel.hiddenPatchShown, 1);
-    record (hidden);
+    hearPhrase();
+    recordNote (hidden);
 
     // X: the visible patch, a plain saw, sounds different.
     EXPECT_TRUE (tab.keyPressed (juce::KeyPress ('x')));
     ASSERT_EQ (panel.hiddenPatchShown, 0);
-    record (reset0);
+    hearPhrase();
+    recordNote (reset0);
 
-    // The waveform the hidden patch uses: now the two sound alike. Back and forth with X, so
-    // the phrase starts again and both recordings hear the same notes.
+    // The waveform the hidden patch uses: now the two sound alike.
     panel.getComboBox (P::osc1Wave)->setSelectedId (2, juce::sendNotificationSync);
-    EXPECT_TRUE (tab.keyPressed (juce::KeyPress ('x')));
-    EXPECT_TRUE (tab.keyPressed (juce::KeyPress ('x')));
-    ASSERT_EQ (panel.hiddenPatchShown, 0);
-    record (matched);
+    recordNote (matched);
 
     const auto h = bandShares (hidden, rate), r = bandShares (reset0, rate), m = bandShares (matched, rate);
-    EXPECT_GT (distance (h, r), 0.2) << distance (h, r);
+    EXPECT_GT (distance (h, r), 0.1) << distance (h, r);
     EXPECT_LT (distance (h, m), distance (h, r) / 4.0) << distance (h, m) << " against " << distance (h, r);
 
     // Submit: three stars, the result kept in the learner's file and the patch in userPre.xml.

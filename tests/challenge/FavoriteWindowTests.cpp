@@ -214,3 +214,18 @@ TEST (FavoritePresets, EscapeClosesWithoutSaving)
     EXPECT_TRUE (dismissAlerts().isEmpty());
     EXPECT_FALSE (favourites.folder.getChildFile ("Kept").exists());
 }
+
+TEST (FavoritePresets, ClosingTheTabWithTheDialogOpenIsClean)
+{
+    DefaultReset reset;
+    Lesson lesson;
+    auto screen = std::make_unique<Screen> (lesson);
+    ASSERT_TRUE (screen->loaded);
+
+    screen->tab->favButton->triggerClick();
+    Mouse::settle (30);
+    ASSERT_NE (screen->tab->favoriteWindow, nullptr);
+    screen.reset();
+    Mouse::settle (30);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
