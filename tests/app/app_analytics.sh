@@ -91,12 +91,18 @@ startup=$(records | grep '"Name":"startup"' | head -1)
 echo "$startup" | grep -q '"UserId":"demo|Ada"' || fail "startup carries another user id"
 echo "$startup" | grep -Eq '"machIDHash":"[0-9a-f]{40}"' || fail "startup has no 40-digit fingerprint"
 echo "$startup" | grep -q '"platform":"LINUX"' || fail "startup has another platform"
+echo "startup: $startup"
 grep -q "^/api/uploadUserFile v%3D1%26tid%3D${key//\//%2F}%26aip%3D1%0A%26entry%3D" "$posts" \
     || fail "the upload's path or first line differs"
 
 quit_cleanly "yes"
-records | grep -q '"Name":"shutdown"' || grep -q 'name="shutdown"' "$pending" 2>/dev/null \
-    || fail "shutdown was neither sent nor kept"
+if records | grep -q '"Name":"shutdown"'; then
+    echo "shutdown: sent at the quit"
+elif grep -q 'name="shutdown"' "$pending" 2>/dev/null; then
+    echo "shutdown: kept in the pending file"
+else
+    fail "shutdown was neither sent nor kept"
+fi
 for file in "$tmp/out.log" "$log" "$KELVORA_DOCUMENTS_DIR/Kelvora/Log.txt"; do
     grep -q -F "$key" "$file" 2>/dev/null && fail "the key shows in $file"
 done
