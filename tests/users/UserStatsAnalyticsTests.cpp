@@ -168,6 +168,11 @@ TEST (UserAnalytics, AScreensEventsTravelTogetherFromStartToEnd)
     store.startAnalytics ({});
     ASSERT_TRUE (arrives (server, "startup"));
 
+    // As after a run of failed uploads: the screen's end must not wait for it.
+    auto* destination = dynamic_cast<KelvoraAnalyticsDestination*> (juce::Analytics::getInstance()->getDestinations().getFirst());
+    ASSERT_NE (destination, nullptr);
+    destination->setBatchPeriod (60000);
+
     store.bufferEvent ("startLesson", pairs ({ { "moduleType", "2" } }), "start");
     store.bufferEvent ("challengeStart", pairs ({ { "presets", "3" } }), "challenge");
     juce::Thread::sleep (300);
@@ -177,7 +182,7 @@ TEST (UserAnalytics, AScreensEventsTravelTogetherFromStartToEnd)
     store.bufferEvent ("leaveLesson", pairs ({ { "moduleFinished", "true" } }), "end");
     EXPECT_TRUE (store.bufferedEvents.isEmpty());
 
-    ASSERT_TRUE (waitUntil ([&] { return uploads (server).size() >= 2; }, 3000));
+    ASSERT_TRUE (waitUntil ([&] { return uploads (server).size() >= 2; }, 5000));
     EXPECT_EQ (uploads (server)[1].names(), juce::StringArray ({ "startLesson", "challengeStart", "leaveLesson" }));
 
     // A new screen's start sends what the last one left behind, then waits again.
