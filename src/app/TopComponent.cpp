@@ -157,6 +157,7 @@ TopComponent::~TopComponent()
     // The screen goes before the device it plays on.
     helpVideo = nullptr;
     currentModule = nullptr;
+    certificateWindow = nullptr;
     audioSourcePlayer.setSource (nullptr);
     deviceManager.removeAudioCallback (&audioSourcePlayer);
     deviceManager.closeAudioDevice();
@@ -402,10 +403,6 @@ void TopComponent::downloadRemakes()
     // No start waits on the network while no content server is configured.
     if (ServiceSettings::address (ServiceSettings::contentServer).isEmpty())
         return;
-}
-
-void TopComponent::showReviewPrompt()
-{
 }
 
 void TopComponent::reportSaveFailure (const juce::File& file)

@@ -7,6 +7,8 @@
 #include "controls/Labels.h"
 #include "controls/Spinner.h"
 #include "controls/SynthLookAndFeel.h"
+#include "lessons/RewardsHost.h"
+#include "navigation/HomeHost.h"
 #include "navigation/StandaloneShell.h"
 #include "online/OnlineConnector.h"
 #include "panel/SynthHostComponent.h"
@@ -36,7 +38,9 @@ class TopComponent : public juce::Component,
                      public OnlineConnectorListener,
                      public SpinnerListener,
                      public NavigationHost,
-                     public StandaloneShell
+                     public StandaloneShell,
+                     public HomeHost,
+                     public RewardsHost
 {
 public:
     explicit TopComponent (MainWindow* window);
@@ -85,9 +89,24 @@ public:
     /** The Help menu's video commands; false for any other id. */
     bool launchHelpVideoCommand (int commandId);
 
-    /** Asks for a review when the settings' record says it is time; the review window
-        is not built yet, so it asks nothing. */
+    //==============================================================================
+    // Rewards: milestones, the certificate and the review prompt (TopComponentRewards.cpp)
+
+    /** Opens the review question when the settings' record says it is time. */
     void showReviewPrompt();
+
+    void finishedCertificate() override;
+
+    /** The certificate closed; with the founder's message chosen, its video plays and
+        the certificate comes back when it ends. */
+    void certificateClosed (bool messageChosen);
+
+    /** How the certificate's video message is played; launchExternalVideo when unset. */
+    std::function<void (juce::String path, juce::String title, bool nextLesson, std::function<void (int)> onClose)> externalVideoLauncher;
+
+    void setHeaderStatusVisible (bool visible) override;
+    void repaintSidebar() override;
+    std::unique_ptr<juce::Component> createMilestonePopup (int milestone) override;
 
     /** Rebuilds the controller in the window in another language. */
     static void changeLanguage (MainWindow* window, const juce::String& language, bool storeChoice);

@@ -3,7 +3,8 @@
 #include "lessons/LessonComponent.h"
 #include "lessons/QuizComponent.h"
 #include "lessons/TaskComponent.h"
-#include "navigation/HomeComponent.h"
+#include "navigation/HomeOrlimarComponent.h"
+#include "navigation/HomeRemakesComponent.h"
 #include "navigation/StandaloneComponent.h"
 #include "platform/XmlFiles.h"
 #include "users/TranslationUtility.h"
@@ -16,9 +17,9 @@ namespace
         auto home = std::make_unique<HomeComponent>();
 
         if (isRemakesSection)
-            home->setPage (std::make_unique<HomeRemakesComponent> (&owner, home.get()));
+            home->setPage (std::make_unique<HomeRemakesComponent> (&owner, &owner, home.get()));
         else
-            home->setPage (std::make_unique<HomeOrlimarComponent> (&owner, home.get()));
+            home->setPage (std::make_unique<HomeOrlimarComponent> (&owner, &owner, home.get()));
 
         owner.greetUser();
         return home;
