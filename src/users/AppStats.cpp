@@ -1,7 +1,9 @@
 #include "users/AppStats.h"
 
 #include "platform/Folders.h"
+#include "platform/Sha1.h"
 #include "users/TranslationUtility.h"
+#include "users/UsageAnalytics.h"
 
 juce::String usersMasterPath;
 std::unique_ptr<juce::XmlElement> usersMasterXml;
@@ -184,6 +186,23 @@ void AppStats::isAnalyticsAllowed()
 {
     analyticsAllowed = usersMasterXml != nullptr
                     && usersMasterXml->getStringAttribute ("analyticsOK") == "true";
+}
+
+juce::String AppStats::getDeviceFingerprint()
+{
+    return getDeviceFingerprint (UsageAnalytics::hardwareAddresses());
+}
+
+juce::String AppStats::getDeviceFingerprint (const juce::Array<juce::MACAddress>& addresses)
+{
+    juce::StringArray written;
+
+    for (const auto& address : addresses)
+        written.add (address.toString());
+
+    // Already lower case: hashed as it stands.
+    const auto joined = written.joinIntoString (", ");
+    return sha1HexOfBytes (joined.toRawUTF8(), (int) joined.getNumBytesAsUTF8());
 }
 
 void AppStats::setLastUser (const juce::String& userFilePath)

@@ -68,6 +68,11 @@ public:
     /** Sets analyticsAllowed to whether "analyticsOK" is exactly "true". */
     static void isAnalyticsAllowed();
 
+    /** The lowercase SHA-1 (40 digits) of the machine's network hardware addresses,
+        each "xx-xx-xx-xx-xx-xx", joined with ", " in the order the system lists them. */
+    static juce::String getDeviceFingerprint();
+    static juce::String getDeviceFingerprint (const juce::Array<juce::MACAddress>& addresses);
+
     static void setLastUser (const juce::String& userFilePath);
     static bool setLastUserAndSave (const juce::String& userFilePath);
     static juce::String getLastSavedDirectory();

@@ -30,22 +30,20 @@ namespace StoreFiles
             return result;
         }
 
+        result.setAsideFile = moveAside (file);
+        result.status = result.setAsideFile != juce::File() ? ReadResult::Status::setAside
+                                                            : ReadResult::Status::notSetAside;
+        return result;
+    }
+
+    juce::File moveAside (const juce::File& file)
+    {
         // Renaming needs the same folder rights as our atomic save, so a file we
         // cannot move aside is also one we cannot write over.
         auto aside = file.getSiblingFile (file.getFileNameWithoutExtension() + "_" + dateStamp() + ".bad")
                          .getNonexistentSibling();
 
-        if (file.moveFileTo (aside))
-        {
-            result.status = ReadResult::Status::setAside;
-            result.setAsideFile = aside;
-        }
-        else
-        {
-            result.status = ReadResult::Status::notSetAside;
-        }
-
-        return result;
+        return file.moveFileTo (aside) ? aside : juce::File();
     }
 
     bool writeXml (const juce::XmlElement& xml, const juce::File& file)

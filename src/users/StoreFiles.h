@@ -41,6 +41,9 @@ namespace StoreFiles
     ReadResult readOwnXml (const juce::File& file,
                            const std::function<juce::String (const juce::String&)>& fixText = {});
 
+    /** Renames the file to a dated ".bad" sibling; answers that file, empty when it could not be moved. */
+    juce::File moveAside (const juce::File& file);
+
     /** Writes the tree in the default text format (declaration, wrap at 60, CRLF)
         through a temporary file renamed over the target. False when nothing was
         written; the previous file is then untouched. */

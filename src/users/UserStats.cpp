@@ -4,6 +4,8 @@
 #include "users/RemakesRecord.h"
 #include "users/TranslationUtility.h"
 
+#include <juce_analytics/juce_analytics.h>
+
 UserStats* currentUserStats = nullptr;
 juce::XmlElement* currentSectionElement = nullptr;
 juce::XmlElement* currentLevelElement = nullptr;
@@ -38,6 +40,7 @@ UserStats::UserStats (TopComponent* owner)
       artisanMarker (makeMarker ("Artisan")),
       alchemistMarker (makeMarker ("Alchemist"))
 {
+    sendEvents = logBufferedEvents;
     currentSectionElement = currentLevelElement = currentLessonElement = nullptr;
 }
 
@@ -49,6 +52,9 @@ UserStats::~UserStats()
 
     if (currentUserStats == this)
         currentUserStats = nullptr;
+
+    if (analyticsSessionActive)
+        juce::Analytics::deleteInstance();
 }
 
 void UserStats::clearPointers()
@@ -382,34 +388,4 @@ void UserStats::setupUser (AppStats* settings, bool newUser, std::function<void 
         if (done)
             done (success);
     });
-}
-
-void UserStats::analyticStartSession (AppStats*, std::function<void()> continuation)
-{
-    const auto answer = usersMasterXml != nullptr ? usersMasterXml->getStringAttribute ("analyticsOK") : juce::String();
-
-    if (answer.isNotEmpty() || ! askConsent)
-    {
-        AppStats::isAnalyticsAllowed();
-        startAnalytics (std::move (continuation));
-        return;
-    }
-
-    askConsent ([this, continuation = std::move (continuation)] (bool yes) mutable
-    {
-        if (yes)
-            grantAnalyticsConsent();
-        else
-            refuseAnalyticsConsent();
-
-        AppStats::saveUsersMaster();
-        AppStats::isAnalyticsAllowed();
-        startAnalytics (std::move (continuation));
-    });
-}
-
-void UserStats::startAnalytics (std::function<void()> continuation)
-{
-    if (continuation)
-        continuation();
 }

@@ -197,20 +197,28 @@ public:
         analytics when allowed; continuation runs after the answer. */
     void analyticStartSession (AppStats* settings, std::function<void()> continuation);
 
-    /** Starts analytics for this user when allowed; the analytics layer fills it. */
+    /** When analytics are allowed: makes the upload destination once per process (only
+        with a configured endpoint), sets this user's id and properties, records
+        "startup" and marks the session active. Then the continuation. */
     void startAnalytics (std::function<void()> continuation);
 
     /** Shows the consent question and calls back with whether the learner said yes.
         The application sets it (the question is a dialog); without it nothing is asked. */
     std::function<void (std::function<void (bool)>)> askConsent;
 
-    /** Records the end of the session when active; the analytics layer fills it. */
-    void logShutdown (bool active) { juce::ignoreUnused (active); }
+    /** Records "shutdown" when active. */
+    void logShutdown (bool active);
 
-    /** Delivers a flushed batch (the analytics layer sets it); without it a flush only empties the queue. */
+    /** Delivers a flushed batch; logBufferedEvents unless a test replaces it. */
     std::function<void (const juce::Array<BufferedEvent>&)> sendEvents;
 
+    /** Logs the events together: the dispatcher is held off while they are queued and
+        sends them as one batch at its next check. Dropped without a destination. */
+    static void logBufferedEvents (const juce::Array<BufferedEvent>& events);
+
     //==============================================================================
+    /** Analytics run for this user; when set at destruction the framework's analytics
+        object goes with the store (the destination saves what it could not send). */
     bool analyticsSessionActive = false;
 
     /** Whether help videos may open by themselves (a new user's intro, the upgrade

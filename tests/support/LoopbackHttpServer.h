@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <mutex>
+#include <vector>
 
 class LoopbackHttpServer : private juce::Thread
 {
@@ -35,6 +36,9 @@ public:
 
     void answer (const juce::String& text) { std::lock_guard<std::mutex> lock (guard); mode = Mode::body; body = text; }
     void answerWith (Mode newMode)         { std::lock_guard<std::mutex> lock (guard); mode = newMode; }
+
+    /** The status of each next answer in turn (a body answer); 200 once they are used up. */
+    void answerStatuses (std::initializer_list<int> codes) { std::lock_guard<std::mutex> lock (guard); statuses.assign (codes); }
 
     /** Every request so far: its request line, headers and body. */
     juce::StringArray requests() const     { std::lock_guard<std::mutex> lock (guard); return received; }
@@ -84,12 +88,19 @@ private:
 
         Mode currentMode;
         juce::String currentBody;
+        int status = 200;
 
         {
             std::lock_guard<std::mutex> lock (guard);
             received.add (request.toString());
             currentMode = mode;
             currentBody = body;
+
+            if (! statuses.empty())
+            {
+                status = statuses.front();
+                statuses.erase (statuses.begin());
+            }
         }
 
         if (currentMode == Mode::silence)
@@ -109,7 +120,7 @@ private:
             return;
         }
 
-        const auto response = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: "
+        const auto response = "HTTP/1.1 " + juce::String (status) + (status == 200 ? " OK" : " Status") + "\r\nContent-Type: text/plain\r\nContent-Length: "
                             + juce::String ((int) currentBody.getNumBytesAsUTF8()) + "\r\nConnection: close\r\n\r\n" + currentBody;
         client.write (response.toRawUTF8(), (int) response.getNumBytesAsUTF8());
     }
@@ -119,4 +130,5 @@ private:
     Mode mode = Mode::body;
     juce::String body;
     juce::StringArray received;
+    std::vector<int> statuses;
 };
