@@ -482,7 +482,7 @@ void TopComponent::showSetupFailureAlert (const juce::String& fileName)
 {
     failedSetupFileName = fileName;
 
-    const auto support = ServiceSettings::address (ServiceSettings::supportEmail);
+    const auto support = ServiceSettings::value (ServiceSettings::supportEmail);
     const auto message = juce::translate ("Contact") + " " + support + ". "
                        + juce::translate ("In the meantime would you like to create a new user, or load an existing one?");
 

@@ -8,6 +8,7 @@
 #include "controls/ShellGlobals.h"
 #include "controls/WindowUtilities.h"
 #include "platform/Folders.h"
+#include "platform/ServiceSettings.h"
 #include "support/DemoUser.h"
 #include "support/TemporaryFolder.h"
 #include "users/TranslationUtility.h"
@@ -414,6 +415,14 @@ TEST (UserFlow, StartUpsFromEveryStateOfTheSettings)
 
         auto* alert = waitFor<MyAlertWindow>();
         EXPECT_EQ (alertTitle (alert), c.expectedAlert);
+
+        if (kind == "corrupt" && alert != nullptr)
+        {
+            const auto support = ServiceSettings::value (ServiceSettings::supportEmail);
+            ASSERT_TRUE (support.isNotEmpty());
+            EXPECT_TRUE (alert->getAlertContent().messageText.getText().replace ("\n", " ").contains (support))
+                << "the learner is told whom to contact";
+        }
         EXPECT_FALSE (start.window->isVisible());
         EXPECT_FALSE (start.top().hasUser());
         EXPECT_EQ (userFile.existsAsFile() ? userFile.loadFileAsString() : juce::String(), before) << "left as it was";
