@@ -157,6 +157,7 @@ TopComponent::~TopComponent()
     // The screen goes before the device it plays on.
     helpVideo = nullptr;
     currentModule = nullptr;
+    certificateWindow = nullptr;
     audioSourcePlayer.setSource (nullptr);
     deviceManager.removeAudioCallback (&audioSourcePlayer);
     deviceManager.closeAudioDevice();
@@ -274,13 +275,21 @@ void TopComponent::timerCallback (int timerId)
                                   juce::jmax (0, getHeight() - (int) (headerHeight * s)));
         moduleStarting = false;
         currentModule->setVisible (true);
+        log ("screen " + juce::String (currentModuleType) + " shown");
         resized();
         moduleLoading = false;
 
         if (timerId == homeReadyTimer)
             continueHomeTour();
         else if (timerId == lessonReadyTimer || timerId == randomizerReadyTimer || timerId == taskReadyTimer)
-            currentModule->start();
+        {
+            // A task counts as done once its screen opens, but not when it cancelled instead.
+            if (currentModule->start() && timerId == taskReadyTimer)
+            {
+                userStats->finishLesson();
+                userStats->updateScoreTotals();
+            }
+        }
 
         return;
     }
@@ -402,10 +411,6 @@ void TopComponent::downloadRemakes()
     // No start waits on the network while no content server is configured.
     if (ServiceSettings::address (ServiceSettings::contentServer).isEmpty())
         return;
-}
-
-void TopComponent::showReviewPrompt()
-{
 }
 
 void TopComponent::reportSaveFailure (const juce::File& file)

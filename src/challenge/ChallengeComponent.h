@@ -65,6 +65,9 @@ public:
     /** Filled by the result step: ends the challenge after the last patch. */
     void finishChallenge();
 
+    /** Asks once per screen whether to resume saved progress, then starts. */
+    void checkForResume();
+
     //==============================================================================
     // The challenge file
 

@@ -206,10 +206,13 @@ TEST (Launch, TheReadyPollShowsTheScreenAndAHelpVideoTaskKeepsTheOldOne)
     milestoneOneNotified (rig.user());
     rig.selectLesson ("1. Your Basic Sound", "Saw and Pulse Waveforms");
     top.launchModule (2, true, {});
-    runFor (200);
-
     auto* lesson = dynamic_cast<LessonComponent*> (top.currentModule.get());
     ASSERT_NE (lesson, nullptr);
+
+    // The lesson shows once its challenge has loaded and its demonstration pre-rolled.
+    for (int i = 0; i < 750 && ! lesson->isVisible(); ++i)
+        runFor (20);
+
     EXPECT_TRUE (lesson->isVisible());
     EXPECT_FALSE (moduleLoading);
     EXPECT_EQ (lesson->getY(), (int) (44 * uiScale)) << "below the header";
