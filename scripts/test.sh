@@ -52,10 +52,13 @@ jobs=$(nproc); [ "$jobs" -lt 4 ] && jobs=4
 ctest_args=(--test-dir "$build_dir" --output-on-failure -j "$jobs")
 [ ${#filter[@]} -gt 0 ] && ctest_args+=("${filter[@]}")
 
+# The suppression files name third-party libraries only; see their comments.
+suppressions=$PWD/tests/sanitizers
 if [ "$sanitize" = "thread" ]; then
-    export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+    export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$suppressions/tsan.supp"
 elif [ "$sanitize" = "address" ]; then
     export ASAN_OPTIONS="detect_leaks=1 abort_on_error=1"
+    export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp"
     export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1"
 fi
 

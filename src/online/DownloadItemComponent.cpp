@@ -4,6 +4,7 @@
 #include "controls/ShellGlobals.h"
 #include "online/DownloadComponent.h"
 #include "online/PackFolders.h"
+#include "online/WebTransfer.h"
 #include "platform/Folders.h"
 #include "platform/ServiceSettings.h"
 #include "resources/Pictures.h"
@@ -46,37 +47,19 @@ public:
     ~WebhookSender() override
     {
         signalThreadShouldExit();
-        {
-            const juce::ScopedLock sl (lock);
-            if (stream != nullptr)
-                stream->cancel();
-        }
         waitForThreadToExit (-1);
     }
 
 private:
     void run() override
     {
-        juce::WebInputStream post (url.withPOSTData (body), true);
+        WebTransfer post (url.withPOSTData (body), true, [this] { return threadShouldExit(); });
         post.withExtraHeaders ("Content-Type: application/json").withConnectionTimeout (10000);
-
-        {
-            const juce::ScopedLock sl (lock);
-            if (threadShouldExit())
-                return;
-            stream = &post;
-        }
-
-        post.connect (nullptr);
-
-        const juce::ScopedLock sl (lock);
-        stream = nullptr;
+        post.connect();
     }
 
     juce::URL url;
     juce::String body;
-    juce::CriticalSection lock;
-    juce::WebInputStream* stream = nullptr;
 };
 
 //==============================================================================

@@ -1,4 +1,5 @@
 #include "online/OnlineConnector.h"
+#include "online/WebTransfer.h"
 #include "controls/MyAlertWindow.h"
 #include "controls/Spinner.h"
 #include "controls/TextUtilities.h"
@@ -17,73 +18,49 @@ OnlineConnectorBackgroundThread::~OnlineConnectorBackgroundThread()
 void OnlineConnectorBackgroundThread::cancelAndWait()
 {
     signalThreadShouldExit();
-
-    {
-        const juce::ScopedLock sl (transferLock);
-
-        if (transfer != nullptr)
-            transfer->cancel();
-    }
-
     waitForThreadToExit (-1);
 }
 
 void OnlineConnectorBackgroundThread::run()
 {
-    const auto reply = [this]() -> juce::String
+    owner.publish (fetchReply());
+}
+
+juce::String OnlineConnectorBackgroundThread::fetchReply() const
+{
+    if (! ServiceSettings::isAllowedAddress (url.toString (false)))
     {
-        if (! ServiceSettings::isAllowedAddress (url.toString (false)))
-        {
-            juce::Logger::writeToLog ("onlineConnector: no usable service address; the request is not sent");
-            return "error";
-        }
+        juce::Logger::writeToLog ("onlineConnector: no usable service address; the request is not sent");
+        return "error";
+    }
 
-        juce::WebInputStream stream (url, true);
-        stream.withConnectionTimeout (OnlineConnector::connectionTimeoutMs)
-              .withNumRedirectsToFollow (OnlineConnector::maxRedirects);
+    WebTransfer transfer (url, true, [this] { return threadShouldExit(); });
+    transfer.withConnectionTimeout (OnlineConnector::connectionTimeoutMs)
+            .withNumRedirectsToFollow (OnlineConnector::maxRedirects);
 
-        {
-            const juce::ScopedLock sl (transferLock);
+    if (! transfer.connect())
+        return "error";
 
-            if (threadShouldExit())
-                return "error";
+    const auto status = transfer.getStatusCode();
 
-            transfer = &stream;
-        }
+    if (status < 200 || status > 299)
+        return "error";
 
-        const auto text = [&]() -> juce::String
-        {
-            if (! stream.connect (nullptr))
-                return "error";
+    juce::MemoryOutputStream body;
 
-            const auto status = stream.getStatusCode();
+    if (body.writeFromInputStream (transfer, OnlineConnector::maxReplyBytes + 1) > OnlineConnector::maxReplyBytes
+        || transfer.isError())
+        return "error";
 
-            if (status < 200 || status > 299)
-                return "error";
+    // Text up to the first zero byte, as UTF-8.
+    const auto* data = static_cast<const char*> (body.getData());
+    const auto size = body.getDataSize();
+    size_t length = 0;
 
-            juce::MemoryOutputStream body;
+    while (length < size && data[length] != 0)
+        ++length;
 
-            if (body.writeFromInputStream (stream, OnlineConnector::maxReplyBytes + 1) > OnlineConnector::maxReplyBytes
-                || stream.isError() || threadShouldExit())
-                return "error";
-
-            // Text up to the first zero byte, as UTF-8.
-            const auto* data = static_cast<const char*> (body.getData());
-            const auto size = body.getDataSize();
-            size_t length = 0;
-
-            while (length < size && data[length] != 0)
-                ++length;
-
-            return juce::String::fromUTF8 (data, (int) length);
-        }();
-
-        const juce::ScopedLock sl (transferLock);
-        transfer = nullptr;
-        return text;
-    }();
-
-    owner.publish (reply);
+    return juce::String::fromUTF8 (data, (int) length);
 }
 
 //==============================================================================

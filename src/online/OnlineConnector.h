@@ -17,7 +17,8 @@ public:
     virtual void setStatusText (const juce::String& text, bool flag, bool temporary) = 0;
 };
 
-/** The worker of the connector: one blocking POST per start. */
+/** The worker of the connector: one blocking POST per start. Its transfer is its own:
+    cancelling asks it to stop and waits, which takes at most a poll of the transfer. */
 class OnlineConnectorBackgroundThread : public juce::Thread
 {
 public:
@@ -31,10 +32,9 @@ public:
 
 private:
     void run() override;
+    juce::String fetchReply() const;
 
     OnlineConnector& owner;
-    juce::CriticalSection transferLock;
-    juce::WebInputStream* transfer = nullptr;   // guarded by transferLock
 };
 
 /** Runs one online request at a time on its thread, showing "Connecting" in a status

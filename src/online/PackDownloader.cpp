@@ -1,6 +1,7 @@
 #include "online/PackDownloader.h"
 #include "online/PackFolders.h"
 #include "online/PackInstaller.h"
+#include "online/WebTransfer.h"
 #include "platform/Folders.h"
 #include "platform/ServiceSettings.h"
 
@@ -43,11 +44,6 @@ void PackDownloader::cancel()
 {
     stopFlag = true;
     signalThreadShouldExit();
-
-    const juce::ScopedLock sl (transferLock);
-
-    if (transfer != nullptr)
-        transfer->cancel();
 }
 
 void PackDownloader::cancelAndWait()
@@ -179,20 +175,10 @@ bool PackDownloader::probeConnection()
     if (site.isEmpty())
         return false;
 
-    juce::WebInputStream probe (juce::URL (site + "/"), true);
+    WebTransfer probe (juce::URL (site + "/"), true, [this] { return threadShouldExit(); });
     probe.withNumRedirectsToFollow (5);
 
-    {
-        const juce::ScopedLock sl (transferLock);
-        transfer = &probe;
-    }
-
-    // JUCE's curl backend answers true for a refused connection too: the status tells.
-    const auto ok = ! threadShouldExit() && probe.connect (nullptr) && ! probe.isError() && probe.getStatusCode() > 0;
-
-    const juce::ScopedLock sl (transferLock);
-    transfer = nullptr;
-    return ok;
+    return probe.connect() && probe.getStatusCode() > 0;
 }
 
 PackDownloader::Fetch PackDownloader::fetchItem (const InstallItem& item, const juce::File& archive)
@@ -214,30 +200,19 @@ PackDownloader::Fetch PackDownloader::fetchItem (const InstallItem& item, const 
         return Fetch::failed;
     }
 
-    juce::WebInputStream stream (address.url, address.post);
+    if (threadShouldExit())
+        return Fetch::stopped;
+
+    WebTransfer stream (address.url, address.post, [this] { return threadShouldExit(); });
     stream.withNumRedirectsToFollow (5);
-
-    {
-        const juce::ScopedLock sl (transferLock);
-
-        if (threadShouldExit())
-            return Fetch::stopped;
-
-        transfer = &stream;
-    }
 
     struct Release
     {
         PackDownloader& owner;
-        ~Release()
-        {
-            owner.transferOpen = false;
-            const juce::ScopedLock sl (owner.transferLock);
-            owner.transfer = nullptr;
-        }
+        ~Release() { owner.transferOpen = false; }
     } release { *this };
 
-    const auto connected = stream.connect (nullptr) && ! stream.isError();
+    const auto connected = stream.connect();
     const auto status = connected ? stream.getStatusCode() : 0;
     log ("statusCode: " + juce::String (status));
 

@@ -10,8 +10,8 @@
     after the first failure and retries each failed item once.
 
     What the row's progress timer reads is published as atomics; the record is
-    changed through PackRecord, under the record's lock. Stopping cancels the open
-    transfer and is seen between chunks. */
+    changed through PackRecord, under the record's lock. Stopping is a request the
+    thread sees within a poll of its transfer and between chunks of an unpacking. */
 class PackDownloader : public juce::Thread
 {
 public:
@@ -33,7 +33,7 @@ public:
     /** Starts a run; endState reads running until it ends. */
     void start();
 
-    /** Asks the thread to stop and cancels its transfer; does not wait. */
+    /** Asks the thread to stop; does not wait. */
     void cancel();
 
     /** Cancels and waits for the thread to end. */
@@ -79,9 +79,6 @@ private:
     bool useBackupServer = false;
     bool missingItems = false;
     std::atomic<bool> stopFlag { false };
-
-    juce::CriticalSection transferLock;
-    juce::WebInputStream* transfer = nullptr;   // guarded by transferLock; owned by fetchItem
     std::unique_ptr<juce::FileLogger> logger;
 
     JUCE_DECLARE_NON_COPYABLE (PackDownloader)

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+
+/** One HTTP(S) request over libcurl, made, read and ended by the one thread that owns it.
+
+    JUCE's WebInputStream is cancelled from another thread by freeing its curl handle
+    while the reading thread may be looking at it. Here only the stop question crosses
+    threads: every wait lasts at most pollIntervalMs and then asks `shouldStop`, and a
+    stop ends the transfer as a failure. An owner thread cancels by signalling
+    (Thread::signalThreadShouldExit) and waiting for its worker; the worker's transfer
+    ends within one poll interval.
+
+    Like WebInputStream, `read`, `getTotalLength` and `getStatusCode` connect first. A
+    read waits for data, the end, a failure or a stop and answers what has arrived. */
+class WebTransfer : public juce::InputStream
+{
+public:
+    /** With `post`, the URL's parameters and post data are the body of a POST; otherwise
+        the parameters go in the address of a GET. `shouldStop` is asked on this thread. */
+    WebTransfer (const juce::URL& url, bool post, std::function<bool()> shouldStop);
+    ~WebTransfer() override;
+
+    /** Header lines sent with the request; a "Content-Type" here replaces the form's. */
+    WebTransfer& withExtraHeaders (const juce::String& headers);
+
+    /** A limit on connecting; a reply that then moves slower than 100 bytes a second for
+        as long fails too. */
+    WebTransfer& withConnectionTimeout (int milliseconds);
+
+    WebTransfer& withNumRedirectsToFollow (int count);
+
+    /** Sends the request and waits until the reply's body begins or the transfer ends.
+        False when it failed or was stopped. */
+    bool connect();
+
+    /** The reply's status; 0 when no reply came. */
+    int getStatusCode();
+    juce::StringPairArray getResponseHeaders();
+
+    /** The transfer failed (no connection, a broken body, an error of curl) or was stopped. */
+    bool isError() const noexcept;
+    bool wasStopped() const noexcept;
+
+    /** The announced body length, or -1. */
+    juce::int64 getTotalLength() override;
+    bool isExhausted() override;
+    int read (void* destBuffer, int maxBytesToRead) override;
+    juce::int64 getPosition() override;
+    /** Only forwards: skipped bytes are still downloaded. */
+    bool setPosition (juce::int64 newPosition) override;
+
+    static constexpr int pollIntervalMs = 20;
+
+private:
+    enum class End { notYet, complete, failed, stopped };
+
+    bool start();
+    void pumpUntilDataOrEnd();
+    void finish (End how);
+    size_t bytesWaiting() const noexcept;
+
+    static size_t onBody (char* data, size_t size, size_t count, void* self);
+    static size_t onHeader (char* data, size_t size, size_t count, void* self);
+
+    struct Handles;
+
+    const juce::URL url;
+    const bool post;
+    const std::function<bool()> shouldStop;
+    juce::String extraHeaders;
+    int connectionTimeoutMs = 0;
+    int maxRedirects = 5;
+
+    std::unique_ptr<Handles> handles;
+    bool connectCalled = false;
+    End end = End::notYet;
+    int statusCode = 0;
+    juce::int64 totalLength = -1, position = 0;
+    juce::StringPairArray responseHeaders;
+    juce::MemoryBlock received;
+    size_t receivedSize = 0, receivedRead = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (WebTransfer)
+};
