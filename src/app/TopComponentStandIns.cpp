@@ -1,5 +1,5 @@
-// Stand-ins for what other parts of the shell provide: the audio settings dialog and the
-// update check. Each does the least that keeps the caller's flow going.
+// Stand-ins for what other parts of the shell provide: the audio settings dialog. It
+// does the least that keeps the caller's flow going.
 #include "app/TopComponent.h"
 
 void TopComponent::showAudioSettings (std::function<void()> onClosed)
@@ -8,9 +8,4 @@ void TopComponent::showAudioSettings (std::function<void()> onClosed)
 
     if (onClosed)
         onClosed();
-}
-
-void TopComponent::launchUpdater (bool fromMenu)
-{
-    log (fromMenu ? "launchUpdater from the menu" : "launchUpdater");
 }

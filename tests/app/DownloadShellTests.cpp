@@ -96,6 +96,10 @@ TEST (DownloadShell, ARequestedPackDownloadsAndOpensWhenTheWindowCloses)
     slow.body = ContentServer::Body::slow;
     home.server.setSwitch ("/packs/Demonstrations/Night Drive/Launch.zip", slow);
 
+    // The start-up's Remakes check asks the server too; only what follows is looked at.
+    ASSERT_TRUE (runUntil ([&] { return ! shell.top().remakesUpdater->isChecking(); }, 10000));
+    home.server.clearRequests();
+
     shell.top().requestLessonPackDownloadInfo (true, "Night Drive");
     ASSERT_TRUE (runUntil ([&] { return shell.downloads() != nullptr; }));
 
