@@ -67,6 +67,8 @@ void TopComponent::checkForUpdates (bool fromMenu)
 
     if (! check.productFound)
         logger->logMessage ("Update App xml item missing");
+    else
+        logger->logMessage (check.show ? "offering " + check.newestVersion : juce::String ("no newer version to offer"));
 
     if (check.show)
         showUpdater ("app", fromMenu);
