@@ -46,7 +46,10 @@ pulseaudio -n --daemonize=yes --exit-idle-time=-1 --disable-shm=yes \
 
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 
-ctest_args=(--test-dir "$build_dir" --output-on-failure -j "$(nproc)")
+# Most app and window tests wait on timers, the display or the sink rather than the CPU,
+# so a small machine still runs four at a time.
+jobs=$(nproc); [ "$jobs" -lt 4 ] && jobs=4
+ctest_args=(--test-dir "$build_dir" --output-on-failure -j "$jobs")
 [ ${#filter[@]} -gt 0 ] && ctest_args+=("${filter[@]}")
 
 if [ "$sanitize" = "thread" ]; then
