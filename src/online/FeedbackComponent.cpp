@@ -317,7 +317,8 @@ FeedbackWindow::FeedbackWindow (std::unique_ptr<FeedbackComponent> content)
 {
     setUsingNativeTitleBar (false);
     setTitleBarHeight (0);
-    setContentOwned (content.release(), true);
+    setContentOwned (content.release(), false);
+    resized();
 }
 
 FeedbackComponent& FeedbackWindow::getForm()

@@ -214,3 +214,45 @@ TEST (Feedback, ClosingMidSendEndsTheSenderAndAnotherSendReusesIt)
     form = nullptr;
     EXPECT_LT (juce::Time::getMillisecondCounter() - started, 3000u);
 }
+
+TEST (Feedback, TheWindowKeepsItsSizeAndShowsTheWaitThenSent)
+{
+    Feedback f;
+    ASSERT_TRUE (f.home.started);
+    juce::MemoryBlock slow;
+    slow.setSize (8 * 1024, true);
+    f.home.server.setSwitch (ContentServer::feedbackPath, { 0, ContentServer::Body::slow, true, slow });
+
+    FeedbackWindow window (std::make_unique<FeedbackComponent> (juce::StringArray(), juce::StringArray(), juce::String(), -1.0f));
+    window.setVisible (true);
+    auto& form = window.getForm();
+    EXPECT_EQ (window.getWidth(), 400);
+    EXPECT_EQ (window.getHeight(), 400);
+    EXPECT_EQ (form.getBounds(), juce::Rectangle<int> (0, 15, 400, 385));
+
+    const auto shot = [&] (const char* name)
+    {
+        const auto folder = juce::SystemStats::getEnvironmentVariable ("KELVORA_SCREENSHOT_DIR", {});
+
+        if (folder.isNotEmpty())
+        {
+            juce::FileOutputStream out (juce::File (folder).getChildFile (name));
+            out.setPosition (0);
+            out.truncate();
+            juce::PNGImageFormat().writeImageToStream (window.createComponentSnapshot (window.getLocalBounds()), out);
+        }
+    };
+
+    form.emailField.setText ("me@example.com");
+    form.messageField.setText ("The filter lesson was great.");
+    form.buttonClicked (&form.sendButton);
+    ASSERT_TRUE (runUntil ([&] { return form.sending; }, 5000));
+    EXPECT_FALSE (form.sendButton.isEnabled());
+    shot ("feedback-1-sending.png");
+
+    ASSERT_TRUE (runUntil ([&] { return form.statusLabel.getText().isNotEmpty(); }, 20000));
+    EXPECT_EQ (form.statusLabel.getText(), "Sent!");
+    EXPECT_TRUE (form.sendButton.isEnabled());
+    EXPECT_FALSE (form.sending);
+    shot ("feedback-2-sent.png");
+}
