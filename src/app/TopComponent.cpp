@@ -163,6 +163,7 @@ TopComponent::~TopComponent()
     // The screen goes before the device it plays on.
     helpVideo = nullptr;
     currentModule = nullptr;
+    certificateWindow = nullptr;
     audioSourcePlayer.setSource (nullptr);
     deviceManager.removeAudioCallback (&audioSourcePlayer);
     deviceManager.closeAudioDevice();
@@ -280,13 +281,21 @@ void TopComponent::timerCallback (int timerId)
                                   juce::jmax (0, getHeight() - (int) (headerHeight * s)));
         moduleStarting = false;
         currentModule->setVisible (true);
+        log ("screen " + juce::String (currentModuleType) + " shown");
         resized();
         moduleLoading = false;
 
         if (timerId == homeReadyTimer)
             continueHomeTour();
         else if (timerId == lessonReadyTimer || timerId == randomizerReadyTimer || timerId == taskReadyTimer)
-            currentModule->start();
+        {
+            // A task counts as done once its screen opens, but not when it cancelled instead.
+            if (currentModule->start() && timerId == taskReadyTimer)
+            {
+                userStats->finishLesson();
+                userStats->updateScoreTotals();
+            }
+        }
 
         return;
     }
@@ -380,41 +389,13 @@ void TopComponent::popupVisibilityChanged (bool visible)
 
 bool TopComponent::executeCommand (int commandId)
 {
-    switch (commandId)
-    {
-        case 8197:
-            exitModule (juce::translate ("Are you sure you want to launch the synth?"), [this] (bool agreed)
-            {
-                if (agreed)
-                    launchModule (5, true, {});
-            }, true, false);
-            return true;
+    if (! executeMenuCommand (commandId))
+        return false;
 
-        case 8230:
-        {
-            juce::Component::SafePointer<TopComponent> self (this);
-            exitModule ({}, [self] (bool left) { if (left && self != nullptr) self->requestLessonPackDownloadInfo (false, {}); },
-                        false, false);
-            return true;
-        }
-
-        case 8244:
-            launchUpdater (true);
-            return true;
-
-        case 8200:
-            openFeedback();
-            return true;
-
-        default:
-            return launchHelpVideoCommand (commandId);
-    }
+    repaint();
+    return true;
 }
 
-
-void TopComponent::showReviewPrompt()
-{
-}
 
 void TopComponent::reportSaveFailure (const juce::File& file)
 {

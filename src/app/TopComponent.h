@@ -7,6 +7,9 @@
 #include "controls/Labels.h"
 #include "controls/Spinner.h"
 #include "controls/SynthLookAndFeel.h"
+#include "lessons/LessonHost.h"
+#include "lessons/RewardsHost.h"
+#include "navigation/HomeHost.h"
 #include "navigation/StandaloneShell.h"
 #include "online/OnlineConnector.h"
 #include "online/RemakesUpdater.h"
@@ -38,7 +41,10 @@ class TopComponent : public juce::Component,
                      public OnlineConnectorListener,
                      public SpinnerListener,
                      public NavigationHost,
-                     public StandaloneShell
+                     public StandaloneShell,
+                     public HomeHost,
+                     public RewardsHost,
+                     public LessonHost
 {
 public:
     explicit TopComponent (MainWindow* window);
@@ -61,6 +67,23 @@ public:
 
     /** Carries out a menu command; false for a command it does not know. */
     bool executeCommand (int commandId) override;
+
+    //==============================================================================
+    // Menu commands and their dialogs (TopComponentCommands.cpp)
+
+    /** The command's action; false, doing nothing, for an id that is no command. */
+    bool executeMenuCommand (int commandId);
+
+    /** The campaign-tagged address of a web-page command; empty when its site is not configured. */
+    static juce::String webPageAddress (int commandId);
+
+    void confirmUnlockAllLessons();
+
+    /** "ul" on every lesson of the current section, saved; the command goes grey. */
+    void unlockAllLessons();
+
+    void showAbout();
+    void showPreferences();
 
     //==============================================================================
     // Lesson-pack downloads
@@ -89,9 +112,24 @@ public:
     /** The Help menu's video commands; false for any other id. */
     bool launchHelpVideoCommand (int commandId);
 
-    /** Asks for a review when the settings' record says it is time; the review window
-        is not built yet, so it asks nothing. */
+    //==============================================================================
+    // Rewards: milestones, the certificate and the review prompt (TopComponentRewards.cpp)
+
+    /** Opens the review question when the settings' record says it is time. */
     void showReviewPrompt();
+
+    void finishedCertificate() override;
+
+    /** The certificate closed; with the founder's message chosen, its video plays and
+        the certificate comes back when it ends. */
+    void certificateClosed (bool messageChosen);
+
+    /** How the certificate's video message is played; launchExternalVideo when unset. */
+    std::function<void (juce::String path, juce::String title, bool nextLesson, std::function<void (int)> onClose)> externalVideoLauncher;
+
+    void setHeaderStatusVisible (bool visible) override;
+    void repaintSidebar() override;
+    std::unique_ptr<juce::Component> createMilestonePopup (int milestone) override;
 
     /** Rebuilds the controller in the window in another language. */
     static void changeLanguage (MainWindow* window, const juce::String& language, bool storeChoice);
@@ -130,8 +168,26 @@ public:
     void refreshSidebar();
     bool hasBonusRound (juce::String lessonName = {}) override;
     void cancelLesson (const juce::String& message, std::function<void()> onClosed) override;
-    void setScoreDisplay (float stars);
+    void setScoreDisplay (float stars) override;
     void resetScoreDisplay() override;
+
+    //==============================================================================
+    // What the lesson screens and their challenge tab need (TopComponentLessons.cpp)
+    SynthHostShell& getSynthHostShell() override        { return *this; }
+    void setStatusText (const juce::String& text) override;
+    juce::String getChallengesFolder() override         { return getLessonIndexFile(); }
+    float getHeaderScoreStars() override;
+    void setSubmittedDisplay (bool shown) override;
+    void showPatchResult (int stars) override;
+    void clearPatchResult() override;
+    bool isBonusRoundActive() override;
+    bool isUsageAnalyticsAllowed() override;
+    void bufferEvent (const juce::String& name, const juce::StringPairArray& parameters, const juce::String& marker) override;
+    juce::String getOpenedLessonFolder() override       { return currentLessonFolder; }
+    void refreshSidebarItems() override;
+
+    /** The patch result's star count beside the header's patch stars; -1 when hidden. */
+    int headerPatchResult = -1;
 
     //==============================================================================
     // Leaving screens and lesson links (TopComponentLinks.cpp)
@@ -161,10 +217,12 @@ public:
     /** Opens the help-video window for any file under a caption; onClose gets the close
         reason (0 closed, 1 Next Lesson) if the video had become ready. */
     void launchExternalVideo (juce::String videoFile, juce::String name, bool nextLessonButton, std::function<void (int)> onClose);
+
+    /** Opens the audio and MIDI settings modally; onClosed runs once it has gone. */
     void showAudioSettings (std::function<void()> onClosed);
 
     /** What the video players of the screens need of the controller. */
-    VideoHost* getVideoHost();
+    VideoHost* getVideoHost() override;
     std::unique_ptr<VideoHost> videoHost;
 
     //==============================================================================
@@ -250,7 +308,7 @@ public:
     void setupMainWindow();
     void adjustMainWindow (bool visible);
     void toggleSidebar() override;
-    void updateTooltipWindow (bool challenge);
+    void updateTooltipWindow (bool challenge) override;
     void toggleTooltips (bool challenge) override;
     void paint (juce::Graphics&) override;
     void resized() override;

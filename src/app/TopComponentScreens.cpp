@@ -3,7 +3,8 @@
 #include "lessons/LessonComponent.h"
 #include "lessons/QuizComponent.h"
 #include "lessons/TaskComponent.h"
-#include "navigation/HomeComponent.h"
+#include "navigation/HomeOrlimarComponent.h"
+#include "navigation/HomeRemakesComponent.h"
 #include "navigation/StandaloneComponent.h"
 #include "platform/XmlFiles.h"
 #include "users/TranslationUtility.h"
@@ -16,9 +17,9 @@ namespace
         auto home = std::make_unique<HomeComponent>();
 
         if (isRemakesSection)
-            home->setPage (std::make_unique<HomeRemakesComponent> (&owner, home.get()));
+            home->setPage (std::make_unique<HomeRemakesComponent> (&owner, &owner, home.get()));
         else
-            home->setPage (std::make_unique<HomeOrlimarComponent> (&owner, home.get()));
+            home->setPage (std::make_unique<HomeOrlimarComponent> (&owner, &owner, home.get()));
 
         owner.greetUser();
         return home;
@@ -91,6 +92,7 @@ namespace
         task->nextLessonButton->fontHeight = 16.0f;
         task->nextLessonButton->addListener (task.get());
         task->nextLessonButton->setMouseClickGrabsKeyboardFocus (false);
+        task->nextLessonButton->setTriggeredOnMouseDown (true);
         task->addAndMakeVisible (*task->nextLessonButton);
 
         if (auto index = XmlFiles::parse (juce::File (owner.getLessonIndexFile())))
@@ -111,7 +113,7 @@ namespace
         parameters.subtitlesOn = false;
 
         auto video = std::make_unique<MyVideoComponent> (owner.getVideoHost(), parameters);
-        task->addAndMakeVisible (*video);
+        task->addChildComponent (*video);
         video->loadVideo (task->videoPath);
         task->video = std::move (video);
         return task;
@@ -138,7 +140,7 @@ std::unique_ptr<Module> TopComponent::createModule (ModuleType type)
         case 1:  return createHome (*this);
         case 2:
         case 6:
-        case 7:  return std::make_unique<LessonComponent> (this, type);
+        case 7:  return std::make_unique<LessonComponent> (*this, type);
         case 3:  return createQuiz (*this);
         case 4:  return createTask (*this);
         case 5:  return createStandalone (*this);

@@ -1,5 +1,6 @@
 // The challenge tab's life: set-up, the step machine, clicks, keys and guides.
 #include "challenge/ChallengeComponent.h"
+#include "challenge/FavoriteWindow.h"
 #include "controls/MyAlertWindow.h"
 #include "controls/ShellGlobals.h"
 #include "engine/SynthAudioSource.h"
@@ -55,6 +56,9 @@ ChallengeComponent::ChallengeComponent (ChallengeHost& host, int type, const juc
 
 ChallengeComponent::~ChallengeComponent()
 {
+    // The favourite dialog reads this tab's synth host: it goes first.
+    delete favoriteWindow.getComponent();
+
     stopTimer (setUpTimer);
     stopTimer (autoPlayTimer);
 
@@ -101,7 +105,7 @@ void ChallengeComponent::finishSetUp()
 
     if (PatchScorer::isResetFileMissing (synthHost->patchManager->resetFile.getFullPathName()))
         MyAlertWindow::show (1, TRANS ("Reset file missing! Kelvora will crash if you proceed."), TRANS ("close"),
-                             TRANS ("Please contact support@kelvora.com so we can help you locate the file."),
+                             TRANS ("Please contact ") + supportAddress() + TRANS (" so we can help you locate the file."),
                              "stay", {});
 
     hiddenPatchCover = std::make_unique<HiddenPatchCoverComponent>();
@@ -282,10 +286,11 @@ void ChallengeComponent::buttonClicked (juce::Button* button)
         if (auto* guide = findGuide ("challengeHint"); guide != nullptr && isHintShownOrSeen (*guide))
             hideGuide ("challengeHint");
 
+        // "Nothing wrong" comes up at every ask and is never recorded.
         if (synthHost->panel != nullptr && ! synthHost->panel->markAllControls())
             if (auto* guide = findGuide ("noWrongSettings"); guide != nullptr && guide->getParentComponent() == this)
             {
-                guide->setVisible (true);
+                guide->hideNow();
                 markHintShown (*guide, true);
             }
 
@@ -300,6 +305,36 @@ void ChallengeComponent::buttonClicked (juce::Button* button)
     {
         setAutoPlayBack (! autoPlay);
     }
+    else if (button == favButton.get())
+    {
+        openFavoriteDialog();
+    }
+}
+
+void ChallengeComponent::openFavoriteDialog()
+{
+    auto& keyboard = synthHost->controllerStrip->keyboard;
+    keyboard.setWantsKeyboardFocus (false);
+
+    auto* window = new FavoriteWindow (synthHost.get());
+    favoriteWindow = window;
+    juce::Component::SafePointer<ChallengeComponent> safe (this);
+
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([safe] (int result)
+    {
+        if (safe == nullptr)
+            return;
+
+        if (result == 1)
+            MyAlertWindow::show (0, TRANS ("Preset saved!"), TRANS ("close"),
+                                 TRANS ("Your Favorites can be found in the synth (Options -> Launch Standalone Synth) "
+                                        "or Ostrel plugin preset menu"),
+                                 {}, {});
+
+        auto& strip = safe->synthHost->controllerStrip->keyboard;
+        strip.setWantsKeyboardFocus (true);
+        grabFocusIfWanted (strip);
+    }), true);
 }
 
 void ChallengeComponent::setAutoPlayBack (bool on)
@@ -598,11 +633,13 @@ HintComponent* ChallengeComponent::findGuide (const juce::String& name)
     return nullptr;
 }
 
-void ChallengeComponent::controlChanged (int, float)
+void ChallengeComponent::controlChanged (int parameterIndex, float value)
 {
     // Lesson hints wait for the learner to start.
     if (mainButtonMode == 0)
         return;
+
+    triggerHints ("control", parameterIndex, value);
 }
 
 void ChallengeComponent::showGuideOnce (const juce::String& name)
@@ -615,7 +652,6 @@ void ChallengeComponent::showGuideOnce (const juce::String& name)
     if (currentUserStats != nullptr && currentUserStats->wasHintShown (name))
         return;
 
-    guide->setVisible (true);
     guide->toFront (false);
     markHintShown (*guide, false);
 }
@@ -623,13 +659,34 @@ void ChallengeComponent::showGuideOnce (const juce::String& name)
 void ChallengeComponent::hideGuide (const juce::String& name)
 {
     if (auto* guide = findGuide (name))
-        guide->setVisible (false);
+        guide->hideNow();
 }
 
 void ChallengeComponent::hideAllGuides()
 {
-    for (auto& guide : guides)
-        guide->setVisible (false);
+    // Each group goes when its first bubble is up or was seen.
+    static const std::vector<std::vector<const char*>> groups {
+        { "challengeStart" },
+        { "randomizerFirst", "randomizerStart" },
+        { "bonusFirst", "bonusStart" },
+        { "randomizerPlayback" },
+        { "challengeShownFill", "challengeShownSwitch" },
+        { "challengeSubmit" },
+        { "challengeHint" },
+        { "green", "red", "score", "challengeNext", "challengeFinish" },
+        { "noWrongSettings" },
+    };
+
+    for (const auto& group : groups)
+    {
+        auto* test = findGuide (group.front());
+
+        if (test == nullptr || ! isHintShownOrSeen (*test))
+            continue;
+
+        for (auto* name : group)
+            hideGuide (name);
+    }
 
     if (synthHost->panel != nullptr)
     {
@@ -637,7 +694,7 @@ void ChallengeComponent::hideAllGuides()
             synthHost->panel->orangeHint->setVisible (false);
 
         for (auto& bubble : synthHost->panel->hintBubbles)
-            bubble.hint->setVisible (false);
+            bubble.hint->hideNow();
     }
 }
 

@@ -41,8 +41,11 @@ public:
     enum Step { startStep = 2, submitStep = 3, nextStep = 4, retryStep = 5 };
     enum Timers { setUpTimer = 0, autoPlayTimer = 1 };
 
-    /** Named in the alerts that ask the learner to get in touch. */
-    static constexpr const char* supportAddress = "support@kelvora.com";
+    /** Named in the alerts that ask the learner to get in touch (the service settings). */
+    static juce::String supportAddress();
+
+    /** The learner chose the first generation of response sounds. */
+    static bool isV1ClappingEnabled (const juce::XmlElement& user);
 
     /** challengeFolder: the lesson folder, ending with a separator. */
     ChallengeComponent (ChallengeHost& host, int moduleType, const juce::String& challengeFolder);
@@ -56,14 +59,27 @@ public:
     void updateHintButton();
     void updateMainButton (const juce::String& text);
 
-    /** Filled by the result step: grades the submitted patch. */
+    /** Grades the submitted patch: marks, greyed inaudible controls, stars, verdict and
+        response, best stars and the retry list. */
     void showResult();
 
-    /** Filled by the result step: keeps the position, play order and stars in the user file. */
+    /** Keeps the position, play order, retries and best stars under the lesson in the
+        learner's file (lessons of more than one patch). */
     void saveProgress();
 
-    /** Filled by the result step: ends the challenge after the last patch. */
+    /** Ends the challenge after the last patch: the average of the best stars goes to the
+        results panel and the header. */
     void finishChallenge();
+
+    /** Plays a response or finish sound at the learner's response volume. */
+    void playResponse (const juce::File& file);
+
+    /** Once per screen: offers to resume a challenge left mid-way. The lesson screen calls
+        it each time it shows the challenge tab. */
+    void checkForResume();
+
+    /** The answer to the resume question: 1 resumes, anything else starts from patch 1. */
+    void resumeAnswered (int result);
 
     //==============================================================================
     // The challenge file
@@ -101,6 +117,13 @@ public:
     void hideGuide (const juce::String& name);
     void hideAllGuides();
 
+    /** A lesson-hint bubble's height in design units when its hint gives none. */
+    static constexpr int defaultBubbleHeight = 40;
+
+    /** Fires the first of the lesson's hints the learner has not seen, when it waits for
+        this trigger ("firstShown", or "control" with a parameter and value). */
+    void triggerHints (const juce::String& trigger, int controlId, float value);
+
     //==============================================================================
     // Component, timers, buttons, keys, play state
     void visibilityChanged() override;
@@ -113,6 +136,12 @@ public:
     void setPlayButtonState (int state) override;
 
     void setAutoPlayBack (bool on);
+
+    /** The favourite dialog, run modally; "Preset saved!" follows a save. */
+    void openFavoriteDialog();
+
+    /** The favourite dialog while it is open (tests drive it). */
+    juce::Component::SafePointer<juce::Component> favoriteWindow;
 
     /** Enabled at full opacity, or disabled and dimmed to half (unless it keeps full opacity). */
     void setButtonActive (ButtonKelvora& button, bool active);
@@ -140,6 +169,9 @@ public:
     std::unique_ptr<juce::XmlElement> challengeRoot;
     ChallengeFile::Contents fileContents;
     juce::String currentPatchFile, userPatchFile;
+
+    /** The sound playResponse was last asked to play. */
+    juce::File responseFile;
 
     bool controlsLockedByResult = false;
     bool shortcutsEnabled = false;
@@ -194,6 +226,9 @@ private:
     int positionToLoad (bool retryCurrent) const;
     void skipMissingPatch (const juce::String& title);
     void holdSlidersAt (bool hiddenShown);
+    void lockInaudibleControl (int index);
+    void recordPatchScore (int position, int stars);
+    void showHintBubbles (const juce::XmlElement& hint);
 
     std::vector<ButtonKelvora*> fullAlphaButtons;
 

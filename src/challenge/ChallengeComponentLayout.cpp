@@ -151,6 +151,9 @@ void ChallengeComponent::buildGuides()
         auto& guide = *guides.back();
         guide.setVisible (false);
 
+        // Their numbers are waits: a group of guides comes up one after another.
+        guide.comesUpAfterDelay = true;
+
         // A guide the learner has seen stays out of the screen for good.
         if (currentUserStats == nullptr || ! currentUserStats->wasHintShown (guide.getName()))
             addChildComponent (guide);

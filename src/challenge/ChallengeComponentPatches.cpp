@@ -115,7 +115,7 @@ void ChallengeComponent::loadPatch (bool retryCurrent)
 
 void ChallengeComponent::skipMissingPatch (const juce::String& title)
 {
-    showCloseAlert (title, TRANS ("Sorry, but we'll have to skip to the next one. Please contact ") + supportAddress + ".");
+    showCloseAlert (title, TRANS ("Sorry, but we'll have to skip to the next one. Please contact ") + supportAddress() + ".");
 
     if (juce::isPositiveAndBelow (currentPatch, (int) bestStars.size()))
         bestStars[(size_t) currentPatch] = 1.0f;
@@ -146,7 +146,7 @@ void ChallengeComponent::loadMidi (bool retryCurrent)
 
         if (! ShellGlobals::moduleLoading)
             showCloseAlert (TRANS ("Uh Oh! The MIDI for patch ") + patchName + TRANS (" is missing"),
-                            TRANS ("Playback will be disabled for this Patch. Please contact ") + supportAddress + ".");
+                            TRANS ("Playback will be disabled for this Patch. Please contact ") + supportAddress() + ".");
 
         source->setPlayable (false);
         return;
@@ -296,6 +296,7 @@ void ChallengeComponent::switchPatch (int showHidden, bool updateCover)
     if (panel.visualizer != nullptr)
         panel.visualizer->setVisibleFlag (true);
 
+    triggerHints ("firstShown", -1, -1.0f);
     setButtonActive (*hintButton, true);
 }
 

@@ -79,7 +79,23 @@ void HintComponent::timerCallback (int timerId)
     }
 
     stopTimer (fadeTimer);
-    animator.fadeOut (this, fadeMs);
+
+    if (comesUpAfterDelay)
+        animator.fadeIn (this, fadeMs);
+    else
+        animator.fadeOut (this, fadeMs);
+}
+
+void HintComponent::hideNow()
+{
+    stopTimer (fadeTimer);
+    animator.cancelAnimation (this, false);
+    setVisible (false);
+}
+
+bool HintComponent::isComingUp() const
+{
+    return comesUpAfterDelay && isTimerRunning (fadeTimer);
 }
 
 void HintComponent::mouseDown (const juce::MouseEvent&)

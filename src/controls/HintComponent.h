@@ -4,7 +4,11 @@
 
 /** A hint bubble: a rounded callout with a pointer, shown next to a control once per
     user. Its component name is its key in the user's "hints" record. Created hidden;
-    screens place it, show it and call markHintShown, after which it fades out. */
+    screens place it, show it and call markHintShown, after which it fades out.
+
+    A bubble that comesUpAfterDelay reads its number the other way: markHintShown starts
+    the wait, after which it fades in and stays until it is hidden (the challenge's
+    guides and lesson hints, which come up one after another). */
 class HintComponent : public juce::Component,
                       private juce::MultiTimer
 {
@@ -21,8 +25,15 @@ public:
         pointer's tip, so longer translations fit. */
     void placeAtWithArrow (const juce::String& arrowSide, float x, float y, float width, float height);
 
-    /** Starts the display time; when it ends the bubble fades out over 250 ms. */
+    /** Starts the display time; when it ends the bubble fades out over 250 ms (or, when it
+        comesUpAfterDelay, fades in). */
     void startDisplayTimer();
+
+    /** Hides the bubble at once; one waiting to come up no longer does. */
+    void hideNow();
+
+    /** Marked shown and still waiting for its delay to come up. */
+    bool isComingUp() const;
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
@@ -33,6 +44,7 @@ public:
 
     juce::String text, arrow, hintName;
     int displayMs = 500;
+    bool comesUpAfterDelay = false;
     int arrowSize = 10;
     int marginTop = 0, marginRight = 0, marginBottom = 0, marginLeft = 0;
     float fontHeight = 14.0f;

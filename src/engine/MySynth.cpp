@@ -152,7 +152,8 @@ bool MySynth::passesDuplicateFilter (const juce::MidiMessage& m, bool isNoteOn) 
     const auto now = clock();
 
     // The same note arriving on a second channel at once (a controller that sends twice).
-    if (m.getNoteNumber() == reference.note && m.getChannel() != reference.channel
+    if (repeatedNoteFilterOn.load (std::memory_order_relaxed)
+        && m.getNoteNumber() == reference.note && m.getChannel() != reference.channel
         && now - reference.timeMs < duplicateWindowMs)
         return false;
 

@@ -176,6 +176,10 @@ public:
     SynthReverb& getReverb() noexcept               { return reverb; }
     bool isEffectOn (int parameterIndex) const noexcept;
 
+    /** Whether the duplicate-note filter drops a note repeated on another channel within
+        duplicateWindowMs. A lesson turns it off while its demonstration tab shows. */
+    std::atomic<bool> repeatedNoteFilterOn { true };
+
     /** The wall clock in milliseconds for the duplicate-note filter (tests set their own). */
     void setClock (std::function<double()> millisecondClock) { clock = std::move (millisecondClock); }
 

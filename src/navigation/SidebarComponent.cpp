@@ -142,8 +142,9 @@ SidebarComponent::SidebarComponent (NavigationHost* ownerToUse, UserStats* store
     addAndMakeVisible (*tree);
 
     sortCombo = std::make_unique<MyComboBox> ("remakesSortSelect");
+    // The box's own menu lists only the items it keeps a record of.
     for (int id = 1; id < (int) std::size (remakesSortNames); ++id)
-        sortCombo->addItem (juce::translate (remakesSortNames[id]), id);
+        sortCombo->addItemWithState (juce::translate (remakesSortNames[id]), id);
     sortCombo->setColour (juce::ComboBox::textColourId, juce::Colours::white);
     sortCombo->setWantsKeyboardFocus (false);
     sortCombo->addListener (this);

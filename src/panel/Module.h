@@ -14,7 +14,9 @@ class Module : public juce::Component
 public:
     ~Module() override = default;
 
-    virtual void start() {}
+    /** Runs once the screen has been placed and shown; false when the screen could not
+        go ahead and has cancelled the lesson instead. */
+    virtual bool start()                                { return true; }
     virtual void stopPlayback() {}
     virtual bool isFinishShowing()                      { return false; }
     virtual bool isContentReady()                       { return false; }

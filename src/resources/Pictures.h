@@ -44,4 +44,28 @@ namespace Pictures
     /** The download row's pause bars and resume triangle, 24 x 28. */
     juce::Image pauseIcon();
     juce::Image resumeIcon();
+
+    //==============================================================================
+    // The home pages, the milestone popup and the certificate (PicturesRewards.cpp)
+
+    /** The core page's level pictures, a keyboard that grows with the level: 0 is
+        120 x 108, 1 176 x 108, 2 186 x 120 and 3 186 x 146. Other levels give a null image. */
+    juce::Image levelKeyboard (int level);
+
+    /** The arrow between two level tiles, 51 x 46: dark grey, or light blue once lit. */
+    juce::Image levelArrow (bool lit);
+
+    /** The Remakes page's picture of the sidebar's list of remakes, 291 x 509. */
+    juce::Image remakesList();
+
+    /** A milestone's badge, square: 165, 220 or 440 pixels (other sizes give the nearest
+        larger one). Milestone 2 and 3 have their own; any other number shows the fourth. */
+    juce::Image milestoneBadge (int milestone, int size);
+
+    /** The certificate's artwork by width: 732 x 734, 976 x 979 or 1171 x 1174. */
+    juce::Image certificateArt (int width);
+
+    /** The place of the signature on the certificate, 802 x 204: a plain drawn flourish
+        that stands for a signature and is no one's. */
+    juce::Image signaturePlaceholder();
 }

@@ -103,6 +103,11 @@ namespace ControllerRig
         ~Controller()
         {
             dismissAllAlerts();
+
+            // A dialog an alert led to (the audio settings after the no-device alert)
+            // must not outlive the controller it points at.
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+            runFor (30);
             window = nullptr;
             runFor (20);
             usersMasterXml = nullptr;

@@ -3,7 +3,7 @@
 #include "controls/ShellGlobals.h"
 #include "navigation/LessonPackBox.h"
 #include "online/DownloadComponent.h"
-#include "online/OnlineRig.h"
+#include "support/DownloadRig.h"
 #include "support/DemoUser.h"
 #include "users/TranslationUtility.h"
 
@@ -51,7 +51,7 @@ namespace
 
 TEST (DownloadShell, TheWindowCoversTheControllerAndClosingFallsBackToTheCorePackWhenTheCurrentOneIsGone)
 {
-    Home home;
+    DownloadRig home;
     ASSERT_TRUE (home.started);
     Shell shell ("Night Drive");
 
@@ -72,7 +72,7 @@ TEST (DownloadShell, TheWindowCoversTheControllerAndClosingFallsBackToTheCorePac
 
 TEST (DownloadShell, AReplyThatIsNotACatalogueEndsInTheConnectionAlert)
 {
-    Home home;
+    DownloadRig home;
     Shell shell ("The Orlimar");
 
     for (const auto* reply : { "", "<html>oops", "Error" })
@@ -88,13 +88,11 @@ TEST (DownloadShell, AReplyThatIsNotACatalogueEndsInTheConnectionAlert)
 
 TEST (DownloadShell, ARequestedPackDownloadsAndOpensWhenTheWindowCloses)
 {
-    Home home;
+    DownloadRig home;
     ASSERT_TRUE (home.started);
     Shell shell ("The Orlimar");
     // The row notices the launch video on a progress tick: let it take a few.
-    ContentServer::Switch slow;
-    slow.body = ContentServer::Body::slow;
-    home.server.setSwitch ("/packs/Demonstrations/Night Drive/Launch.zip", slow);
+    home.slowLaunchVideo ("Night Drive");
 
     // The start-up's Remakes check asks the server too; only what follows is looked at.
     ASSERT_TRUE (runUntil ([&] { return ! shell.top().remakesUpdater->isChecking(); }, 10000));
@@ -103,11 +101,11 @@ TEST (DownloadShell, ARequestedPackDownloadsAndOpensWhenTheWindowCloses)
     shell.top().requestLessonPackDownloadInfo (true, "Night Drive");
     ASSERT_TRUE (runUntil ([&] { return shell.downloads() != nullptr; }));
 
-    auto& rows = shell.downloads()->getList().rows;
-    ASSERT_EQ (rows.size(), 3);
-    ASSERT_TRUE (runUntil ([&] { return rows[2]->isBusy(); }, 5000));
-    ASSERT_TRUE (runUntil ([&] { return ! rows[2]->isBusy(); }, 60000));
-    EXPECT_EQ (rows[2]->getStatus(), installed);
+    ASSERT_EQ (shell.downloads()->getList().rows.size(), 3);
+    auto& row = DownloadRig::row (*shell.downloads(), "Night Drive");
+    ASSERT_TRUE (runUntil ([&] { return row.isBusy(); }, 5000));
+    ASSERT_TRUE (runUntil ([&] { return DownloadRig::idle (*shell.downloads(), "Night Drive"); }, 60000));
+    EXPECT_EQ (row.getStatus(), installed);
 
     const auto requests = home.server.getRequests();
     ASSERT_FALSE (requests.empty());
@@ -122,15 +120,13 @@ TEST (DownloadShell, ARequestedPackDownloadsAndOpensWhenTheWindowCloses)
 
 TEST (DownloadShell, QuittingMidDownloadCancelsTheTransferAndWaits)
 {
-    Home home;
+    DownloadRig home;
     ASSERT_TRUE (home.started);
-    ContentServer::Switch endless;
-    endless.body = ContentServer::Body::endless;
-    home.server.setSwitch ("/packs/Challenges/Night Drive/Master.zip", endless);
+    home.endlessMaster ("Night Drive");
 
     auto shell = std::make_unique<Shell> ("The Orlimar");
     shell->top().openDownloadWindow (home.server.getCatalogue(), "Night Drive", true);
-    auto& row = *shell->downloads()->getList().rows[2];
+    auto& row = DownloadRig::row (*shell->downloads(), "Night Drive");
     ASSERT_TRUE (runUntil ([&] { return row.downloader->transferBytesRead.load() > 0; }));
 
     const auto before = juce::Time::getMillisecondCounter();

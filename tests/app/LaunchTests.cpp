@@ -1,5 +1,6 @@
 // Launching screens: refusals, alerts, analytics events and the ready polls, with the
 // device manager the launch asks swapped for one without an output where a case needs it.
+#include "app/AudioPrefsWindow.h"
 #include "ControllerRig.h"
 #include "controls/Screenshots.h"
 #include "lessons/LessonComponent.h"
@@ -187,6 +188,11 @@ TEST (Launch, TheRefusalAlertsLeadOnToTheDownloadAndTheAudioSettings)
         {
             EXPECT_TRUE (log.contains ("showAudioSettings"));
             EXPECT_FALSE (log.contains ("requestLessonPackDownloadInfo"));
+
+            auto* dialog = dynamic_cast<AudioPrefsWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+            ASSERT_NE (dialog, nullptr) << "the audio and MIDI settings are open";
+            dialog->closeButtonPressed();
+            runFor (30);
         }
 
         top.launchDevices = &top.deviceManager;
@@ -206,10 +212,13 @@ TEST (Launch, TheReadyPollShowsTheScreenAndAHelpVideoTaskKeepsTheOldOne)
     milestoneOneNotified (rig.user());
     rig.selectLesson ("1. Your Basic Sound", "Saw and Pulse Waveforms");
     top.launchModule (2, true, {});
-    runFor (200);
-
     auto* lesson = dynamic_cast<LessonComponent*> (top.currentModule.get());
     ASSERT_NE (lesson, nullptr);
+
+    // The lesson shows once its challenge has loaded and its demonstration pre-rolled.
+    for (int i = 0; i < 750 && ! lesson->isVisible(); ++i)
+        runFor (20);
+
     EXPECT_TRUE (lesson->isVisible());
     EXPECT_FALSE (moduleLoading);
     EXPECT_EQ (lesson->getY(), (int) (44 * uiScale)) << "below the header";

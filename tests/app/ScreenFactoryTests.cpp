@@ -4,7 +4,8 @@
 #include "lessons/LessonComponent.h"
 #include "lessons/QuizComponent.h"
 #include "lessons/TaskComponent.h"
-#include "navigation/HomeComponent.h"
+#include "navigation/HomeOrlimarComponent.h"
+#include "navigation/HomeRemakesComponent.h"
 #include "navigation/StandaloneComponent.h"
 
 using namespace ControllerRig;

@@ -115,6 +115,17 @@ namespace
         std::vector<FileChoosers::Request> asked;
     };
 
+    /** Types a name on the new-user page and presses its Enter button; false without a page. */
+    bool enterNewUserName (UserWindow* page, const juce::String& name)
+    {
+        if (page == nullptr)
+            return false;
+
+        page->getUserComponent()->addUserComponent->nameEditor->setText (name);
+        page->getUserComponent()->enterButton->triggerClick();
+        return true;
+    }
+
     /** A fresh process's state: no settings, no users, the demo course installed. */
     struct Start
     {
@@ -311,8 +322,7 @@ TEST (UserFlow, FromTheMenuNewAndLoadedUsersKeepTheWindowAsItIs)
     EXPECT_FALSE (newUserFirstRun) << "titled \"New User\"";
     EXPECT_TRUE (page->getUserComponent()->closeButton->isVisible());
     EXPECT_FALSE (start.window->menusEnabled) << "no menus while the window is up";
-    page->getUserComponent()->addUserComponent->nameEditor->setText ("Bea");
-    page->getUserComponent()->enterButton->triggerClick();
+    enterNewUserName (page, "Bea");
     runFor (200);
 
     ASSERT_TRUE (created);
@@ -541,61 +551,68 @@ TEST (UserFlow, ANewUsersFileIsTheDemoCourseUnderItsStartingAttributes)
     EXPECT_EQ (next->getIntAttribute ("currentScreenHeight"), 700);
 }
 
-TEST (UserFlow, ACoreCourseWithoutItsFirstLessonCreatesNothing)
+TEST (UserFlow, ANewUserThatCannotBeMadeIsReportedAndNothingIsRecorded)
 {
-    const char* masters[] = { nullptr, "<master/>", "<master><section name=\"Other\"><level><lesson/></level></section></master>",
-                              "<master><section name=\"The Orlimar\"><level name=\"1.\"/></section></master>", "<<<" };
+    // What stands in the way: a core course without its first lesson (the master
+    // missing, empty, of another pack, without lessons, not XML), or a file where the
+    // documents folder should be (then there is no start-up log either).
+    struct Case { const char* name; const char* master; bool documentsFolderIsAFile; const char* title; };
+    const Case cases[] = {
+        { "no master",                     nullptr,     false, nullptr },
+        { "an empty master",               "<master/>", false, nullptr },
+        { "another pack only",             "<master><section name=\"Other\"><level><lesson/></level></section></master>", false, nullptr },
+        { "a first level without lessons", "<master><section name=\"The Orlimar\"><level name=\"1.\"/></section></master>", false, nullptr },
+        { "a master that is not XML",      "<<<",       false, nullptr },
+        { "the documents folder a file",   nullptr,     true,  "A folder could not be created" },
+    };
 
-    for (auto* text : masters)
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (text != nullptr ? text : "(missing)");
+        SCOPED_TRACE (c.name);
         Start start;
-        TopComponent::coreMasterFile().deleteFile();
-        if (text != nullptr)
+
+        if (c.documentsFolderIsAFile)
         {
-            ASSERT_TRUE (TopComponent::coreMasterFile().replaceWithText (text));
+            documentsFolder().createDirectory();
+            ASSERT_TRUE (documentsFolder().deleteRecursively());
+            ASSERT_TRUE (documentsFolder().replaceWithText ("a file where the folder should be"));
+        }
+        else
+        {
+            TopComponent::coreMasterFile().deleteFile();
+            if (c.master != nullptr)
+            {
+                ASSERT_TRUE (TopComponent::coreMasterFile().replaceWithText (c.master));
+            }
         }
 
         Start::writeSettings ("analyticsOK=\"false\"");
         const auto settingsBefore = settingsFile().loadFileAsString();
         start.launch();
-
-        auto* page = waitFor<UserWindow>();
-        ASSERT_NE (page, nullptr);
-        page->getUserComponent()->addUserComponent->nameEditor->setText ("Ada");
-        page->getUserComponent()->enterButton->triggerClick();
+        ASSERT_TRUE (enterNewUserName (waitFor<UserWindow>(), "Ada"));
 
         auto* alert = waitFor<MyAlertWindow>();
-        EXPECT_TRUE (alert != nullptr && alert->getAlertContent().messageText.getText().contains ("Master.xml"));
+        if (c.title != nullptr)
+        {
+            EXPECT_EQ (alertTitle (alert), c.title);
+        }
+        const auto named = c.documentsFolderIsAFile ? documentsFolder().getFileName() : juce::String ("Master.xml");
+        EXPECT_TRUE (alert != nullptr && alert->getAlertContent().messageText.getText().contains (named));
         EXPECT_FALSE (documentsFolder().getChildFile ("Ada.syn").exists());
         EXPECT_EQ (settingsFile().loadFileAsString(), settingsBefore) << "nothing recorded";
-        EXPECT_TRUE (inOrder (startupLog(), { "processNewUsername", "new user refused" }));
+
+        if (! c.documentsFolderIsAFile)
+        {
+            EXPECT_TRUE (inOrder (startupLog(), { "processNewUsername", "new user refused" }));
+        }
+
         answer (alert, 1);
-        EXPECT_TRUE (inOrder (startupLog(), { "new user refused", "quit: no user" }));
+
+        if (c.documentsFolderIsAFile)
+            documentsFolder().deleteFile();
+        else
+            EXPECT_TRUE (inOrder (startupLog(), { "new user refused", "quit: no user" }));
     }
-}
-
-TEST (UserFlow, ADefaultFolderThatCannotBeMadeIsReportedAndNothingIsRecorded)
-{
-    Start start;
-    documentsFolder().createDirectory();
-    ASSERT_TRUE (documentsFolder().deleteRecursively());
-    ASSERT_TRUE (documentsFolder().replaceWithText ("a file where the folder should be"));
-    Start::writeSettings ("analyticsOK=\"false\"");
-    const auto settingsBefore = settingsFile().loadFileAsString();
-    start.launch();
-
-    auto* page = waitFor<UserWindow>();
-    ASSERT_NE (page, nullptr);
-    page->getUserComponent()->addUserComponent->nameEditor->setText ("Ada");
-    page->getUserComponent()->enterButton->triggerClick();
-
-    auto* alert = waitFor<MyAlertWindow>();
-    EXPECT_EQ (alertTitle (alert), "A folder could not be created");
-    EXPECT_TRUE (alert != nullptr && alert->getAlertContent().messageText.getText().contains (documentsFolder().getFileName()));
-    EXPECT_EQ (settingsFile().loadFileAsString(), settingsBefore);
-    answer (alert, 1);
-    documentsFolder().deleteFile();
 }
 
 TEST (UserFlow, WhereANewUsersFileGoes)
@@ -628,10 +645,7 @@ TEST (UserFlow, WhereANewUsersFileGoes)
             documentsFolder().getChildFile ("StartupLog.txt").deleteFile();
 
         start.launch();
-        auto* page = waitFor<UserWindow>();
-        ASSERT_NE (page, nullptr);
-        page->getUserComponent()->addUserComponent->nameEditor->setText ("Ada");
-        page->getUserComponent()->enterButton->triggerClick();
+        ASSERT_TRUE (enterNewUserName (waitFor<UserWindow>(), "Ada"));
         ASSERT_TRUE (start.reachesAScreen());
 
         if (! c.chooser)
@@ -659,9 +673,7 @@ TEST (UserFlow, ACancelledSaveAtStartUpReturnsToTheNamePage)
     start.launch();
 
     juce::Component::SafePointer<UserWindow> page (waitFor<UserWindow>());
-    ASSERT_NE (page, nullptr);
-    page->getUserComponent()->addUserComponent->nameEditor->setText ("Ada");
-    page->getUserComponent()->enterButton->triggerClick();
+    ASSERT_TRUE (enterNewUserName (page, "Ada"));
     runFor (200);
 
     auto* again = waitFor<UserWindow>();

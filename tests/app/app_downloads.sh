@@ -108,11 +108,5 @@ shot downloads-8-selector
 "$xwindow" click Kelvora 700 45
 sleep 0.4
 
-for _ in $(seq 30); do
-    "$xwindow" close Kelvora 1 >/dev/null 2>&1
-    for _ in $(seq 10); do kill -0 "$pid" 2>/dev/null || break 2; sleep 0.1; done
-done
-kill -0 "$pid" 2>/dev/null && fail "the app did not quit"
-wait "$pid"; status=$?; pid=""
-[ "$status" -eq 0 ] || fail "exit status $status"
+close_app || fail "$closed"
 exit 0

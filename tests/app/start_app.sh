@@ -2,6 +2,7 @@
 # directory ($tmp, removed on exit) and waits for its window; $pid is the app.
 #   start_app          a learner from the demo course is there already: the app opens on it
 #   start_app fresh    a first run: nothing there, and no window to wait for
+#   close_app          ends it by closing its window and checks a clean exit
 #   (needs $app and $xwindow)
 
 # Settings naming a learner made from the demo course who has seen the "What's New"
@@ -47,4 +48,18 @@ start_app() {
         kill -0 "$pid" 2>/dev/null || echo "the app exited without a window (is another Kelvora running? $(pgrep -a Kelvora))"
         cat "$tmp/out.log"; exit 1
     fi
+}
+
+# Closes the window as a window manager would, again each second (a request that lands
+# while the app is busy can go unseen); fails, saying why in $closed, unless the app
+# exits with status 0.
+close_app() {
+    local status
+    for _ in $(seq 30); do
+        "$xwindow" close Kelvora 1 >/dev/null 2>&1
+        for _ in $(seq 10); do kill -0 "$pid" 2>/dev/null || break 2; sleep 0.1; done
+    done
+    if kill -0 "$pid" 2>/dev/null; then closed="the app did not quit"; return 1; fi
+    wait "$pid"; status=$?; pid=""
+    [ "$status" -eq 0 ] || { closed="exit status $status"; return 1; }
 }

@@ -46,10 +46,42 @@ namespace ChallengeRig
 
                 if (level > peak.load())
                     peak.store (level);
+
+                // Recording into the buffer made before the capture started: no allocation here.
+                const auto fill = captureFill.load();
+
+                if (fill >= 0 && fill < captureTarget.load())
+                {
+                    const auto n = std::min (info.numSamples, captureTarget.load() - fill);
+                    std::copy_n (info.buffer->getReadPointer (0, info.startSample), n, captured.begin() + fill);
+                    captureFill.store (fill + n);
+                }
+            }
+
+            /** Records the next `samples` samples of the left channel; false when the device
+                delivered them not in time. */
+            bool capture (int samples, std::vector<float>& out)
+            {
+                captureTarget.store (std::min (samples, (int) captured.size()));
+                captureFill.store (0);
+                const auto done = waitUntil ([this] { return captureFill.load() >= captureTarget.load(); });
+                captureFill.store (-1);
+                out.assign (captured.begin(), captured.begin() + captureTarget.load());
+                return done;
+            }
+
+            static bool waitUntil (const std::function<bool()>& condition)
+            {
+                for (int i = 0; i < 1000 && ! condition(); ++i)
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+                return condition();
             }
 
             juce::AudioSource& source;
             std::atomic<float> peak { 0.0f };
+            std::vector<float> captured = std::vector<float> (48000 * 4);
+            std::atomic<int> captureFill { -1 }, captureTarget { 0 };
         };
 
         Recorder()   { player.setSource (&tap); }
@@ -284,17 +316,58 @@ namespace ChallengeRig
         std::unique_ptr<UserStats> user;
     };
 
+    /** The lesson screen's results panel, recording what the finish step hands it. */
+    struct FinishPanel : ChallengeFinishPanel
+    {
+        void setScore (int s) override   { scores.push_back (s); }
+        void showPanel() override        { ++shown; }
+
+        std::vector<int> scores;
+        int shown = 0;
+    };
+
+    /** The response and finish sounds the program installs, in the shared "Audio" folder
+        for the scope. */
+    struct ResponseSounds
+    {
+        ResponseSounds()
+        {
+            const auto shipped = juce::File (KELVORA_SOURCE_CONTENT_DIR).getChildFile ("shared/Audio");
+            folder.createDirectory();
+
+            for (const auto& file : shipped.findChildFiles (juce::File::findFiles, false))
+                if (! folder.getChildFile (file.getFileName()).existsAsFile())
+                    if (file.copyFileTo (folder.getChildFile (file.getFileName())))
+                        copied.push_back (folder.getChildFile (file.getFileName()));
+        }
+
+        ~ResponseSounds()
+        {
+            for (auto& file : copied)
+                file.deleteFile();
+        }
+
+        juce::File folder { Folders::sharedDataFolder() + "Audio" };
+        std::vector<juce::File> copied;
+    };
+
     /** The tab, set up with the lesson; scale 1, a wide screen area. */
     struct Screen
     {
         explicit Screen (const Lesson& lesson, int moduleType = 2, bool withDevice = false, bool waitForFile = true)
+            : Screen (lesson.path(), moduleType, withDevice, waitForFile)
+        {
+        }
+
+        /** A lesson folder given by its path, ending with a separator. */
+        Screen (const juce::String& lessonPath, int moduleType, bool withDevice, bool waitForFile)
             : scale (ShellGlobals::uiScale), margin (ShellGlobals::synthAreaMargin), width (ShellGlobals::moduleAreaWidth)
         {
             ShellGlobals::uiScale = 1.0f;
             ShellGlobals::synthAreaMargin = 100;
             ShellGlobals::moduleAreaWidth = 672;
             hasDevice = withDevice && host.openDevice();
-            tab = std::make_unique<ChallengeComponent> (host, moduleType, lesson.path());
+            tab = std::make_unique<ChallengeComponent> (host, moduleType, lessonPath);
             tab->spinnerDurationMs = 40;
             tab->setSize (872, 560);
 

@@ -223,7 +223,7 @@ TEST (ChallengeScreen, StepsRunInOrderThroughAllPatches)
         EXPECT_FALSE (screen.host.submittedDisplay);
     }
 
-    EXPECT_EQ (tab.currentPatch, 3);
+    EXPECT_EQ (tab.currentPatch, 0);   // the finish goes back to the first patch
     EXPECT_EQ (screen.host.statuses.strings.getLast(), "Challenge Finished");
     EXPECT_EQ (tab.stepsRun, 7);
 }
@@ -258,7 +258,7 @@ TEST (ChallengeScreen, AMissingOrCorruptPatchCountsOneStarAndIsSkipped)
         EXPECT_EQ (tab.bestStars[1], 1.0f) << c.name;
         EXPECT_FALSE (tab.stepIdle) << c.name;
         ASSERT_TRUE (waitFor ([&] { return tab.stepIdle; })) << c.name;
-        EXPECT_EQ (tab.currentPatch, 2) << c.name;
+        EXPECT_EQ (tab.currentPatch, 0) << c.name;   // finished: back to the first patch
         EXPECT_EQ (screen.host.statuses.strings.getLast(), "Challenge Finished") << c.name;
         EXPECT_EQ (screen.host.eventsNamed ("patchStart").size(), 1u) << c.name;
         EXPECT_TRUE (dismissAlerts().contains (c.title)) << c.name;
@@ -443,7 +443,8 @@ TEST (ChallengeScreen, GuidesShowOnceEachAtTheirMoment)
         Screen screen (lesson);
         ASSERT_TRUE (screen.loaded);
         auto& tab = *screen.tab;
-        auto shown = [&] (const char* name) { return tab.findGuide (name)->isVisible(); };
+        // Up, or on its way after its delay.
+        auto shown = [&] (const char* name) { return tab.findGuide (name)->isVisible() || tab.findGuide (name)->isComingUp(); };
 
         tab.visibilityChanged();   // not on screen: nothing to show yet
         EXPECT_FALSE (shown ("challengeStart"));

@@ -194,7 +194,7 @@ TEST (MySynthNotes, FastReleaseOfAllVoicesEndsThemWithinSevenHundredSamples)
 
 TEST (MySynthNotes, DuplicateNotesFromASecondChannelAreDroppedForAHundredMilliseconds)
 {
-    struct Row { const char* what; bool noteOff; int secondChannel; double afterMs; bool dropped; };
+    struct Row { const char* what; bool noteOff; int secondChannel; double afterMs; bool dropped; bool filterOn = true; };
     const Row rows[] = {
         { "note-on, other channel, at once",          false, 2, 0.0,   true },
         { "note-on, other channel, within 100 ms",    false, 2, 99.0,  true },
@@ -202,12 +202,15 @@ TEST (MySynthNotes, DuplicateNotesFromASecondChannelAreDroppedForAHundredMillise
         { "note-on, same channel, at once",           false, 1, 0.0,   false },
         { "note-off, other channel, within 100 ms",   true,  2, 50.0,  true },
         { "note-off, other channel, after 100 ms",    true,  2, 150.0, false },
+        { "note-on, filter switched off",             false, 2, 0.0,   false, false },
+        { "note-off, filter switched off",            true,  2, 50.0,  false, false },
     };
 
     for (const auto& row : rows)
     {
         SynthRig rig;
         withMode (rig, 45, 4);
+        rig.synth.repeatedNoteFilterOn = row.filterOn;
 
         if (row.noteOff)
         {

@@ -82,6 +82,38 @@ TEST_F (PackBoxFixture, TheMenuListsTheCorePackRemakesTheOtherPacksAndDownloads)
     EXPECT_EQ (box->menu.getNumItems(), 0);
 }
 
+TEST_F (PackBoxFixture, TheMenuIsAsWideAsTheBoxOrAtLeast328UnitsAcross)
+{
+    makePacks ({ "The Orlimar", "Pack Abc" });
+    box->addToDesktop (0);
+    box->setVisible (true);
+
+    // The open menu's own window, as the learner sees it.
+    auto menuWindowWidth = []
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* window = desktop.getComponent (i); window->getName() == "menu" && window->isShowing())
+                return window->getWidth();
+        return -1;
+    };
+
+    struct Case { float scale; int boxWidth, menuWidth; };
+    for (auto c : { Case { 1.0f, 304, 328 }, Case { 1.5f, 200, 492 }, Case { 1.25f, 327, 410 },
+                    Case { 1.0f, 400, 400 }, Case { 1.5f, 328, 328 } })
+    {
+        ShellGlobals::uiScale = c.scale;
+        box->setSize (c.boxWidth, 30);
+        box->showPopup();
+        runFor (30);
+        EXPECT_EQ (menuWindowWidth(), c.menuWidth) << "scale " << c.scale << ", box " << c.boxWidth;
+        juce::PopupMenu::dismissAllActiveMenus();
+        runFor (30);
+    }
+
+    ShellGlobals::uiScale = 1.0f;
+}
+
 TEST_F (PackBoxFixture, WithoutPackFoldersTheAlertShowsAndThreeEntriesRemain)
 {
     makePacks ({});

@@ -243,6 +243,45 @@ TEST_F (SidebarFixture, RowMenuAnswersActOnTheLessonAndIgnoreADeletedRow)
     EXPECT_TRUE (learner.file.loadFileAsString().contains ("name=\"Keytrack\" type=\"chal\" ul=\"false\""));
 }
 
+TEST_F (SidebarFixture, LaunchBonusChallengeStartsTheBonusRoundOfAFinishedLessonUnasked)
+{
+    sidebar->setCollapsed (false);
+    ShellGlobals::bonusRoundActive = false;
+    ShellGlobals::headerScoreStars = 2.0f;
+
+    auto* row = lessonRow ("3. Filters", "Group 4");
+    ASSERT_NE (row, nullptr);
+    row->buttonClicked (row->menuButton.get());
+
+    juce::StringArray offered;
+    for (juce::PopupMenu::MenuItemIterator it (row->rowMenu); it.next();)
+        offered.add (juce::String (it.getItem().itemID) + (it.getItem().isEnabled ? " " : " (off) ") + it.getItem().text);
+    EXPECT_EQ (offered, juce::StringArray ("1 Lock Lesson", "2 Launch Bonus Challenge", "3 Launch Randomizer"));
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    runFor (30);
+    OVTreeLessonComp::menuItemChosen (2, row);
+
+    EXPECT_TRUE (host.questions.isEmpty());
+    ASSERT_EQ (host.launches.size(), 1u);
+    EXPECT_EQ (host.launches[0].type, 2);
+    EXPECT_FALSE (host.launches[0].helpVideo);
+    EXPECT_TRUE (ShellGlobals::bonusRoundActive);
+    EXPECT_TRUE (ShellGlobals::lessonInProgress);
+    ASSERT_NE (currentLessonElement, nullptr);
+    EXPECT_EQ (currentLessonElement->getStringAttribute ("name"), "Group 4");
+
+    // Not a randomizer round: its source and the header's score stay.
+    EXPECT_FALSE (learner.store.randomizerFromSidebar);
+    EXPECT_EQ (ShellGlobals::headerScoreStars, 2.0f);
+
+    const auto saved = juce::parseXML (learner.file);
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("currentLevel"), "3. Filters");
+    EXPECT_EQ (saved->getStringAttribute ("currentLesson"), "Group 4");
+    ShellGlobals::bonusRoundActive = false;
+}
+
 TEST (SidebarText, LevelLabelsAndCollapsedGroupNames)
 {
     struct Case { const char* name; const char* number; const char* title; };
@@ -346,6 +385,21 @@ TEST (SidebarRemakes, TheStoredSortOrderIsSelectedAndOutOfRangeReadsAsAll)
     RemakesSidebar remakes (4);
     EXPECT_EQ (remakes.sidebar->sortCombo->getText(), "Orlimar");
     EXPECT_STREQ (remakesSortKeys[4], "OrlimarLevel");
+}
+
+TEST (SidebarRemakes, TheSortBoxOpensOnTheFiveOrdersWithTheStoredOneTicked)
+{
+    RemakesSidebar remakes (5);
+    auto& box = *remakes.sidebar->sortCombo;
+    box.showPopup();
+
+    juce::StringArray offered;
+    for (juce::PopupMenu::MenuItemIterator it (box.menu); it.next();)
+        offered.add (juce::String (it.getItem().itemID) + " " + it.getItem().text + (it.getItem().isTicked ? " *" : ""));
+    EXPECT_EQ (offered, juce::StringArray ("1 All", "2 Genre", "3 Patch Type", "4 Orlimar", "5 Decade *"));
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    runFor (30);
 }
 
 TEST (SidebarRemakes, ANewSortOrderIsSavedAndRelaunchesThePack)

@@ -1,7 +1,7 @@
 #include "online/DownloadComponent.h"
 #include "controls/Screenshots.h"
 #include "controls/ShellGlobals.h"
-#include "online/OnlineRig.h"
+#include "support/DownloadRig.h"
 
 using namespace OnlineRig;
 
@@ -10,7 +10,7 @@ namespace
     /** The download window over the served catalogue, in a desktop window of its own. */
     struct Window
     {
-        explicit Window (Home& home, const juce::String& requested = {}, std::unique_ptr<juce::XmlElement> catalogue = {})
+        explicit Window (DownloadRig& home, const juce::String& requested = {}, std::unique_ptr<juce::XmlElement> catalogue = {})
         {
             ShellGlobals::uiScale = 1.0f;
             window = std::make_unique<DownloadComponent> (catalogue != nullptr ? std::move (catalogue) : home.catalogue(),
@@ -30,16 +30,8 @@ namespace
             runFor (20);
         }
 
-        DownloadItemComponent& row (const juce::String& pack)
-        {
-            for (auto* r : window->getList().rows)
-                if (r->getPackName() == pack)
-                    return *r;
-
-            throw std::runtime_error ("no row");
-        }
-
-        bool idle (const juce::String& pack) { return ! row (pack).isBusy(); }
+        DownloadItemComponent& row (const juce::String& pack)  { return DownloadRig::row (*window, pack); }
+        bool idle (const juce::String& pack)                    { return DownloadRig::idle (*window, pack); }
 
         std::unique_ptr<DownloadComponent> window;
         std::optional<int> closedWith;
@@ -72,7 +64,7 @@ TEST (DownloadItemTexts, TimeLeftSizesAndTheWebhookBody)
 
 TEST (DownloadWindow, RowsStackEvery103UnitsAndShowEachPacksState)
 {
-    Home home;
+    DownloadRig home;
     ASSERT_TRUE (home.started);
 
     // Night Drive half there: its master only.
@@ -122,11 +114,9 @@ TEST (DownloadWindow, RowsStackEvery103UnitsAndShowEachPacksState)
 
 TEST (DownloadWindow, ARequestedPackStartsAtOnceAndCloseWaitsForIt)
 {
-    Home home;
+    DownloadRig home;
     ASSERT_TRUE (home.started);
-    ContentServer::Switch slow;
-    slow.body = ContentServer::Body::slow;
-    home.server.setSwitch ("/packs/Demonstrations/Night Drive/Launch.zip", slow);
+    home.slowLaunchVideo ("Night Drive");
 
     // The pack named in the request, here under the name "Remakes".
     auto catalogue = home.catalogue();
@@ -154,7 +144,7 @@ TEST (DownloadWindow, ARequestedPackStartsAtOnceAndCloseWaitsForIt)
 
 TEST (DownloadWindow, DownloadsThatMayNotStartAreRefusedWithTheirAlert)
 {
-    Home home;
+    DownloadRig home;
     ASSERT_TRUE (home.started);
 
     struct Case { const char* name; const char* minimumVersion; juce::int64 freeBytes; const char* alert; };
@@ -193,11 +183,9 @@ TEST (DownloadWindow, DownloadsThatMayNotStartAreRefusedWithTheirAlert)
 
 TEST (DownloadWindow, APauseBeforeAnythingIsRecordedForgetsThePack)
 {
-    Home home;
+    DownloadRig home;
     ASSERT_TRUE (home.started);
-    ContentServer::Switch endless;
-    endless.body = ContentServer::Body::endless;
-    home.server.setSwitch ("/packs/Challenges/Night Drive/Master.zip", endless);
+    home.endlessMaster ("Night Drive");
     Window w (home);
     auto& row = w.row ("Night Drive");
 
@@ -214,7 +202,7 @@ TEST (DownloadWindow, APauseBeforeAnythingIsRecordedForgetsThePack)
 
 TEST (DownloadWindow, AnUpdateTakesTheNewVersionOnlyAfterARunThatFinished)
 {
-    Home home;
+    DownloadRig home;
     ASSERT_TRUE (home.started);
     { Window recordVersionOne (home); }
 

@@ -5,8 +5,10 @@
 //                                    focuses it and holds a key down for that long, as a player would
 //   xwindow click <name> <x> <y>     focuses it (unless it has the focus) and clicks the left
 //                                    button at x, y inside it
+//   xwindow click-in <name> <x> <y>  clicks at x, y inside it and leaves the focus alone: for
+//                                    pop-up menus, which take none and close when it moves
 //   xwindow type  <name> <text>      focuses it and types the text (letters, digits, blanks)
-//   xwindow geometry <name>          prints its width and height
+//   xwindow geometry <name>          prints its width, height and its top-left corner on the screen
 //   xwindow prepare                  creates the window-manager atoms a bare X server lacks
 //
 // A <name> of the form untitled:<class> finds a mapped window without a title whose
@@ -151,17 +153,18 @@ int main (int argc, char** argv)
 
     if (argc < 3)
     {
-        std::fprintf (stderr, "usage: xwindow wait|close|geometry <name> [seconds] | key <name> <keysym> <seconds> | click <name> <x> <y> | type <name> <text>\n");
+        std::fprintf (stderr, "usage: xwindow wait|close|geometry <name> [seconds] | key <name> <keysym> <seconds> | click|click-in <name> <x> <y> | type <name> <text>\n");
         return 2;
     }
 
     const std::string command = argv[1];
     const char* name = argv[2];
-    const bool pressKey = command == "key", click = command == "click", typeText = command == "type";
+    const bool clickInPlace = command == "click-in";
+    const bool pressKey = command == "key", click = command == "click" || clickInPlace, typeText = command == "type";
 
     if (((pressKey || click) && argc < 5) || (typeText && argc < 4))
     {
-        std::fprintf (stderr, "usage: xwindow key <name> <keysym> <seconds> | click <name> <x> <y> | type <name> <text>\n");
+        std::fprintf (stderr, "usage: xwindow key <name> <keysym> <seconds> | click|click-in <name> <x> <y> | type <name> <text>\n");
         return 2;
     }
 
@@ -214,12 +217,15 @@ int main (int argc, char** argv)
     {
         XWindowAttributes attributes;
         XGetWindowAttributes (display, window, &attributes);
-        std::printf ("%d %d\n", attributes.width, attributes.height);
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
+        std::printf ("%d %d %d %d\n", attributes.width, attributes.height, x, y);
         XCloseDisplay (display);
         return 0;
     }
 
-    if (pressKey || typeText || (click && focused != window))
+    if (pressKey || typeText || (click && ! clickInPlace && focused != window))
     {
         // Without a window manager nobody hands out the focus; take it as a click would.
         // JUCE also enables a window's menu bar only while that window is active.
