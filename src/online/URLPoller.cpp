@@ -20,6 +20,13 @@ URLPoller::~URLPoller()
 
 void URLPoller::timerCallback()
 {
+    // A finished poll whose report is still on its way starts no other request.
+    if (finished.exchange (false))
+    {
+        stopTimer();
+        return;
+    }
+
     if (isThreadRunning())
         return;
 
@@ -66,6 +73,7 @@ void URLPoller::run()
 
     if (status == expectedStatus)
     {
+        finished = true;
         juce::MessageManager::callAsync ([target, status, body]
         {
             if (auto a = target.lock(); a != nullptr && a->poller != nullptr)
@@ -81,6 +89,7 @@ void URLPoller::run()
 
     if ((elapsedMs += intervalMs) >= timeoutMs)
     {
+        finished = true;
         juce::MessageManager::callAsync ([target]
         {
             if (auto a = target.lock(); a != nullptr && a->poller != nullptr)

@@ -36,6 +36,7 @@ private:
     struct Alive { URLPoller* poller; };
 
     std::atomic<int> elapsedMs { 0 };
+    std::atomic<bool> finished { false };   // set by the thread when polling is over
     juce::URL requestUrl;   // copied on the message thread before each start
     std::shared_ptr<Alive> alive;
 
