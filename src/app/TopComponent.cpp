@@ -115,6 +115,8 @@ TopComponent::TopComponent (MainWindow* window)
 
     MidiLearn::onSaveFailed = [this] { reportSaveFailure (juce::File (usersMasterPath)); };
 
+    urlPoller = std::make_unique<URLPoller> (juce::URL(), 200, 10000, 300000);
+    remakesUpdater = std::make_unique<RemakesUpdater>();
     downloadRemakes();
 
     log ("finishAppLoad");
@@ -140,6 +142,10 @@ TopComponent::TopComponent (MainWindow* window)
 TopComponent::~TopComponent()
 {
     cancelPendingUpdate();
+
+    // A running Remakes check stops between reads; its version file stays as it was.
+    remakesUpdater = nullptr;
+    urlPoller = nullptr;
 
     // Its answer would reach a controller that is gone: it ends with 0 and goes.
     if (userWindow != nullptr)
@@ -390,12 +396,6 @@ bool TopComponent::executeCommand (int commandId)
     return true;
 }
 
-void TopComponent::downloadRemakes()
-{
-    // No start waits on the network while no content server is configured.
-    if (ServiceSettings::address (ServiceSettings::contentServer).isEmpty())
-        return;
-}
 
 void TopComponent::reportSaveFailure (const juce::File& file)
 {

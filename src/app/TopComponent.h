@@ -12,6 +12,8 @@
 #include "navigation/HomeHost.h"
 #include "navigation/StandaloneShell.h"
 #include "online/OnlineConnector.h"
+#include "online/RemakesUpdater.h"
+#include "online/URLPoller.h"
 #include "panel/SynthHostComponent.h"
 #include "users/AppStats.h"
 #include "users/UserStats.h"
@@ -91,8 +93,10 @@ public:
     void openDownloadWindow (const juce::String& reply, const juce::String& requestedPack, bool packRequested);
     void downloadWindowClosed (int result);
 
-    /** The Remakes pack check against the content server; quiet while none is configured. */
-    void downloadRemakes();
+    /** Starts the Remakes pack check against the content server in the background (or
+        joins the running one); whenChecked runs on the message thread once it ends, at
+        once while no server is configured. */
+    void downloadRemakes (std::function<void()> whenChecked = {});
 
     /** Plays a video of the "Help Videos" folder and marks its flag watched. While one
         is showing, the request waits for timer 12 to replace it; the last one wins. */
@@ -266,8 +270,30 @@ public:
     static std::unique_ptr<juce::XmlElement> makeNewUserTree (const juce::String& userName, std::unique_ptr<juce::XmlElement> master,
                                                               bool sidebarVisible, const juce::XmlElement* previousUser);
 
-    /** Asks the web service for update information. */
+    //==============================================================================
+    // Updates and feedback (TopComponentUpdates.cpp)
+
+    /** Asks the web service for update information; its answer runs the checks. */
     void launchUpdater (bool fromMenu);
+    void updateInfoReceived (const juce::String& reply, bool fromMenu);
+    void checkForUpdates (bool fromMenu);
+    void checkForLessonPackUpdates (bool suppressUpToDate, bool fromMenu);
+    void showUpdater (const juce::String& type, bool fromMenu);
+    void updaterClosed (const juce::String& type, int result, bool fromMenu);
+    static juce::URL getUpdateInfoURL();
+
+    /** The learner's e-mail address; none is known in this build. */
+    static juce::String getUserEmail()   { return {}; }
+
+    /** "Send Feedback": the form, in score mode when the screen hands over its patches. */
+    void openFeedback();
+
+    std::unique_ptr<juce::XmlElement> updateInfoXml;
+    juce::String newestAppVersion;
+    int newestAppVersionNumber = 0;
+    juce::StringPairArray serverPackVersions { true };
+    std::unique_ptr<RemakesUpdater> remakesUpdater;
+    std::unique_ptr<URLPoller> urlPoller;
 
     NewUserRequest newUserRequest;
     bool loadFromMenu = false;

@@ -160,6 +160,14 @@ bool TopComponent::executeMenuCommand (int commandId)
             showPreferences();
             return true;
 
+        case MainWindow::checkForUpdatesItem:
+            launchUpdater (true);
+            return true;
+
+        case 8200:
+            openFeedback();
+            return true;
+
         default:
             break;
     }

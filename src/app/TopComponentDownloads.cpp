@@ -16,7 +16,9 @@ void TopComponent::requestLessonPackDownloadInfo (bool withPack, juce::String pa
 
 void TopComponent::onlineConnectionCompleted (juce::String key, juce::String result)
 {
-    if (key.contains ("launchDownload"))
+    if (key == "launchUpdater" || key == "launchUpdaterFromMenu")
+        updateInfoReceived (result, key == "launchUpdaterFromMenu");
+    else if (key.contains ("launchDownload"))
         openDownloadWindow (result, key.fromFirstOccurrenceOf ("###", false, false), key.contains ("###"));
 }
 

@@ -158,6 +158,25 @@ namespace
 //==============================================================================
 bool TopComponent::launchLessonPack (const juce::String& pack, bool showLoading, bool checkRemakes)
 {
+    // The Remakes check runs in the background; the switch goes on once it ends.
+    if (checkRemakes && pack.toLowerCase() == "remakes" && ServiceSettings::address (ServiceSettings::contentServer).isNotEmpty())
+    {
+        setStatusText (juce::translate ("Loading"), false, true);
+        spinner->start (-1, nullptr, -1);
+
+        juce::Component::SafePointer<TopComponent> self (this);
+        downloadRemakes ([self, pack, showLoading]
+        {
+            if (self == nullptr)
+                return;
+
+            self->spinner->stop();
+            self->restoreStatusText();
+            self->launchLessonPack (pack, showLoading, false);
+        });
+        return true;
+    }
+
     auto& stats = *userStats;
     auto status = carryOn;
     const bool wasRemakes = isRemakesSection;
@@ -178,9 +197,6 @@ bool TopComponent::launchLessonPack (const juce::String& pack, bool showLoading,
     }
     else
     {
-        if (checkRemakes)
-            downloadRemakes();
-
         status = carryOn;
 
         if (! stats.mergeRemakes (appStats.get()))

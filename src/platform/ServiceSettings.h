@@ -25,10 +25,12 @@ namespace ServiceSettings
     inline constexpr const char* contentServer     = "contentServer";
     inline constexpr const char* analyticsEndpoint = "analyticsEndpoint";
     inline constexpr const char* webhookAddress    = "webhookAddress";
+    inline constexpr const char* feedbackEndpoint  = "feedbackEndpoint";   ///< empty: the maker's site
     /** Plain values and keys: */
     inline constexpr const char* supportEmail      = "supportEmail";
     inline constexpr const char* analyticsKey      = "analyticsKey";
     inline constexpr const char* webhookId         = "webhookId";
+    inline constexpr const char* userAgent         = "userAgent";          ///< empty: "Kelvora/" + version
 
     /** Reads the settings: the file $KELVORA_SERVICES_FILE names when set, else
         `shippedFile`. Every setting is empty when the file is missing or does not

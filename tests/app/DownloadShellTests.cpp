@@ -94,6 +94,10 @@ TEST (DownloadShell, ARequestedPackDownloadsAndOpensWhenTheWindowCloses)
     // The row notices the launch video on a progress tick: let it take a few.
     home.slowLaunchVideo ("Night Drive");
 
+    // The start-up's Remakes check asks the server too; only what follows is looked at.
+    ASSERT_TRUE (runUntil ([&] { return ! shell.top().remakesUpdater->isChecking(); }, 10000));
+    home.server.clearRequests();
+
     shell.top().requestLessonPackDownloadInfo (true, "Night Drive");
     ASSERT_TRUE (runUntil ([&] { return shell.downloads() != nullptr; }));
 

@@ -3,6 +3,8 @@
 
 #include <juce_cryptography/juce_cryptography.h>
 
+#include <csignal>
+
 namespace
 {
     juce::String reason (int status)
@@ -65,14 +67,155 @@ namespace
         return length == 0 || socket.read (request.body.getData(), (int) length, true) == (int) length;
     }
 
+    const char* defaultUpdateInfo = R"(<?xml version="1.0" encoding="UTF-8"?>
+<updates>
+  <kelvora>
+    <version number="2.3.000">
+      <note linux="true" mac="true" text="The version this build is."/>
+    </version>
+  </kelvora>
+</updates>
+)";
+
+    /** Splits a multipart body into its parts: head lines and data. */
+    ContentServer::FeedbackPost parseMultipart (const std::string& body, const std::string& boundary)
+    {
+        ContentServer::FeedbackPost post;
+        post.multipart = true;
+        const auto delimiter = "--" + boundary;
+        auto at = body.find (delimiter);
+
+        while (at != std::string::npos)
+        {
+            const auto headStart = at + delimiter.size();
+
+            if (body.compare (headStart, 2, "--") == 0)
+                break;
+
+            const auto headEnd = body.find ("\r\n\r\n", headStart);
+            const auto next = body.find ("\r\n" + delimiter, headEnd == std::string::npos ? headStart : headEnd);
+
+            if (headEnd == std::string::npos || next == std::string::npos)
+                break;
+
+            const auto head = juce::String (body.substr (headStart, headEnd - headStart));
+            const auto data = body.substr (headEnd + 4, next - headEnd - 4);
+            const auto disposition = head.fromFirstOccurrenceOf ("Content-Disposition:", false, true).upToFirstOccurrenceOf ("\r\n", false, false);
+            const auto name = disposition.fromFirstOccurrenceOf ("name=\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+
+            if (disposition.contains ("filename="))
+            {
+                ContentServer::FeedbackPost::Part part;
+                part.name = name;
+                part.fileName = disposition.fromFirstOccurrenceOf ("filename=\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+                part.contentType = head.fromFirstOccurrenceOf ("Content-Type:", false, true).upToFirstOccurrenceOf ("\r\n", false, false).trim();
+                part.data.append (data.data(), data.size());
+                post.parts.push_back (std::move (part));
+            }
+            else
+            {
+                post.fields.emplace_back (name, juce::String::fromUTF8 (data.data(), (int) data.size()));
+            }
+
+            at = next + 2;
+        }
+
+        return post;
+    }
+
     bool send (juce::StreamingSocket& socket, const void* data, size_t size)
     {
         return size == 0 || socket.write (data, (int) size) == (int) size;
     }
 }
 
-ContentServer::ContentServer (const juce::File& contentFolder) : content (contentFolder)
+ContentServer::ContentServer (const juce::File& contentFolder)
+    : content (contentFolder), updateInfo (defaultUpdateInfo)
 {
+    // The shipped pack's version: a start against the server asks for nothing more.
+    setRemakes ("1", makeRemakesArchive());
+}
+
+void ContentServer::setUpdateInfo (const juce::String& xml)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    updateInfo = xml;
+}
+
+void ContentServer::setRemakes (const juce::String& version, const juce::MemoryBlock& archive, bool withSha256)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    remakesVersion = version + "\n" + (withSha256 ? juce::SHA256 (archive).toHexString() + "\n" : juce::String());
+    remakesArchive = archive;
+}
+
+juce::MemoryBlock ContentServer::makeRemakesArchive() const
+{
+    const auto folder = content.getChildFile ("shared/Remakes");
+    juce::Array<juce::File> files;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
+        files.add (entry.getFile());
+
+    files.sort();
+    juce::ZipFile::Builder builder;
+
+    for (const auto& file : files)
+        builder.addFile (file, 6, "Remakes/" + file.getRelativePathFrom (folder));
+
+    juce::MemoryOutputStream zip;
+    builder.writeToStream (zip, nullptr);
+    return zip.getMemoryBlock();
+}
+
+juce::String ContentServer::FeedbackPost::field (const juce::String& name) const
+{
+    for (const auto& [key, value] : fields)
+        if (key == name)
+            return value;
+
+    return {};
+}
+
+juce::StringArray ContentServer::FeedbackPost::fieldNames() const
+{
+    juce::StringArray names;
+
+    for (const auto& field : fields)
+        names.add (field.first);
+
+    return names;
+}
+
+std::vector<ContentServer::FeedbackPost> ContentServer::getFeedbackPosts() const
+{
+    std::vector<FeedbackPost> posts;
+
+    for (const auto& request : getRequests())
+    {
+        if (request.path != feedbackPath || request.method != "POST")
+            continue;
+
+        const auto type = request.headers["content-type"];
+        const std::string body (static_cast<const char*> (request.body.getData()), request.body.getSize());
+
+        if (type.startsWithIgnoreCase ("multipart/form-data"))
+        {
+            posts.push_back (parseMultipart (body, type.fromFirstOccurrenceOf ("boundary=", false, true).unquoted().toStdString()));
+        }
+        else
+        {
+            FeedbackPost post;
+
+            for (const auto& pair : juce::StringArray::fromTokens (juce::String (body), "&", {}))
+                post.fields.emplace_back (juce::URL::removeEscapeChars (pair.upToFirstOccurrenceOf ("=", false, false).replace ("+", " ")),
+                                          juce::URL::removeEscapeChars (pair.fromFirstOccurrenceOf ("=", false, false).replace ("+", " ")));
+
+            posts.push_back (std::move (post));
+        }
+    }
+
+    return posts;
 }
 
 ContentServer::~ContentServer()
@@ -82,6 +225,9 @@ ContentServer::~ContentServer()
 
 bool ContentServer::start (int wantedPort)
 {
+    // A client that hangs up mid-body must not end the process the server runs in.
+    std::signal (SIGPIPE, SIG_IGN);
+
     catalogueTemplate = content.getChildFile ("online/downloadAll.xml").loadFileAsString();
 
     if (catalogueTemplate.isEmpty() || ! listener.createListener (wantedPort, "127.0.0.1"))
@@ -287,6 +433,30 @@ ContentServer::Reply ContentServer::route (const Request& request) const
     {
         const auto fields = formFields (request.bodyText());
         archive (findArchive (fields["path"], fields["installItem"]));
+    }
+    else if (path == "/scripts/app/infoRetriever.php" && request.method == "POST")
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        const auto text = formFields (request.bodyText())["filePrefix"] == "update" ? updateInfo : juce::String ("error");
+        reply.body.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        reply.contentType = "text/xml";
+    }
+    else if (path == "/Moldrin/RemakesVersion.txt")
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        reply.body.append (remakesVersion.toRawUTF8(), remakesVersion.getNumBytesAsUTF8());
+        reply.contentType = "text/plain";
+    }
+    else if (path == "/Moldrin/Remakes.zip")
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        reply.body = remakesArchive;
+        reply.contentType = "application/zip";
+    }
+    else if (path == feedbackPath && request.method == "POST")
+    {
+        reply.body.append ("ok", 2);
+        reply.contentType = "text/plain";
     }
     else if (path.startsWith ("/api/v1/webhooks/") && request.method == "POST")
     {

@@ -9,7 +9,9 @@
 
 /** A small HTTP server for the program's online content: the lesson-pack catalogue,
     the pack archives (by archive path and through the "retrieveFromAPI" form), the
-    site's root for the connection probe and the event webhook. It serves the demo
+    site's root for the connection probe, the event webhook, the update information,
+    the Remakes pack ("Moldrin/RemakesVersion.txt" with the archive's "sha256" on its
+    second line, "Moldrin/Remakes.zip") and the feedback form, whose posts it records. It serves the demo
     content's server tree on this machine's loopback only.
 
     Tests run it in-process on port 0 and steer it per path: a status, a body shorter
@@ -67,6 +69,38 @@ public:
         juce::MemoryBlock replacement;     ///< sent instead of the usual body
     };
 
+    /** The update information's answer (default: this version, no packs). */
+    void setUpdateInfo (const juce::String& xml);
+
+    /** The published Remakes version text and archive; with `withSha256` the text gets
+        the archive's hash as a second line. By default version 1 of the demo pack,
+        as it ships. */
+    void setRemakes (const juce::String& version, const juce::MemoryBlock& archive, bool withSha256 = true);
+
+    /** The demo Remakes folder zipped with entries under "Remakes/". */
+    juce::MemoryBlock makeRemakesArchive() const;
+
+    /** One feedback post as received: its form fields in order, and its file parts. */
+    struct FeedbackPost
+    {
+        struct Part
+        {
+            juce::String name, fileName, contentType;
+            juce::MemoryBlock data;
+        };
+
+        bool multipart = false;
+        std::vector<std::pair<juce::String, juce::String>> fields;
+        std::vector<Part> parts;
+
+        juce::String field (const juce::String& name) const;
+        juce::StringArray fieldNames() const;
+    };
+
+    std::vector<FeedbackPost> getFeedbackPosts() const;
+
+    static constexpr const char* feedbackPath = "/sendFeedback.php";
+
     /** Steers the answers for one exact path (without query). */
     void setSwitch (const juce::String& path, const Switch& change);
     void clearSwitches();
@@ -86,6 +120,8 @@ private:
 
     juce::File content;
     juce::String catalogueTemplate;
+    juce::String updateInfo, remakesVersion;   // guarded by lock
+    juce::MemoryBlock remakesArchive;           // guarded by lock
     std::unique_ptr<juce::XmlElement> catalogue;
     std::map<juce::String, juce::MemoryBlock> archives;   // key: online path + "/" + item name
 

@@ -1,0 +1,224 @@
+#include "online/RemakesUpdater.h"
+#include "online/PackInstaller.h"
+#include "users/AppStats.h"
+
+#include <juce_cryptography/juce_cryptography.h>
+
+namespace
+{
+    constexpr const char* versionFileName = "RemakesVersion.txt";
+    constexpr const char* packFolderName = "Remakes";
+
+    /** The archive may only fill the pack's own folder. */
+    juce::Result checkEntriesAreInPack (const juce::File& archive)
+    {
+        juce::ZipFile zip (archive);
+
+        for (int i = 0; i < zip.getNumEntries(); ++i)
+        {
+            const auto name = zip.getEntry (i)->filename;
+
+            if (! name.startsWith (juce::String (packFolderName) + "/"))
+                return juce::Result::fail ("entry outside the pack: \"" + name + "\"");
+        }
+
+        return juce::Result::ok();
+    }
+
+    juce::Result install (const RemakesUpdater::Settings& settings, const juce::MemoryBlock& data,
+                          const juce::String& expectedSha256, const std::atomic<bool>& stop)
+    {
+        if (expectedSha256.isNotEmpty() && ! juce::SHA256 (data).toHexString().equalsIgnoreCase (expectedSha256))
+            return juce::Result::fail ("the archive's sha256 does not match");
+
+        const auto staging = PackInstaller::makeStagingFolder (settings.contentRoot);
+        const auto archive = staging.getChildFile ("Remakes.zip");
+
+        auto result = archive.replaceWithData (data.getData(), data.getSize())
+                          ? checkEntriesAreInPack (archive)
+                          : juce::Result::fail ("cannot write " + archive.getFullPathName());
+
+        if (result.wasOk())
+            result = PackInstaller::install (archive, settings.contentRoot, staging, &stop);
+
+        staging.deleteRecursively();
+        return result;
+    }
+}
+
+RemakesUpdater::RemakesUpdater()
+    : juce::Thread ("Remakes Check"), alive (std::make_shared<Alive> (Alive { this }))
+{
+}
+
+RemakesUpdater::~RemakesUpdater()
+{
+    alive->owner = nullptr;
+    stop = true;
+    waitForThreadToExit (-1);
+}
+
+bool RemakesUpdater::isChecking() const
+{
+    return ! waiting.empty();
+}
+
+void RemakesUpdater::check (const Settings& settings, std::function<void()> done)
+{
+    const bool idle = waiting.empty();
+    waiting.push_back (done ? std::move (done) : [] {});
+
+    if (! idle)
+        return;
+
+    // A check whose end is still being posted has left run(); wait for the thread itself.
+    waitForThreadToExit (-1);
+    running = settings;
+    stop = false;
+    startThread();
+}
+
+void RemakesUpdater::run()
+{
+    lastOutcome = runCheck (running, stop);
+
+    const std::weak_ptr<Alive> target = alive;
+    juce::MessageManager::callAsync ([target]
+    {
+        auto a = target.lock();
+
+        if (a == nullptr || a->owner == nullptr)
+            return;
+
+        auto callbacks = std::move (a->owner->waiting);
+        a->owner->waiting.clear();
+
+        for (auto& callback : callbacks)
+            callback();
+    });
+}
+
+juce::String RemakesUpdater::defaultUserAgent()
+{
+    return "Kelvora/" + AppStats::getVersionString();
+}
+
+int RemakesUpdater::versionOf (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    auto digits = trimmed.getCharPointer();
+    const bool negative = *digits == '-';
+
+    if (*digits == '-' || *digits == '+')
+        ++digits;
+
+    juce::int64 value = 0;
+
+    while (digits.isDigit() && value < std::numeric_limits<int>::max())
+        value = value * 10 + (*digits++ - '0');
+
+    value = juce::jmin<juce::int64> (value, std::numeric_limits<int>::max());
+    return (int) (negative ? -value : value);
+}
+
+bool RemakesUpdater::fetch (const juce::URL& url, const juce::String& userAgent, juce::MemoryBlock& out,
+                            const std::atomic<bool>& stopFlag)
+{
+    out.reset();
+
+    juce::WebInputStream stream (url, false);
+    stream.withExtraHeaders ("User-Agent: " + userAgent + "\r\nAccept: */*\r\nConnection: keep-alive\r\nCache-Control: no-cache")
+          .withConnectionTimeout (connectionTimeoutMs)
+          .withNumRedirectsToFollow (5);
+
+    if (stopFlag || ! stream.connect (nullptr))
+        return false;
+
+    const auto status = stream.getStatusCode();
+
+    if (status < 200 || status > 299)
+        return false;
+
+    juce::MemoryOutputStream body (out, false);
+    juce::HeapBlock<char> buffer (8192);
+
+    // This thread ends its own stream: a stop request is seen between reads.
+    while (! stream.isExhausted())
+    {
+        if (stopFlag)
+            return false;
+
+        const auto n = stream.read (buffer, 8192);
+
+        if (n < 0 || stream.isError())
+            return false;
+
+        if (n == 0)
+            break;
+
+        body.write (buffer, (size_t) n);
+
+        if ((juce::int64) body.getDataSize() > maxArchiveBytes)
+            return false;
+    }
+
+    body.flush();
+    const auto expected = stream.getTotalLength();
+
+    if (stream.isError() || (expected >= 0 && (juce::int64) out.getSize() != expected))
+        return false;
+
+    return out.getSize() > 0;
+}
+
+RemakesUpdater::Outcome RemakesUpdater::runCheck (const Settings& settings, const std::atomic<bool>& stopFlag)
+{
+    settings.logFile.getParentDirectory().createDirectory();
+    juce::FileLogger logger (settings.logFile, "Download Remakes", 128 * 1024);
+
+    juce::MemoryBlock reply;
+
+    if (! fetch (juce::URL (settings.server + "/Moldrin/RemakesVersion.txt"), settings.userAgent, reply, stopFlag))
+        return stopFlag ? Outcome::stopped : Outcome::noReply;
+
+    const auto remoteText = reply.toString().trim();
+    const auto remoteVersion = versionOf (remoteText);
+    const auto expectedSha = juce::StringArray::fromLines (remoteText)[1].trim();
+
+    const auto versionFile = settings.contentRoot.getChildFile (versionFileName);
+    const auto pack = settings.contentRoot.getChildFile (packFolderName);
+    settings.contentRoot.createDirectory();
+
+    // A pack without its version file counts as version 0.
+    if (pack.isDirectory())
+    {
+        const auto localVersion = versionFile.existsAsFile() ? versionOf (versionFile.loadFileAsString()) : 0;
+
+        if (localVersion >= remoteVersion)
+            return Outcome::upToDate;
+    }
+
+    juce::MemoryBlock archive;
+
+    if (! fetch (juce::URL (settings.server + "/Moldrin/Remakes.zip"), settings.userAgent, archive, stopFlag))
+    {
+        if (stopFlag)
+            return Outcome::stopped;
+
+        logger.logMessage ("the archive could not be downloaded");
+        return Outcome::failed;
+    }
+
+    const auto installed = install (settings, archive, expectedSha, stopFlag);
+
+    if (installed.failed())
+    {
+        logger.logMessage ("the archive was not installed: " + installed.getErrorMessage());
+        return stopFlag ? Outcome::stopped : Outcome::failed;
+    }
+
+    if (! versionFile.replaceWithText (remoteText, false, false, "\r\n"))
+        logger.logMessage ("cannot write " + versionFile.getFullPathName());
+
+    return Outcome::installed;
+}
