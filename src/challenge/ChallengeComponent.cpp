@@ -710,24 +710,28 @@ juce::StringPairArray ChallengeComponent::lessonEventKeys() const
     return keys;
 }
 
+// A randomizer challenge belongs to no lesson, so its start and finish events name it alike.
+juce::StringPairArray ChallengeComponent::challengeEventKeys() const
+{
+    if (! isRandomizer())
+        return lessonEventKeys();
+
+    juce::StringPairArray keys;
+    keys.set ("pack", "Random Challenge");
+    keys.set ("name", "randomChallenge");
+    keys.set ("type", "chal");
+    return keys;
+}
+
 void ChallengeComponent::recordChallengeStart()
 {
     if (! topComponent.isUsageAnalyticsAllowed())
         return;
 
-    juce::StringPairArray keys;
+    auto keys = challengeEventKeys();
 
-    if (isRandomizer())
-    {
-        keys.set ("pack", "Random Challenge");
-        keys.set ("name", "randomChallenge");
-        keys.set ("type", "chal");
-    }
-    else
-    {
-        keys = lessonEventKeys();
+    if (! isRandomizer())
         keys.set ("presets", juce::String (currentPatch));
-    }
 
     keys.set ("dateAndTime", juce::Time::getCurrentTime().toISO8601 (true));
     topComponent.bufferEvent ("challengeStart", keys, "challenge");

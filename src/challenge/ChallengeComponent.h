@@ -223,6 +223,7 @@ private:
     void recordChallengeStart();
     void recordPatchStart (bool retryCurrent);
     juce::StringPairArray lessonEventKeys() const;
+    juce::StringPairArray challengeEventKeys() const;
     int positionToLoad (bool retryCurrent) const;
     void skipMissingPatch (const juce::String& title);
     void holdSlidersAt (bool hiddenShown);

@@ -181,19 +181,7 @@ void ChallengeComponent::finishChallenge()
 
     if (topComponent.isUsageAnalyticsAllowed())
     {
-        juce::StringPairArray keys;
-
-        if (isRandomizer())
-        {
-            keys.set ("pack", "Random Challenge");
-            keys.set ("name", "randomChallenge");
-            keys.set ("type", "chal");
-        }
-        else
-        {
-            keys = lessonEventKeys();
-        }
-
+        auto keys = challengeEventKeys();
         keys.set ("totalScore", juce::String (sum));
         keys.set ("averageScore", juce::String (stars));
         keys.set ("dateAndTime", juce::Time::getCurrentTime().toISO8601 (true));

@@ -1,4 +1,5 @@
 #include "resources/Pictures.h"
+#include "resources/PictureCache.h"
 #include "resources/EmbeddedFonts.h"
 
 #include <cmath>
@@ -22,22 +23,10 @@ namespace Pictures
 
         juce::Image cached (int key, const std::function<juce::Image()>& draw)
         {
-            const auto hash = cacheKeyBase + key;
-            auto image = juce::ImageCache::getFromHashCode (hash);
-
-            if (image.isNull())
-            {
-                image = draw();
-                juce::ImageCache::addImageToCache (image, hash);
-            }
-
-            return image;
+            return PictureCache::cached (cacheKeyBase + key, draw);
         }
 
-        juce::Image blank (int width, int height)
-        {
-            return juce::Image (juce::Image::ARGB, width, height, true);
-        }
+        using PictureCache::blank;
 
         juce::ColourGradient vertical (juce::Colour top, juce::Colour bottom, juce::Rectangle<float> area)
         {

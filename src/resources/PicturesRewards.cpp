@@ -1,4 +1,5 @@
 #include "resources/Pictures.h"
+#include "resources/PictureCache.h"
 
 #include <cmath>
 #include <functional>
@@ -22,22 +23,10 @@ namespace Pictures
 
         juce::Image cached (int key, const std::function<juce::Image()>& draw)
         {
-            const auto hash = rewardsKeyBase + key;
-            auto image = juce::ImageCache::getFromHashCode (hash);
-
-            if (image.isNull())
-            {
-                image = draw();
-                juce::ImageCache::addImageToCache (image, hash);
-            }
-
-            return image;
+            return PictureCache::cached (rewardsKeyBase + key, draw);
         }
 
-        juce::Image blank (int width, int height)
-        {
-            return juce::Image (juce::Image::ARGB, width, height, true);
-        }
+        using PictureCache::blank;
 
         const juce::Colour lightBlue { 0xff40b9e5 }, darkPanel { 0xff2e3337 }, keyWhite { 0xffe8ecee },
                            keyBlack { 0xff1d2124 }, gold { 0xffe6c54e }, deepGold { 0xffa3851a };

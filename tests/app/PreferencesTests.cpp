@@ -158,7 +158,8 @@ TEST (Preferences, TheConsentSwitchIsStoredAtOnceAndAnnounced)
     EXPECT_FALSE (stats.analyticsSessionActive);
 
     runFor (50);
-    ASSERT_EQ (analytics.names(), juce::StringArray ({ "startAnalytics", "stopAnalytics" }));
+    // Starting the session records "startup" first; leaving a running one records "shutdown".
+    ASSERT_EQ (analytics.names(), juce::StringArray ({ "startup", "startAnalytics", "stopAnalytics", "shutdown" }));
     for (const auto& event : analytics.events)
         EXPECT_TRUE (event.parameters["dateAndTime"].containsChar ('T')) << event.name;
 }

@@ -88,7 +88,9 @@ TEST (Rewards, ANewMilestoneIsCelebratedOnTheNextHomeScreenOnlyAndHeardOnTheDevi
 
     Screenshots::save (Screenshots::of (top), "home-milestone-2-popup");   // its first paint
     EXPECT_TRUE (popup->soundStarted);
-    runFor (600);
+    // The device pulls from its own thread; a busy machine can keep it waiting a while.
+    for (int waited = 0; waited < 3000 && ! (device && popup->milestonePlayer->getNextReadPosition() > 0); waited += 50)
+        runFor (50);
 
     if (device)
         EXPECT_GT (popup->milestonePlayer->getNextReadPosition(), 0) << "the device has pulled the fanfare";

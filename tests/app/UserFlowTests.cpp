@@ -370,6 +370,10 @@ TEST (UserFlow, StartUpsFromEveryStateOfTheSettings)
         { "no last user",        "",        "",                                                   true },
     };
 
+    const juce::String supportAddress ("help@kelvora.test");
+    ServiceSettings::set ({ { ServiceSettings::supportEmail, supportAddress } });
+    const juce::ScopeGuard clearSettings { [] { ServiceSettings::set ({}); } };
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -417,12 +421,8 @@ TEST (UserFlow, StartUpsFromEveryStateOfTheSettings)
         EXPECT_EQ (alertTitle (alert), c.expectedAlert);
 
         if (kind == "corrupt" && alert != nullptr)
-        {
-            const auto support = ServiceSettings::value (ServiceSettings::supportEmail);
-            ASSERT_TRUE (support.isNotEmpty());
-            EXPECT_TRUE (alert->getAlertContent().messageText.getText().replace ("\n", " ").contains (support))
+            EXPECT_TRUE (alert->getAlertContent().messageText.getText().replace ("\n", " ").contains (supportAddress))
                 << "the learner is told whom to contact";
-        }
         EXPECT_FALSE (start.window->isVisible());
         EXPECT_FALSE (start.top().hasUser());
         EXPECT_EQ (userFile.existsAsFile() ? userFile.loadFileAsString() : juce::String(), before) << "left as it was";

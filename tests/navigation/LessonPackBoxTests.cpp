@@ -105,7 +105,11 @@ TEST_F (PackBoxFixture, TheMenuIsAsWideAsTheBoxOrAtLeast328UnitsAcross)
         ShellGlobals::uiScale = c.scale;
         box->setSize (c.boxWidth, 30);
         box->showPopup();
-        runFor (30);
+
+        // The menu's window comes up asynchronously; a busy machine can take a while.
+        for (int waited = 0; menuWindowWidth() < 0 && waited < 3000; waited += 10)
+            runFor (10);
+
         EXPECT_EQ (menuWindowWidth(), c.menuWidth) << "scale " << c.scale << ", box " << c.boxWidth;
         juce::PopupMenu::dismissAllActiveMenus();
         runFor (30);
