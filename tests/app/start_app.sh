@@ -27,8 +27,9 @@ require_audio_sink() {
 start_app() {
     tmp=$(mktemp -d)
     pid=""
-    # Never leave an instance behind: the app allows one instance per machine.
-    trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$tmp"' EXIT
+    # Never leave an instance behind: the app allows one instance per machine. This trap
+    # replaces the caller's, so it also stops the caller's server (server_pid) if there is one.
+    trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; [ -n "${server_pid:-}" ] && kill "$server_pid" 2>/dev/null; rm -rf "$tmp" /tmp/kelvora-server-$$.log' EXIT
     export HOME="$tmp/home" KELVORA_DOCUMENTS_DIR="$tmp/docs" KELVORA_APPDATA_DIR="$tmp/appdata" KELVORA_SHARED_DIR="$tmp/shared"
     mkdir -p "$HOME"
     # ALSA reaches PulseAudio (when there is one) through the user's configuration.
