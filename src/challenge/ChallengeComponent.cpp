@@ -737,11 +737,9 @@ void ChallengeComponent::recordChallengeStart()
     topComponent.bufferEvent ("challengeStart", keys, "challenge");
 }
 
-void ChallengeComponent::recordPatchStart (bool retryCurrent)
+// The patch events of a randomizer challenge name its one patch alike.
+juce::StringPairArray ChallengeComponent::patchEventKeys() const
 {
-    if (! topComponent.isUsageAnalyticsAllowed())
-        return;
-
     auto keys = lessonEventKeys();
 
     if (isRandomizer())
@@ -759,6 +757,16 @@ void ChallengeComponent::recordPatchStart (bool retryCurrent)
         keys.set ("currentPreset", juce::String (currentPatch + 1));
         keys.set ("totalPresets", juce::String (patchCount));
     }
+
+    return keys;
+}
+
+void ChallengeComponent::recordPatchStart (bool retryCurrent)
+{
+    if (! topComponent.isUsageAnalyticsAllowed())
+        return;
+
+    auto keys = patchEventKeys();
 
     keys.set ("retrying", retryCurrent ? "true" : "false");
     keys.set ("dateAndTime", juce::Time::getCurrentTime().toISO8601 (true));

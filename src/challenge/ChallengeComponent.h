@@ -224,6 +224,7 @@ private:
     void recordPatchStart (bool retryCurrent);
     juce::StringPairArray lessonEventKeys() const;
     juce::StringPairArray challengeEventKeys() const;
+    juce::StringPairArray patchEventKeys() const;
     int positionToLoad (bool retryCurrent) const;
     void skipMissingPatch (const juce::String& title);
     void holdSlidersAt (bool hiddenShown);

@@ -140,23 +140,7 @@ void ChallengeComponent::recordPatchScore (int position, int stars)
     if (! topComponent.isUsageAnalyticsAllowed())
         return;
 
-    auto keys = lessonEventKeys();
-
-    if (isRandomizer())
-    {
-        keys.set ("pack", "Random Challenge");
-        keys.set ("name", "randomCHallenge");
-        keys.set ("type", "chal");
-        keys.set ("patch", "patch");
-        keys.set ("currentPreset", "1");
-        keys.set ("totalPresets", "1");
-    }
-    else
-    {
-        keys.set ("patch", currentPatchFile.fromLastOccurrenceOf ("/", false, false));
-        keys.set ("currentPreset", juce::String (currentPatch + 1));
-        keys.set ("totalPresets", juce::String (patchCount));
-    }
+    auto keys = patchEventKeys();
 
     keys.set ("patchNumber", juce::String (position));
     keys.set ("score", juce::String (stars));
