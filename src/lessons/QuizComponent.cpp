@@ -133,9 +133,7 @@ void QuizComponent::nextQuestion (std::function<void()> then)
         answerRows[i]->text.setAll (text);
         answerButtons[i]->setVisible (text.isNotEmpty());
         answerRows[i]->setVisible (text.isNotEmpty());
-        answerButtons[i]->setBackgroundColours (juce::Colours::white, juce::Colours::transparentBlack);
-        auditionButtons[i]->setBackgroundColours (juce::Colours::white, juce::Colours::transparentBlack);
-        answerRows[i]->textColour.setAll (juce::Colours::white);
+        setInk (i, juce::Colours::white);
         answerButtons[i]->opacity = 1.0f;
         answerButtons[i]->setEnabled (true);
         answerRows[i]->repaint();
@@ -260,12 +258,19 @@ void QuizComponent::setMarked (int letterIndex, int mark)
     if (letterIndex < 0)
         return;
 
-    const auto i = (size_t) letterIndex;
-    answerMarks[i] = mark;
-    const juce::Colour dark (0xff1e1d1d);
-    answerButtons[i]->setBackgroundColours (dark, juce::Colours::transparentBlack);
-    auditionButtons[i]->setBackgroundColours (dark, juce::Colours::transparentBlack);
-    answerRows[i]->textColour.setAll (dark);
+    answerMarks[(size_t) letterIndex] = mark;
+    setInk ((size_t) letterIndex, juce::Colour (0xff1e1d1d));   // dark on the coloured row
+}
+
+void QuizComponent::setInk (size_t i, juce::Colour colour)
+{
+    for (auto* button : { answerButtons[i].get(), auditionButtons[i].get() })
+    {
+        button->setBackgroundColours (colour, juce::Colours::transparentBlack);
+        button->textColour.setAll (colour);
+    }
+
+    answerRows[i]->textColour.setAll (colour);
     answerRows[i]->repaint();
 }
 

@@ -98,6 +98,7 @@ private:
     void answer (int letterIndex);
     void endQuiz (std::function<void()> then);
     void setMarked (int letterIndex, int mark);
+    void setInk (size_t letterIndex, juce::Colour colour);
     void setButtonState (ButtonKelvora& button, int state);
 
     bool loadMidiFile (const juce::String& letter);

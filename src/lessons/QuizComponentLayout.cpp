@@ -132,6 +132,8 @@ void QuizComponent::paint (juce::Graphics& g)
     const auto W = (float) getWidth();
     auto scaled = [s] (float v) { return v * s; };
 
+    // The strip above holds the title and the close button.
+    g.fillAll (juce::Colour (0xff3c4348));
     const juce::Rectangle<float> background (0.0f, scaled (48), W, (float) getHeight() - scaled (48));
     g.setGradientFill ({ juce::Colour (0xff4c5459), 0.0f, 0.0f, juce::Colour (0xff3e454b), 0.0f, (float) getHeight(), false });
     g.fillRect (background);
@@ -216,6 +218,7 @@ void QuizComponent::resized()
     {
         const auto y = u ((float) (firstRowY + rowPitch * (int) i));
         answerButtons[i]->setBounds (column, y, u (letterWidth), u (22));
+        answerButtons[i]->textX = 11.0f * s;   // the letter in the cell left of the divider
         auditionButtons[i]->setBounds (column, y, u (letterWidth), u (rowHeight));
         answerRows[i]->setBounds (column + u (31), y, u (rowTextWidth), u (rowHeight));
     }
