@@ -33,6 +33,7 @@ QuizComponent::QuizComponent (LessonHost& lessonHost)
       hint ("quiz", TRANS ("Welcome to the Quiz! It's straightforward multiple choice. Let's test that memory of yours!"), "none", 1000)
 {
     buildChildren();
+    setWantsKeyboardFocus (true);
 
     owner.getSynthHostShell().getMixer().addInputSource (responsePlayer.get(), false);
 
@@ -375,6 +376,10 @@ void QuizComponent::buttonClicked (juce::Button* button)
 
 void QuizComponent::visibilityChanged()
 {
+    // The letter keys reach the buttons' shortcuts from here, not from the row clicked last.
+    if (isShowing())
+        grabKeyboardFocus();
+
     if (isShowing() && hint.getParentComponent() == this)
     {
         hint.setVisible (true);
