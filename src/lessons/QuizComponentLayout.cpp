@@ -208,6 +208,7 @@ void QuizComponent::resized()
     lessonLabel.setBounds (u (63), u (7), u (376), u (32));
     xButton->setBounds (u (15), u (9), u (32), u (32));
 
+    questionText.setFont (questionFont.withHeight (19.0f * s));
     questionText.applyFontToAllText (questionFont.withHeight (19.0f * s));
     centred (questionText, 154, 500, 88);
     centred (*playButton, 239, 50, 32);

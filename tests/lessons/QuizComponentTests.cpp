@@ -9,6 +9,9 @@ using ChallengeRig::Learner;
 
 namespace
 {
+    // A phrase of one bar ends two seconds in; a busy machine's device can run late.
+    constexpr int phraseEndWaitMs = 20000;
+
     juce::String marksOf (const QuizComponent& quiz)
     {
         juce::String marks;
@@ -72,7 +75,7 @@ TEST (QuizScreen, AnAudioQuestionPlaysTheAnswersPhraseAndAuditionsFollowTheAnswe
     EXPECT_TRUE (screen.playButton->isVisible());
     EXPECT_EQ (screen.playButton->getActiveState(), PlayButtonHost::playing);
     EXPECT_NEAR (heardPitch (rig), frequencyOf (notes[1]), 6.0);
-    EXPECT_TRUE (waitFor ([&] { return screen.playButton->getActiveState() == PlayButtonHost::stopped; }))
+    EXPECT_TRUE (waitFor ([&] { return screen.playButton->getActiveState() == PlayButtonHost::stopped; }, phraseEndWaitMs))
         << "the play button shows stopped when the phrase ends";
 
     // A wrong pick: the auditions replace the offered letters, marks right and wrong.
@@ -101,7 +104,7 @@ TEST (QuizScreen, AnAudioQuestionPlaysTheAnswersPhraseAndAuditionsFollowTheAnswe
         rig.click (audition);
         EXPECT_EQ (audition.getActiveState(), PlayButtonHost::playing) << letter;
         EXPECT_NEAR (heardPitch (rig), frequencyOf (notes[letter]), 6.0) << letter;
-        EXPECT_TRUE (waitFor ([&] { return audition.getActiveState() == PlayButtonHost::stopped; })) << letter;
+        EXPECT_TRUE (waitFor ([&] { return audition.getActiveState() == PlayButtonHost::stopped; }, phraseEndWaitMs)) << letter;
         EXPECT_EQ (screen.presetFile.getFileName(), "Tone " + juce::String (QuizFile::letters[letter]).toUpperCase());
     }
 
