@@ -15,11 +15,15 @@ shot() {
     fi
 }
 
-# Waits up to $1 seconds for the rest, a command, to succeed.
+# Waits up to $1 seconds for the rest, a command, to succeed (a pixel read takes a while
+# itself, so the clock counts, not the tries).
 wait_for() {
-    local tenths=$(($1 * 10)); shift
-    for _ in $(seq "$tenths"); do "$@" && return 0; sleep 0.1; done
-    return 1
+    local end=$((SECONDS + $1)); shift
+    while true; do
+        "$@" && return 0
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.1
+    done
 }
 
 # The files are written indented, an element over several lines: read them as one line.
