@@ -4,7 +4,6 @@
 #include "engine/SynthAudioSource.h"
 #include "lessons/QuizFile.h"
 #include "lessons/QuizFinishComponent.h"
-#include "panel/SynthComponent.h"
 #include "platform/Folders.h"
 #include "users/UserStats.h"
 
