@@ -25,7 +25,7 @@ here=$(cd "$(dirname "$0")/../.." && pwd)
 . "$(dirname "$0")/start_app.sh"
 
 # A learner who has seen the pack list once: the tracker names the packs it offered then.
-before_start() {
+before_launch() {
     local record="$KELVORA_SHARED_DIR/Application Support/Kelvora/localDownloadRecord.xml"
     mkdir -p "$(dirname "$record")"
     echo '<downloads><NewPackTracker><pack name="Bright Corners"/></NewPackTracker></downloads>' > "$record"

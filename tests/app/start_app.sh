@@ -2,7 +2,7 @@
 # directory ($tmp, removed on exit) and waits for its window; $pid is the app.
 #   start_app          a learner from the demo course is there already: the app opens on it
 #   start_app fresh    a first run: nothing there, and no window to wait for
-#                      (either runs the caller's before_start, if any, before the app)
+#   before_launch      (the caller's, when defined) runs once the folders are set
 #   close_app [term]   ends it by closing its window (or with SIGTERM, as a desktop
 #                      session does) and checks a clean exit
 #   start_content_server [options]
@@ -41,8 +41,8 @@ start_app() {
     printf 'pcm.!default { type pulse }\nctl.!default { type pulse }\n' > "$HOME/.asoundrc"
 
     [ "${1:-}" = fresh ] || seed_learner
-    # The caller's own files, when it defines before_start.
-    if declare -F before_start >/dev/null; then before_start; fi
+    # A caller's fixture content goes in before the app installs what is missing.
+    if declare -F before_launch >/dev/null; then before_launch; fi
 
     "$xwindow" prepare
     started=$(date +%s.%N)
