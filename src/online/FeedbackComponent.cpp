@@ -139,6 +139,8 @@ FeedbackComponent::FeedbackComponent (juce::StringArray reports, juce::StringArr
     statusLabel.setEditable (false);
     addAndMakeVisible (statusLabel);
 
+    // A cross, like the other windows' close buttons: without a shape the button draws nothing.
+    closeButton.shape.setAll (14);
     closeButton.setIconMargins (11.0f, 11.0f, 0.0f, 0.0f);
     closeButton.setBackgroundColours (juce::Colour (0xffabafb1), juce::Colours::white);
     closeButton.addListener (this);

@@ -65,9 +65,8 @@ Visualizer::Visualizer()
     setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (false);
 
-    auto selector = std::make_unique<MyComboBox> ("visType");
-    selector->showArrows = true;
-    visType = std::move (selector);
+    visType = std::make_unique<MyComboBox> ("visType");
+    visType->showArrows = true;
     visType->setWantsKeyboardFocus (false);
     visType->setMouseClickGrabsKeyboardFocus (false);
     visType->addListener (this);
@@ -144,6 +143,8 @@ Visualizer::~Visualizer()
 void Visualizer::showGraph (const juce::String& newGraphList)
 {
     graphList = newGraphList;
+    // The box's menu lists its own records, not the framework's items.
+    visType->itemRecords.clear();
     visType->clear (juce::sendNotificationAsync);
 
     int first = noGraph;
@@ -152,7 +153,7 @@ void Visualizer::showGraph (const juce::String& newGraphList)
     {
         if (graphList.contains (graphKeys[number].key))
         {
-            visType->addItem (graphKeys[number].text, number + 1);
+            visType->addItemWithState (graphKeys[number].text, number + 1);
 
             if (first == noGraph)
                 first = number;

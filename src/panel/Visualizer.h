@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/MyComboBox.h"
 #include "engine/VisualizerMailbox.h"
 #include "panel/VisualizerEnvelope.h"
 #include "panel/VisualizerFilter.h"
@@ -102,7 +103,7 @@ public:
     VisualizerEnvelope& getEnvelope (int index) noexcept    { return *envelopes[(size_t) index]; }
     VisualizerLFO& getLfoGraph() noexcept                   { return *lfoGraph; }
     VisualizerFilter& getFilterGraph() noexcept             { return *filterGraph; }
-    juce::ComboBox& getSelector() noexcept                  { return *visType; }
+    MyComboBox& getSelector() noexcept                      { return *visType; }
 
     /** The graphs' levels, from the options and the patch (paint does this first). */
     void updateLevels();
@@ -167,7 +168,7 @@ private:
     Captions captions;
     std::atomic<int> pendingModWheel { -1 };
 
-    std::unique_ptr<juce::ComboBox> visType;
+    std::unique_ptr<MyComboBox> visType;
     std::unique_ptr<juce::Button> visDynamicHeight, visDynamicRelease, visPolyButton, visTimelineButton;
     std::unique_ptr<juce::Button> visAmpButton, visFilterButton, visModButton;
     std::unique_ptr<SynthLabel> dynamicHeightLabel, dynamicReleaseLabel, visPolyLabel, visTimelineLabel;

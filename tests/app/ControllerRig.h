@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace ControllerRig
@@ -24,6 +25,18 @@ namespace ControllerRig
     inline void runFor (int milliseconds)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    /** Runs the message loop until `done` or the time is up; answers `done`. A loaded
+        machine runs timers late, so tests wait on what they check rather than a time. */
+    inline bool runUntilHolds (const std::function<bool()>& done, int timeoutMs = 10000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (! done() && juce::Time::getMillisecondCounter() < end)
+            runFor (20);
+
+        return done();
     }
 
     /** Every analytics event logged while it lives. */

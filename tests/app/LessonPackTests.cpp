@@ -185,7 +185,7 @@ TEST (LessonPacks, ShowingLoadingHidesTheScreenAndGoesHomeAfterTheSpinner)
     EXPECT_EQ (top.statusText, "Loading");
     EXPECT_EQ (top.currentModuleType, 2);
 
-    runFor (1300);
+    runUntilHolds ([&] { return top.currentModuleType == 1; });
     EXPECT_EQ (top.currentModuleType, 1) << "the spinner's end launched home";
 }
 

@@ -7,7 +7,10 @@
 #include "platform/ServiceSettings.h"
 #include "users/StoreTestSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
+#include <vector>
 
 using namespace ControllerRig;
 
@@ -239,9 +242,24 @@ namespace
         return pactl.start ("pactl list short sinks") && pactl.readAllProcessOutput().contains ("\tout\t");
     }
 
-    /** The loudest 50 ms of what the null sink played while the panel's test button sounded. */
+    std::vector<juce::int16> samplesOf (const juce::File& recording)
+    {
+        juce::MemoryBlock data;
+        recording.loadFileAsData (data);
+        std::vector<juce::int16> samples (data.getSize() / sizeof (juce::int16));
+        data.copyTo (samples.data(), 0, samples.size() * sizeof (juce::int16));
+        return samples;
+    }
+
+    /** The RMS of the test sound's first half second as the null sink played it, found in
+        the recording by its level: a loaded machine starts it late, and may still be
+        playing the last take when this one begins, so the button is pressed only once the
+        sink has been silent for 200 ms. 0 when the sound was not heard whole. */
     float heardOnTheSink (PrefComponent& panel, const juce::File& recording, double volume)
     {
+        constexpr size_t rate = 44100, silence = rate / 5, measured = rate / 2;
+        const auto audible = [] (juce::int16 sample) { return std::abs ((int) sample) >= 100; };
+
         panel.responseSlider->setValue (volume, juce::sendNotificationSync);
 
         juce::ChildProcess recorder;
@@ -250,29 +268,41 @@ namespace
         if (! recorder.start (juce::StringArray { "sh", "-c", command }, 0))
             return -1.0f;
 
-        runFor (400);
-        panel.buttonClicked (panel.testButton.get());
-        runFor (1300);
+        size_t pressedAt = 0;
+        const auto silent = runUntilHolds ([&]
+        {
+            const auto samples = samplesOf (recording);
+            pressedAt = samples.size();
+            return samples.size() >= silence && std::none_of (samples.end() - (std::ptrdiff_t) silence, samples.end(), audible);
+        });
+
+        size_t onset = 0;
+
+        if (silent)
+        {
+            panel.buttonClicked (panel.testButton.get());
+            runUntilHolds ([&]
+            {
+                const auto samples = samplesOf (recording);
+                const auto first = std::find_if (samples.begin() + (std::ptrdiff_t) std::min (pressedAt, samples.size()), samples.end(), audible);
+                onset = (size_t) (first - samples.begin());
+                return first != samples.end() && samples.size() >= onset + measured;
+            });
+        }
+
         recorder.kill();
         panel.transport->stop();
 
-        juce::MemoryBlock data;
-        recording.loadFileAsData (data);
-        const auto* samples = static_cast<const juce::int16*> (data.getData());
-        const auto count = (int) (data.getSize() / sizeof (juce::int16));
-        constexpr int window = 2205;
-        float loudest = 0.0f;
+        const auto samples = samplesOf (recording);
 
-        for (int start = 0; start + window <= count; start += window)
-        {
-            double sum = 0.0;
-            for (int i = start; i < start + window; ++i)
-                sum += (double) samples[i] * samples[i];
+        if (! silent || samples.size() < onset + measured)
+            return 0.0f;
 
-            loudest = juce::jmax (loudest, (float) (std::sqrt (sum / window) / 32768.0));
-        }
+        double sum = 0.0;
+        for (size_t i = onset; i < onset + measured; ++i)
+            sum += (double) samples[i] * samples[i];
 
-        return loudest;
+        return (float) (std::sqrt (sum / (double) measured) / 32768.0);
     }
 }
 

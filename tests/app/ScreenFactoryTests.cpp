@@ -235,8 +235,14 @@ TEST (Screens, TheRemakesHomePageLeadsBackToTheCoreCourse)
     EXPECT_EQ (page->getBounds(), home->getLocalBounds());
     Screenshots::save (Screenshots::of (top), "home-remakes-page");
 
+    const auto homeWithTheCorePage = [&top]
+    {
+        auto* shown = dynamic_cast<HomeComponent*> (top.currentModule.get());
+        return shown != nullptr && dynamic_cast<HomeOrlimarComponent*> (shown->page.get()) != nullptr;
+    };
+
     page->orlimarButton->triggerClick();
-    runFor (1300);
+    runUntilHolds (homeWithTheCorePage);
     EXPECT_EQ (rig.user().userXml->getStringAttribute ("currentSection"), "The Orlimar");
     EXPECT_FALSE (isRemakesSection);
     EXPECT_NE (dynamic_cast<HomeOrlimarComponent*> (dynamic_cast<HomeComponent&> (*top.currentModule).page.get()), nullptr)

@@ -433,7 +433,8 @@ TEST (Shell, TheHomeTourShowsTheNextHintOnceTheHomeScreenIsReady)
         moduleLoading = moduleStarting = true;
         top.startTimer (5, 60);
 
-        runFor (200);
+        // The screen shows and the tour goes on in the same poll, which a loaded machine runs late.
+        runUntil ([&] { return home->isVisible(); }, 10000);
 
         const auto label = juce::String ("recorded \"") + c.recordedBefore + "\", sidebar " + juce::String (c.sidebar);
         EXPECT_TRUE (home->isVisible()) << label;

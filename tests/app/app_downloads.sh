@@ -14,15 +14,8 @@ if [ -z "${DISPLAY:-}" ]; then
     exit 77
 fi
 
-content=$(cd "$(dirname "$0")/../../content" && pwd)
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-"$server" --content "$content" --port "$port" > /tmp/kelvora-server-$$.log 2>&1 &
-server_pid=$!
-for _ in $(seq 50); do grep -q KELVORA_SERVER_URL /tmp/kelvora-server-$$.log && break; sleep 0.1; done
-export KELVORA_SERVER_URL="http://127.0.0.1:$port"
-
 . "$(dirname "$0")/start_app.sh"
-trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; kill "$server_pid" 2>/dev/null; rm -rf "$tmp" /tmp/kelvora-server-$$.log' EXIT
+start_content_server
 start_app
 
 shot() {

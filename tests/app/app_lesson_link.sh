@@ -59,8 +59,5 @@ kill -0 "$pid" 2>/dev/null || fail "the first instance went away"
 # The second link asks before leaving the opened lesson; a quit from the desktop still ends the app.
 sleep 0.5
 screenshot app-lesson-link-second
-kill -TERM "$pid"
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the app did not quit"
-pid=""
+close_app term || fail "$closed"
 exit 0

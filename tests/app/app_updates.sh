@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Against the content server announcing 2.3.001: the start shows the "app" popup and
-# brings the Remakes pack from version 1 to 2 while the window stays usable; Skip This
-# Version is stored, and the next start offers nothing. Then the feedback form is sent.
+# Against the content server announcing 2.3.001 and a new pack, in the real window: the
+# start shows the "app" popup and brings the Remakes pack from version 1 to 2 while the
+# window stays usable; Skip This Version is stored and the "packs" popup follows, whose
+# Skip lists the pack as seen. The next start offers nothing; Help > "Check for
+# Updates..." offers 2.3.001 again. Help > "Send Feedback" then sends the form with the
+# crash report not sent before: the server prints the post, the form says "Sent!"
+# (screenshot) and the report is marked as sent.
 #   app_updates.sh <Kelvora binary> <xwindow helper> <content server binary>
-# The popup's buttons follow the layout scale: the content's height over 641 units,
-# below the 24-pixel bar.
+# Points: "Help " at 331 on the bar; in its menu (rows of 36 and separators of 4 below
+# the 24-pixel bar) "Send Feedback" is the third row, "Check for Updates..." the tenth
+# and last. The popups' buttons follow the layout scale (the content's height over 641
+# units, below the bar); the feedback form is 400 units square, its content 15 pixels
+# down. The feedback window's title is a single blank.
 set -u
 
 app=$1 xwindow=$2 server=$3
@@ -15,14 +22,16 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 here=$(cd "$(dirname "$0")/../.." && pwd)
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-"$server" --content "$here/content" --port "$port" --update "$here/tests/fixtures/updates/newer-app.xml" > /tmp/kelvora-server-$$.log 2>&1 &
-server_pid=$!
-for _ in $(seq 50); do grep -q KELVORA_SERVER_URL /tmp/kelvora-server-$$.log && break; sleep 0.1; done
-export KELVORA_SERVER_URL="http://127.0.0.1:$port"
-
 . "$(dirname "$0")/start_app.sh"
-trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; kill "$server_pid" 2>/dev/null; rm -rf "$tmp" /tmp/kelvora-server-$$.log' EXIT
+
+# A learner who has seen the pack list once: the tracker names the packs it offered then.
+before_launch() {
+    local record="$KELVORA_SHARED_DIR/Application Support/Kelvora/localDownloadRecord.xml"
+    mkdir -p "$(dirname "$record")"
+    echo '<downloads><NewPackTracker><pack name="Bright Corners"/></NewPackTracker></downloads>' > "$record"
+}
+
+start_content_server --update "$here/tests/fixtures/updates/newer-app.xml"
 start_app
 
 shot() {
@@ -31,43 +40,66 @@ shot() {
     fi
 }
 
-fail() { echo "$1"; cat "$tmp/out.log"; exit 1; }
+fail() { echo "$1"; cat "$tmp/out.log" "$server_log"; exit 1; }
 log() { cat "$tmp/docs/Kelvora/Log.txt" 2>/dev/null; }
 settings="$tmp/appdata/Application Support/Kelvora/UsersMaster2.xml"
+record="$tmp/shared/Application Support/Kelvora/localDownloadRecord.xml"
 remakes="$tmp/shared/Application Support/Kelvora"
+feedback=" "
 
-quit_app() {
-    for _ in $(seq 30); do
-        "$xwindow" close Kelvora 1 >/dev/null 2>&1
-        for _ in $(seq 10); do kill -0 "$pid" 2>/dev/null || break 2; sleep 0.1; done
+# Waits up to 10 s for a command to succeed.
+eventually() {
+    for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
+    "$@"
+}
+offers() { [ "$(log | grep -c "offering 2.3.001")" -ge "$1" ]; }
+stored() { grep -q "lastUpdateNotificationVersion=\"$1\"" "$settings"; }
+tracked() { grep -q '<pack name="Night Drive"/>' "$record"; }
+
+# Clicks a point of the window until a check holds (a busy app can miss a click).
+click_until() {
+    local x=$1 y=$2; shift 2
+    for _ in 1 2 3; do
+        "$xwindow" click Kelvora "$x" "$y"
+        for _ in $(seq 50); do "$@" && return 0; sleep 0.1; done
     done
-    kill -0 "$pid" 2>/dev/null && fail "the app did not quit"
-    wait "$pid"; status=$?; pid=""
-    [ "$status" -eq 0 ] || fail "exit status $status"
+    return 1
 }
 
-for _ in $(seq 100); do log | grep -q "offering 2.3.001" && break; sleep 0.1; done
-log | grep -q "offering 2.3.001" || fail "the start did not offer 2.3.001"
+# Opens the Help menu (the bar answers only in the active window: the first click may only
+# focus it) and chooses the row whose middle is at y.
+choose_help_item() {
+    local opened=""
+    for _ in 1 2 3; do
+        "$xwindow" click Kelvora 331 11
+        "$xwindow" wait menu 3 2>/dev/null && { opened=yes; break; }
+    done
+    [ -n "$opened" ] || fail "the Help menu did not open"
+    sleep 0.3
+    "$xwindow" click Kelvora 360 "$1"
+}
+feedback_row=83 check_row=271
 
-for _ in $(seq 100); do [ "$(head -1 "$remakes/RemakesVersion.txt" 2>/dev/null | tr -d '\r')" = 2 ] && break; sleep 0.1; done
-[ "$(head -1 "$remakes/RemakesVersion.txt" | tr -d '\r')" = 2 ] || fail "the Remakes pack was not brought to version 2"
+eventually offers 1 || fail "the start did not offer 2.3.001"
+eventually eval '[ "$(head -1 "$remakes/RemakesVersion.txt" 2>/dev/null | tr -d "\r")" = 2 ]' \
+    || fail "the Remakes pack was not brought to version 2"
 [ -f "$remakes/Remakes/Index.xml" ] || fail "the Remakes pack is missing"
 sleep 1
 shot updates-1-app-popup
 
-read -r W H < <(xwininfo -root -tree | grep '"Kelvora"' | grep -o '[0-9]\+x[0-9]\+' | sort -t x -k1,1n | tail -1 | tr x ' ')
+read -r W H _ < <("$xwindow" geometry Kelvora)
 at() { python3 -c "H = $H; W = $W; s = (H - 24) / 641; print(int($1), int($2))"; }
 read -r SKIP_X SKIP_Y < <(at "88 * s" "H - 44 * s")
-echo "window $W x $H: skip at $SKIP_X, $SKIP_Y"
+read -r REMIND_X REMIND_Y < <(at "W - 218 * s" "H - 44 * s")
+echo "window $W x $H: skip at $SKIP_X, $SKIP_Y; remind at $REMIND_X, $REMIND_Y"
 
-for _ in 1 2 3; do
-    "$xwindow" click Kelvora "$SKIP_X" "$SKIP_Y"
-    for _ in $(seq 20); do grep -q 'lastUpdateNotificationVersion="23001"' "$settings" && break 2; sleep 0.1; done
-done
-grep -q 'lastUpdateNotificationVersion="23001"' "$settings" || fail "Skip This Version was not stored"
+click_until "$SKIP_X" "$SKIP_Y" stored 23001 || fail "Skip This Version was not stored"
+sleep 1
+shot updates-2-packs-popup
+click_until "$SKIP_X" "$SKIP_Y" tracked || fail "the \"packs\" popup's Skip did not list Night Drive as seen"
 sleep 0.5
-shot updates-2-skipped
-quit_app
+shot updates-3-skipped
+close_app || fail "$closed"
 
 # The next start offers nothing.
 "$xwindow" prepare
@@ -75,9 +107,59 @@ quit_app
 pid=$!
 export XWINDOW_PID=$pid
 "$xwindow" wait Kelvora 30 || fail "the second start has no window"
-for _ in $(seq 100); do log | grep -q "no newer version to offer" && break; sleep 0.1; done
-log | grep -q "no newer version to offer" || fail "the second start offered the skipped version"
+eventually eval 'log | grep -q "no newer version to offer"' || fail "the second start offered the skipped version"
 sleep 1
-shot updates-3-second-start
-quit_app
+shot updates-4-second-start
+offers 2 && fail "the second start showed the \"app\" popup"
+
+# The menu offers the skipped version again; Remind Me Later closes it.
+choose_help_item "$check_row"
+eventually offers 2 || fail "\"Check for Updates...\" did not offer 2.3.001 again"
+sleep 1
+shot updates-5-menu-app-popup
+click_until "$REMIND_X" "$REMIND_Y" stored 0 || fail "Remind Me Later was not stored"
+
+# The feedback form, with a crash report the system left and nobody has sent.
+reports="$tmp/appdata/Logs/DiagnosticReports"
+mkdir -p "$reports"
+echo '<crash reason="test"/>' > "$reports/Kelvora_2026-12-01.crash"
+sleep 0.5
+choose_help_item "$feedback_row"
+"$xwindow" wait "$feedback" 10 || fail "\"Send Feedback\" did not open the feedback window"
+read -r FW _ < <("$xwindow" geometry "$feedback")
+form() { python3 -c "s = $FW / 400; print(int($1), int($2))"; }
+read -r EMAIL_X EMAIL_Y < <(form "200 * s" "15 + 153 * s")
+read -r MESSAGE_X MESSAGE_Y < <(form "200 * s" "15 + 230 * s")
+read -r SEND_X SEND_Y < <(form "92 * s" "15 + 320 * s")
+read -r CLOSE_X CLOSE_Y < <(form "378 * s" "15 + 15 * s")
+
+"$xwindow" click "$feedback" "$EMAIL_X" "$EMAIL_Y"
+"$xwindow" type "$feedback" "learner@example.com"
+"$xwindow" click "$feedback" "$MESSAGE_X" "$MESSAGE_Y"
+"$xwindow" type "$feedback" "The filter sweep is lovely"
+sleep 0.3
+shot updates-6-feedback-form
+
+posted() { grep -q "^Feedback post" "$server_log"; }
+for _ in 1 2 3; do
+    "$xwindow" click "$feedback" "$SEND_X" "$SEND_Y"
+    for _ in $(seq 50); do posted && break 2; sleep 0.1; done
+done
+posted || fail "the feedback form posted nothing"
+post=$(grep "^Feedback post" "$server_log")
+echo "$post"
+[ "$(echo "$post" | wc -l)" -eq 1 ] || fail "the form was posted more than once"
+case "$post" in
+    "Feedback post, multipart: blank=blank email=learner@example.com message=The filter sweep is lovely version="*" os="*" numOfFiles=1 [file0 Kelvora_2026-12-01.crash text/xml "*" bytes]") ;;
+    *) fail "not the form as filled in, with its one crash report" ;;
+esac
+eventually eval 'grep -q "<report name=\"Kelvora_2026-12-01.crash\"/>" "$settings"' \
+    || fail "the sent crash report was not marked as sent"
+sleep 0.5
+shot updates-7-feedback-sent
+
+"$xwindow" click "$feedback" "$CLOSE_X" "$CLOSE_Y"
+for _ in $(seq 50); do "$xwindow" wait "$feedback" 0 2>/dev/null || break; sleep 0.1; done
+"$xwindow" wait "$feedback" 0 2>/dev/null && fail "the feedback window's close button left it open"
+close_app || fail "$closed"
 exit 0

@@ -57,10 +57,6 @@ expected="https://kelvora.example/keyboard-shortcuts?utm_source=kelvora2_linux&u
 got=$(cat "$own/opened.txt")
 [ "$got" = "$expected" ] || fail "xdg-open got \"$got\", not \"$expected\""
 
-"$xwindow" close Kelvora 5
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the app did not quit"
-wait "$pid"; status=$?; pid=""
-[ "$status" -eq 0 ] || fail "exit status $status"
+close_app || fail "$closed"
 echo "xdg-open got $got"
 exit 0

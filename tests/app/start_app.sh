@@ -3,7 +3,11 @@
 #   start_app          a learner from the demo course is there already: the app opens on it
 #   start_app fresh    a first run: nothing there, and no window to wait for
 #   before_launch      (the caller's, when defined) runs once the folders are set
-#   close_app          ends it by closing its window and checks a clean exit
+#   close_app [term]   ends it by closing its window (or with SIGTERM, as a desktop
+#                      session does) and checks a clean exit
+#   start_content_server [options]
+#                      before start_app: the content server tool ($server) on a free
+#                      port, the app pointed at it; its output in $server_log
 #   (needs $app and $xwindow)
 
 # Settings naming a learner made from the demo course who has seen the "What's New"
@@ -54,13 +58,30 @@ start_app() {
     fi
 }
 
-# Closes the window as a window manager would, again each second (a request that lands
-# while the app is busy can go unseen); fails, saying why in $closed, unless the app
-# exits with status 0.
+# Starts the content server tool with the demo content and the given options; start_app's
+# exit trap stops it. Exits the test when the server does not come up.
+start_content_server() {
+    local content
+    content=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../content" && pwd)
+    server_log=/tmp/kelvora-server-$$.log
+    "$server" --content "$content" --port 0 "$@" > "$server_log" 2>&1 &
+    server_pid=$!
+    for _ in $(seq 100); do grep -q KELVORA_SERVER_URL "$server_log" && break; sleep 0.1; done
+    KELVORA_SERVER_URL=$(grep -o 'KELVORA_SERVER_URL=.*' "$server_log" | head -1 | cut -d= -f2-)
+    if [ -z "$KELVORA_SERVER_URL" ]; then
+        echo "the content server did not start"; cat "$server_log"
+        kill "$server_pid" 2>/dev/null; rm -f "$server_log"; exit 1
+    fi
+    export KELVORA_SERVER_URL
+}
+
+# Closes the window as a window manager would (with "term": sends SIGTERM), again each
+# second (a request that lands while the app is busy can go unseen); fails, saying why
+# in $closed, unless the app exits with status 0.
 close_app() {
     local status
     for _ in $(seq 30); do
-        "$xwindow" close Kelvora 1 >/dev/null 2>&1
+        if [ "${1:-}" = term ]; then kill -TERM "$pid" 2>/dev/null; else "$xwindow" close Kelvora 1 >/dev/null 2>&1; fi
         for _ in $(seq 10); do kill -0 "$pid" 2>/dev/null || break 2; sleep 0.1; done
     done
     if kill -0 "$pid" 2>/dev/null; then closed="the app did not quit"; return 1; fi

@@ -256,3 +256,21 @@ TEST (Feedback, TheWindowKeepsItsSizeAndShowsTheWaitThenSent)
     EXPECT_FALSE (form.sending);
     shot ("feedback-2-sent.png");
 }
+
+TEST (Feedback, TheCloseButtonShowsACross)
+{
+    FeedbackComponent form ({}, {}, {}, -1.0f);
+    form.setSize (400, 385);
+    auto& button = form.closeButton;
+    const auto shot = button.createComponentSnapshot (button.getLocalBounds());
+    int drawn = 0;
+
+    for (int y = 0; y < shot.getHeight(); ++y)
+        for (int x = 0; x < shot.getWidth(); ++x)
+            if (shot.getPixelAt (x, y).getAlpha() > 128)
+                ++drawn;
+
+    // Both diagonals of the 11-pixel button, not an empty square the learner cannot see.
+    EXPECT_GE (drawn, 11) << "pixels drawn in " << button.getWidth() << " x " << button.getHeight();
+    EXPECT_LT (drawn, button.getWidth() * button.getHeight() / 2);
+}

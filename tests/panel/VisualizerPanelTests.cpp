@@ -73,6 +73,41 @@ TEST (VisualizerPanel, GraphListIsMatchedBySubstringAndSelectsItsFirstGraph)
     }
 }
 
+TEST (VisualizerPanel, TheGraphMenuListsEachNewListsGraphsWithTheSelectedOneTicked)
+{
+    struct Case { const char* list; std::vector<const char*> texts; };
+    const Case cases[] = {
+        { "ampEnv|filterEnv|modEnv|lfo|filterGraph", { "AMP ENV", "FIL ENV", "MOD ENV", "LFO", "FILTER" } },
+        { "lfo|filterGraph",                         { "LFO", "FILTER" } },   // replaces, never appends
+        { "",                                        {} },
+    };
+
+    Stage stage;
+    auto& selector = stage.visualizer.getSelector();
+
+    for (const auto& c : cases)
+    {
+        stage.visualizer.showGraph (c.list);
+        Mouse::settle();
+        selector.showPopup();
+
+        std::vector<juce::String> texts;
+
+        for (juce::PopupMenu::MenuItemIterator it (selector.menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            texts.emplace_back (item.text);
+            EXPECT_TRUE (item.isEnabled) << c.list << ": " << item.text;
+            EXPECT_EQ (item.isTicked, item.itemID == selector.getSelectedId()) << c.list << ": " << item.text;
+        }
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        Mouse::settle (20);
+
+        EXPECT_EQ (texts, std::vector<juce::String> (c.texts.begin(), c.texts.end())) << c.list;
+    }
+}
+
 TEST (VisualizerPanel, PolyExcludesDynamicRangeAndDynamicRelease)
 {
     Stage stage;

@@ -129,7 +129,9 @@ TEST (SingleInstance, MessagesThatAreTooLongOrNotTextAreDropped)
         const bool sent = SingleInstance::send (socketFile, c.message);
 
         if (c.delivered)
+        {
             ASSERT_TRUE (sent) << c.what;
+        }
 
         // A good message sent after it shows the listener has finished with it.
         ASSERT_TRUE (SingleInstance::send (socketFile, SingleInstance::encode ("kelvora://after")));

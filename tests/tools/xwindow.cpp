@@ -7,7 +7,7 @@
 //                                    button at x, y inside it
 //   xwindow click-in <name> <x> <y>  clicks at x, y inside it and leaves the focus alone: for
 //                                    pop-up menus, which take none and close when it moves
-//   xwindow type  <name> <text>      focuses it and types the text (letters, digits, blanks)
+//   xwindow type  <name> <text>      focuses it and types the text (printable ASCII)
 //   xwindow geometry <name>          prints its width, height and its top-left corner on the screen
 //   xwindow pixel <name> <x> <y>     prints the colour shown at x, y inside it as rrggbb
 //   xwindow prepare                  creates the window-manager atoms a bare X server lacks
@@ -297,8 +297,8 @@ int main (int argc, char** argv)
     {
         for (const char* c = argv[3]; *c != 0; ++c)
         {
-            const std::string character (1, *c);
-            const auto keysym = *c == ' ' ? XStringToKeysym ("space") : XStringToKeysym (character.c_str());
+            // A printable ASCII character's keysym is its own code.
+            const auto keysym = *c >= 0x20 && *c < 0x7f ? (KeySym) *c : NoSymbol;
             const auto keycode = XKeysymToKeycode (display, keysym);
 
             if (keysym == NoSymbol || keycode == 0)

@@ -1,5 +1,6 @@
-// Serves the demo content's server tree on this machine for tries by hand.
-//   kelvora-content-server [--content DIR] [--port N] [--update FILE] [--remakes-version N]
+// Serves the demo content's server tree on this machine for tries by hand and for the
+// app's end-to-end scripts; prints its address, then one line per feedback post.
+//   kelvora-content-server [--content DIR] [--port N (0: any free one)] [--update FILE] [--remakes-version N]
 
 #include "ContentServer.h"
 
@@ -9,6 +10,22 @@
 namespace
 {
     std::atomic<bool> quit { false };
+
+    /** One line: the kind of post, its fields in order and its file parts, for scripts. */
+    std::string describe (const ContentServer::FeedbackPost& post)
+    {
+        juce::String line ("Feedback post, ");
+        line << (post.multipart ? "multipart:" : "urlencoded:");
+
+        for (const auto& [name, value] : post.fields)
+            line << " " << name << "=" << value.replace ("\n", "\\n").replace ("\r", "");
+
+        for (const auto& part : post.parts)
+            line << " [" << part.name << " " << part.fileName << " " << part.contentType << " "
+                 << (int) part.data.getSize() << " bytes]";
+
+        return line.toStdString();
+    }
 }
 
 int main (int argc, char* argv[])
@@ -59,8 +76,17 @@ int main (int argc, char* argv[])
               << "  KELVORA_SERVER_URL=" << server.getBaseUrl() << "\n"
               << "Stop with Ctrl+C." << std::endl;
 
+    // Feedback posts are written out as they arrive: scripts check what the form sent.
+    size_t postsShown = 0;
+
     while (! quit)
+    {
         juce::Thread::sleep (100);
+        const auto posts = server.getFeedbackPosts();
+
+        for (; postsShown < posts.size(); ++postsShown)
+            std::cout << describe (posts[postsShown]) << std::endl;
+    }
 
     server.stop();
     return 0;
