@@ -82,7 +82,12 @@ TEST (ShellQuit, ADialogOpenedByACancelledOneIsCancelledInTheNextRound)
     };
     ASSERT_TRUE (QuitRequest::dismissOpenDialogs (askAgain));
 
-    runFor (1300);
+    // Each round comes half a second after the last; a loaded machine runs them late.
+    for (const auto end = juce::Time::getMillisecondCounter() + 10000;
+         rounds < 2 && juce::Time::getMillisecondCounter() < end;)
+        runFor (20);
+
+    runFor (700);   // long enough for a third round, which must not come
     EXPECT_EQ (results, std::vector<int> ({ 0, 0 }));
     EXPECT_EQ (openDialogs(), 0);
     EXPECT_EQ (rounds, 2) << "the first retry found the new alert, the second none";

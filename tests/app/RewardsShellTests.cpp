@@ -93,7 +93,9 @@ TEST (Rewards, ANewMilestoneIsCelebratedOnTheNextHomeScreenOnlyAndHeardOnTheDevi
         runFor (50);
 
     if (device)
+    {
         EXPECT_GT (popup->milestonePlayer->getNextReadPosition(), 0) << "the device has pulled the fanfare";
+    }
 
     popup->continueButton->triggerClick();
     runFor (30);

@@ -421,8 +421,10 @@ TEST (UserFlow, StartUpsFromEveryStateOfTheSettings)
         EXPECT_EQ (alertTitle (alert), c.expectedAlert);
 
         if (kind == "corrupt" && alert != nullptr)
+        {
             EXPECT_TRUE (alert->getAlertContent().messageText.getText().replace ("\n", " ").contains (supportAddress))
                 << "the learner is told whom to contact";
+        }
         EXPECT_FALSE (start.window->isVisible());
         EXPECT_FALSE (start.top().hasUser());
         EXPECT_EQ (userFile.existsAsFile() ? userFile.loadFileAsString() : juce::String(), before) << "left as it was";

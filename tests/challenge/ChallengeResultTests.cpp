@@ -69,7 +69,9 @@ TEST (ChallengeResult, AMatchingPatchIsMarkedGreenWithThreeStarsAndItsSound)
     EXPECT_FALSE (panel.getSlider (P::lfoRate)->caption->isEnabled());
 
     if (auto* caption = panel.getSlider (P::velAmt)->caption)
+    {
         EXPECT_TRUE (caption->isEnabled());
+    }
     EXPECT_TRUE (tab.controlsLockedByResult);
 
     EXPECT_EQ (screen.host.patchResult, 3);

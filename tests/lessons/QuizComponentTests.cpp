@@ -262,7 +262,9 @@ TEST (QuizScreen, TheMetronomeClicksAtTheQuestionsVolume)
         EXPECT_EQ (metronome.isEnabled(), c.on);
 
         if (c.on)
+        {
             EXPECT_FLOAT_EQ (metronome.getClickVoice()->getGain(), c.gain);
+        }
     }
 }
 

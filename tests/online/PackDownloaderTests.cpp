@@ -220,9 +220,11 @@ TEST (PackDownloader, HostileDownloadsChangeNothingOutsideThePacksFolders)
         // Only the log and the record change; the other items went to the backup and failed too.
         for (const auto& line : listing (home.root()))
             if (! afterSetUp.contains (line))
+            {
                 EXPECT_TRUE (line.startsWith ("documents/Kelvora")
                              || line.startsWith ("shared/Application Support/Kelvora/localDownloadRecord.xml"))
                     << line;
+            }
 
         for (const auto& line : afterSetUp)
             EXPECT_TRUE (listing (home.root()).contains (line) || line.startsWith ("documents/Kelvora")

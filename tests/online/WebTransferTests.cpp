@@ -170,7 +170,9 @@ TEST (WebTransfer, FailuresAreErrorsAndStatusesAreTheServers)
 
         const auto connected = transfer.connect();
         if (c.connects.has_value())
+        {
             EXPECT_EQ (connected, *c.connects);
+        }
         EXPECT_EQ (transfer.getStatusCode(), c.status);
         readToEnd (transfer);
         EXPECT_EQ (transfer.isError(), c.errorAfterReading);
