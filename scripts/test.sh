@@ -55,7 +55,7 @@ ctest_args=(--test-dir "$build_dir" --output-on-failure -j "$jobs")
 # The suppression files name third-party libraries only; see their comments.
 suppressions=$PWD/tests/sanitizers
 if [ "$sanitize" = "thread" ]; then
-    export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$suppressions/tsan.supp"
+    export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$suppressions/tsan.supp"
 elif [ "$sanitize" = "address" ]; then
     export ASAN_OPTIONS="detect_leaks=1 abort_on_error=1"
     export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp"

@@ -77,7 +77,7 @@ MyVideoComponent::MyVideoComponent (VideoHost* videoHost, const VideoParameters&
     if (auto* root = userRoot())
         speedWarningShown = root->getStringAttribute ("videoSpeedWarning") == "true";
 
-    player->listener = this;
+    player->listener = &reports;
     addChildComponent (*player);
 
     playButton.shape.normal = playButton.shape.current = 3;   // play triangle
@@ -186,7 +186,8 @@ MyVideoComponent::MyVideoComponent (VideoHost* videoHost, const VideoParameters&
 
 MyVideoComponent::~MyVideoComponent()
 {
-    // libvlc must be silent before anything it reports to goes away.
+    // Releasing the player detaches libvlc's events, waiting for a report in flight, and
+    // ends its video thread: all before the reports' member and our atomics go away.
     player->listener = nullptr;
     player->stop();
     player.reset();
@@ -227,7 +228,7 @@ void MyVideoComponent::loadVideo (const juce::String& path)
     params.subtitleLanguage = params.subtitlesOn ? language : juce::String();
     frameSeen = false;
     startTimer (prerollTimer, prerollTimeoutMs);
-    player->listener = this;   // a stop above silenced it
+    player->listener = &reports;   // a stop above silenced it
     player->loadVideo (path, params, false);
 
     if (! player->hasMedia())
@@ -347,7 +348,7 @@ void MyVideoComponent::reloadVideo (bool play, float position)
     params.subtitleLanguage = params.subtitlesOn ? getCurrentLanguage() : juce::String();
     params.subtitlePosition = subtitlePositionBox.getSelectedId();
 
-    player->listener = this;
+    player->listener = &reports;
     player->reload (params);
 }
 

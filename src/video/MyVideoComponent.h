@@ -38,7 +38,6 @@ class MyVideoComponent : public juce::Component,
                          public juce::ComboBox::Listener,
                          public juce::Slider::Listener,
                          public juce::AsyncUpdater,
-                         public VlcListener,
                          public juce::MultiTimer
 {
 public:
@@ -112,15 +111,16 @@ public:
     void sliderValueChanged (juce::Slider*) override;
     void comboBoxChanged (juce::ComboBox*) override;
 
-    // libvlc's threads: these only record and trigger the update.
-    void vlcMediaParsed() override;
-    void vlcPlaying() override;
-    void vlcPositionChanged (bool isPlaying, float position) override;
-    void vlcPaused() override;
-    void vlcStopped() override;
-    void vlcClicked() override;
-    void vlcFailed() override;
-    void vlcFirstFrame() override;
+    // The player's reports, through its listener. All but vlcClicked arrive on libvlc's
+    // threads: they only record and trigger the update, and touch no virtual function.
+    void vlcMediaParsed();
+    void vlcPlaying();
+    void vlcPositionChanged (bool isPlaying, float position);
+    void vlcPaused();
+    void vlcStopped();
+    void vlcClicked();
+    void vlcFailed();
+    void vlcFirstFrame();
 
     virtual void videoReady();
     virtual void sendVideoEvent (juce::String& eventName);
@@ -153,6 +153,28 @@ protected:
 private:
     juce::XmlElement* userRoot() const;
     void applyReportsInOrder();
+
+    /** The player's listener. A member, not a base: a derived window's destructor runs
+        before ours silences the player, and rewrites our vtable pointers meanwhile, so
+        a report in flight must not dispatch through this object. The member outlives
+        the player, which is released in our destructor. */
+    struct Reports final : VlcListener
+    {
+        explicit Reports (MyVideoComponent& c) : owner (c) {}
+
+        void vlcMediaParsed() override                       { owner.vlcMediaParsed(); }
+        void vlcPlaying() override                           { owner.vlcPlaying(); }
+        void vlcPositionChanged (bool playing, float p) override { owner.vlcPositionChanged (playing, p); }
+        void vlcPaused() override                            { owner.vlcPaused(); }
+        void vlcStopped() override                           { owner.vlcStopped(); }
+        void vlcClicked() override                           { owner.vlcClicked(); }
+        void vlcFailed() override                            { owner.vlcFailed(); }
+        void vlcFirstFrame() override                        { owner.vlcFirstFrame(); }
+
+        MyVideoComponent& owner;
+    };
+
+    Reports reports { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyVideoComponent)
 };

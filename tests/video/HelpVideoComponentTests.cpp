@@ -11,15 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
     struct Window
     {
-        explicit Window (const juce::String& title = "Help Video", bool showNextLesson = false)
+        explicit Window (const juce::String& title = "Help Video", bool showNextLesson = false,
+                         std::unique_ptr<FakePlayer> fakePlayer = std::make_unique<FakePlayer>())
         {
             learner.store.userXml->setAttribute ("videoSpeedWarning", "true");
             ServiceSettings::set ({ { ServiceSettings::supportEmail, "help@kelvora.test" } });
-            auto fakePlayer = std::make_unique<FakePlayer>();
             fake = fakePlayer.get();
             window = std::make_unique<HelpVideoComponent> (&host, title, showNextLesson, std::move (fakePlayer));
             window->onDismissed = [this] { ++dismissals; };
@@ -67,6 +70,36 @@ namespace
         std::unique_ptr<HelpVideoComponent> window;
         juce::Array<int> closedWith;
         int dismissals = 0, readies = 0;
+    };
+
+    /** Reports from a thread of its own until it is destroyed, as libvlc does until its
+        events are detached: a report can be in flight while the window is torn down. */
+    struct ChattyPlayer : FakePlayer
+    {
+        ~ChattyPlayer() override
+        {
+            quit = true;
+
+            if (reporter.joinable())
+                reporter.join();
+        }
+
+        void loadVideo (const juce::String& path, const VideoParameters& p, bool isReload) override
+        {
+            FakePlayer::loadVideo (path, p, isReload);
+
+            if (! reporter.joinable())
+                reporter = std::thread ([this]
+                {
+                    while (! quit)
+                        if (auto* target = listener.load())
+                            target->vlcPositionChanged (true, 0.5f), ++reports;
+                });
+        }
+
+        std::thread reporter;
+        std::atomic<bool> quit { false };
+        std::atomic<int> reports { 0 };
     };
 
     juce::String alertTitle (MyAlertWindow& alert)    { return alert.getAlertContent().titleLabel.getText(); }
@@ -262,4 +295,22 @@ TEST (HelpVideoWindow, TheBandHoldsTheTransportAndThePictureIsFittedOnceReady)
     auto shot = Screenshots::of (w);
     EXPECT_EQ (shot.getPixelAt (4, 697), juce::Colour (0xff272f33)) << "the control band";
     EXPECT_EQ (shot.getPixelAt (4, 20), juce::Colours::black) << "the picture area around the fitted picture";
+}
+
+// The window's own destructor runs first and rewrites the vtable pointers of the player's
+// base while its reports still arrive; ThreadSanitizer's run catches a report that
+// dispatches through the dying window, AddressSanitizer's one that outlives what it reaches.
+TEST (HelpVideoWindow, ReportsArrivingWhileTheWindowIsDestroyedReachOnlyLiveObjects)
+{
+    for (int round = 0; round < 20; ++round)
+    {
+        Window rig ("Help Video", false, std::make_unique<ChattyPlayer>());
+        auto& chatty = static_cast<ChattyPlayer&> (*rig.fake);
+        rig.window->setup (rig.video ("Help Videos/Overview/Overview.mp4").getFullPathName(), {});
+
+        while (chatty.reports < 200)
+            std::this_thread::yield();
+
+        rig.window.reset();
+    }
 }

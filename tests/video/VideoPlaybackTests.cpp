@@ -1,5 +1,6 @@
 // The player on the real libvlc, under the test run's virtual display: the demo clips
 // pre-roll, play to the end with their picture and subtitles, and broken files fail.
+#include "video/HelpVideoComponent.h"
 #include "video/VideoTestSupport.h"
 #include "controls/CurrentLearner.h"
 #include "controls/LanguageScope.h"
@@ -194,15 +195,23 @@ TEST (VideoPlayback, CreatingAndDestroyingPlayersLeavesNothingOpen)
 
     auto cycle = [&] (int i)
     {
-        MyVideoComponent player (&host, {});
-        player.setSize (700, 600);
-        player.loadVideo (clip);
+        // Every other one is the help window: its destructor runs before the player's
+        // owner silences libvlc.
+        std::unique_ptr<MyVideoComponent> player;
+
+        if (i % 2 == 0)
+            player = std::make_unique<MyVideoComponent> (&host, VideoParameters());
+        else
+            player = std::make_unique<HelpVideoComponent> (&host, "Help Video", false);
+
+        player->setSize (700, 600);
+        player->loadVideo (clip);
 
         // Some die in the middle of their pre-roll, the others once playing.
         if (i % 3 == 0)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-        else if (runUntil ([&] { return player.isVideoReady(); }, 15000))
-            player.startVideo (true), juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
+        else if (runUntil ([&] { return player->isVideoReady(); }, 15000))
+            player->startVideo (true), juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
     };
 
     cycle (1);   // libvlc loads its plug-ins once per process
