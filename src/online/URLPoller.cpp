@@ -30,7 +30,7 @@ void URLPoller::timerCallback()
     if (isThreadRunning())
         return;
 
-    requestUrl = url;
+    requestUrl = juce::URL (url);   // moved in: the framework's copy-assignment memcpys from null when there is no post data
     startThread();
 }
 

@@ -147,7 +147,9 @@ TEST (HelpVideoWindow, AMissingVideoOrAnOlderPacksLessonAlertsAndItsDismissalClo
         EXPECT_EQ (alertTitle (*alert), c.alert) << label;
 
         if (c.alert == missing)
+        {
             EXPECT_EQ (alertMessage (*alert), "Please contact help@kelvora.test") << label;
+        }
 
         EXPECT_TRUE (rig.fake->calls.isEmpty()) << label << ": nothing loaded";
         EXPECT_TRUE (rig.window->videoName.isEmpty()) << label;

@@ -373,7 +373,7 @@ int ContentServer::countRequests (const juce::String& pathPrefix) const
 void ContentServer::setSwitch (const juce::String& path, const Switch& change)
 {
     const std::lock_guard<std::mutex> sl (lock);
-    switches[path] = change;
+    switches[path] = Switch (change);
 }
 
 void ContentServer::clearSwitches()
@@ -484,7 +484,7 @@ void ContentServer::serve (std::unique_ptr<juce::StreamingSocket> client)
         requests.push_back (request);
 
         if (auto found = switches.find (request.path); found != switches.end())
-            change = found->second;
+            change = Switch (found->second);
     }
 
     auto reply = route (request);
@@ -493,7 +493,7 @@ void ContentServer::serve (std::unique_ptr<juce::StreamingSocket> client)
         reply.status = change.status;
 
     if (change.replaceBody)
-        reply.body = change.replacement;
+        reply.body = std::move (change.replacement);
 
     juce::String head;
     head << "HTTP/1.1 " << reply.status << " " << reason (reply.status) << "\r\n"

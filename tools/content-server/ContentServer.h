@@ -61,6 +61,8 @@ public:
         endless                 ///< no length, streams until the client goes
     };
 
+    /** Moved, never copy-assigned: the framework's copy-assignment of an empty block
+        passes memcpy a null pointer, which the undefined-behaviour checker stops on. */
     struct Switch
     {
         int status = 0;                    ///< 0: the usual status
