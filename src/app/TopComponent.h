@@ -186,7 +186,7 @@ public:
     juce::String getOpenedLessonFolder() override       { return currentLessonFolder; }
     void refreshSidebarItems() override;
 
-    /** The patch result's star count beside the header's patch stars; -1 when hidden. */
+    /** The last submit's star count, which the header's three stars show; -1 when none. */
     int headerPatchResult = -1;
 
     //==============================================================================

@@ -19,15 +19,18 @@ void TopComponent::setSubmittedDisplay (bool shown)
     repaint();
 }
 
+// The header draws a patch result as its three stars, lit up to the count.
 void TopComponent::showPatchResult (int stars)
 {
-    headerPatchResult = stars;
+    headerPatchResult = juce::jlimit (0, 3, stars);
+    ShellGlobals::headerPatchStars = (float) headerPatchResult;
     repaint();
 }
 
 void TopComponent::clearPatchResult()
 {
     headerPatchResult = -1;
+    ShellGlobals::headerPatchStars = -1.0f;
     repaint();
 }
 

@@ -25,41 +25,6 @@ namespace
         return home;
     }
 
-    std::unique_ptr<Module> createQuiz (TopComponent& owner)
-    {
-        auto quiz = std::make_unique<QuizComponent>();
-        quiz->owner = &owner;
-
-        quiz->soundPlayer = std::make_unique<juce::AudioTransportSource>();
-        quiz->mixer = &owner.getMixer();
-        quiz->mixer->addInputSource (quiz->soundPlayer.get(), false);
-
-        quiz->playButton->setVisible (false);
-
-        const juce::File indexFile (owner.getLessonIndexFile());
-        quiz->quizFolder = indexFile.getParentDirectory().getFullPathName() + "/";
-        quiz->quizXml = XmlFiles::parse (indexFile);
-
-        if (quiz->quizXml == nullptr || ! quiz->quizXml->hasTagName ("quiz"))
-        {
-            quiz->isValid = false;
-        }
-        else
-        {
-            quiz->numQuestions = quiz->quizXml->getNumChildElements();
-            quiz->questionResults.insertMultiple (0, 0, quiz->numQuestions);
-        }
-
-        quiz->host = std::make_unique<SynthHostComponent> (owner, true);
-        quiz->addAndMakeVisible (*quiz->host);
-        quiz->host->playButtonHost = quiz.get();
-        if (quiz->host->controllerStrip != nullptr)
-            quiz->host->controllerStrip->keyboard.setWantsKeyboardFocus (false);
-
-        quiz->startTimer (60);
-        return quiz;
-    }
-
     std::unique_ptr<Module> createTask (TopComponent& owner)
     {
         auto task = std::make_unique<TaskComponent> (&owner);
@@ -141,7 +106,7 @@ std::unique_ptr<Module> TopComponent::createModule (ModuleType type)
         case 2:
         case 6:
         case 7:  return std::make_unique<LessonComponent> (*this, type);
-        case 3:  return createQuiz (*this);
+        case 3:  return std::make_unique<QuizComponent> (*this);
         case 4:  return createTask (*this);
         case 5:  return createStandalone (*this);
         default: return nullptr;

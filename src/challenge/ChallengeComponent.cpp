@@ -38,6 +38,9 @@ ChallengeComponent::ChallengeComponent (ChallengeHost& host, int type, const juc
     responsePlayer = std::make_unique<juce::AudioTransportSource>();
     host.getSynthHostShell().getMixer().addInputSource (responsePlayer.get(), false);
     ShellGlobals::headerPatchStars = -1.0f;
+    // The host lays its panel out at this width: a lesson opened before the standalone
+    // synth would otherwise get a panel of no width.
+    ShellGlobals::moduleAreaWidth = SynthComponent::designWidth;
 
     synthHost = std::make_unique<SynthHostComponent> (host.getSynthHostShell(), false);
     synthHost->playButtonHost = this;

@@ -27,6 +27,7 @@ namespace Pictures
         }
 
         using PictureCache::blank;
+        using PictureCache::drawArrow;
 
         juce::ColourGradient vertical (juce::Colour top, juce::Colour bottom, juce::Rectangle<float> area)
         {
@@ -291,24 +292,6 @@ namespace Pictures
             g.strokePath (wave, juce::PathStrokeType (70.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
             return image;
         }
-
-        // A right-pointing arrow for "go on" buttons.
-        juce::Image drawArrow()
-        {
-            auto image = blank (51, 46);
-            juce::Graphics g (image);
-
-            juce::Path arrow;
-            arrow.startNewSubPath (6.0f, 23.0f);
-            arrow.lineTo (43.0f, 23.0f);
-            arrow.startNewSubPath (26.0f, 7.0f);
-            arrow.lineTo (43.0f, 23.0f);
-            arrow.lineTo (26.0f, 39.0f);
-
-            g.setColour (lightGrey);
-            g.strokePath (arrow, juce::PathStrokeType (7.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
-            return image;
-        }
     }
 
     juce::Image tickOn()        { return cached (tickOnKey, [] { return drawTick (true); }); }
@@ -318,7 +301,7 @@ namespace Pictures
     juce::Image keyboardLock()  { return cached (lockKey, drawLock); }
     juce::Image emailIcon()     { return cached (emailKey, drawEmailIcon); }
     juce::Image emblem()        { return cached (emblemKey, drawEmblem); }
-    juce::Image arrow()         { return cached (arrowKey, drawArrow); }
+    juce::Image arrow()         { return cached (arrowKey, [] { return drawArrow (lightGrey); }); }
     juce::Image pauseIcon()     { return cached (pauseKey, drawPause); }
     juce::Image resumeIcon()    { return cached (resumeKey, drawResume); }
 

@@ -27,6 +27,7 @@ namespace Pictures
         }
 
         using PictureCache::blank;
+        using PictureCache::drawArrow;
 
         const juce::Colour lightBlue { 0xff40b9e5 }, darkPanel { 0xff2e3337 }, keyWhite { 0xffe8ecee },
                            keyBlack { 0xff1d2124 }, gold { 0xffe6c54e }, deepGold { 0xffa3851a };
@@ -96,23 +97,6 @@ namespace Pictures
                 }
             }
 
-            return image;
-        }
-
-        juce::Image drawLevelArrow (juce::Colour colour)
-        {
-            auto image = blank (51, 46);
-            juce::Graphics g (image);
-
-            juce::Path arrow;
-            arrow.startNewSubPath (6.0f, 23.0f);
-            arrow.lineTo (43.0f, 23.0f);
-            arrow.startNewSubPath (26.0f, 7.0f);
-            arrow.lineTo (43.0f, 23.0f);
-            arrow.lineTo (26.0f, 39.0f);
-
-            g.setColour (colour);
-            g.strokePath (arrow, juce::PathStrokeType (7.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
             return image;
         }
 
@@ -265,8 +249,8 @@ namespace Pictures
 
     juce::Image levelArrow (bool lit)
     {
-        return lit ? cached (arrowLitKey, [] { return drawLevelArrow (lightBlue); })
-                   : cached (arrowDarkKey, [] { return drawLevelArrow (juce::Colour (0xff4a5257)); });
+        return lit ? cached (arrowLitKey, [] { return drawArrow (lightBlue); })
+                   : cached (arrowDarkKey, [] { return drawArrow (juce::Colour (0xff4a5257)); });
     }
 
     juce::Image remakesList()           { return cached (remakesListKey, drawRemakesList); }

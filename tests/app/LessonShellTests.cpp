@@ -4,6 +4,7 @@
 #include "controls/Screenshots.h"
 #include "lessons/LessonComponent.h"
 #include "lessons/TaskComponent.h"
+#include "panel/SynthComponent.h"
 
 using namespace ControllerRig;
 using namespace ShellGlobals;
@@ -97,4 +98,64 @@ TEST (LessonShell, ATaskIsCreditedOnlyWhenItsScreenWentAhead)
             EXPECT_EQ (top.currentModuleType, 1) << "home after the alert";
         }
     }
+}
+
+TEST (LessonShell, ACorruptChallengeFileCancelsTheLessonAndTheHomeScreenFollows)
+{
+    const struct { const char* name; const char* index; } rows[] = {
+        { "no patches", "<challenge><controls osc1Wave=\"1\"/></challenge>" },
+        { "not XML",    "<challenge><controls" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        Controller rig;
+        rig.loadDemoUser();
+        auto& top = rig.top();
+
+        if (! rig.openOutputDevice())
+            GTEST_SKIP() << "no audio output device";
+
+        top.setSize (1000, 700);
+        rig.selectLesson ("1. Your Basic Sound", "Saw and Pulse Waveforms");
+
+        KeptFile index (juce::File (top.getLessonIndexFile()));
+        ASSERT_TRUE (index.file.replaceWithText (row.index));
+
+        top.launchModule (2, true, {});
+        ASSERT_TRUE (runUntil ([] { return ! openAlerts().empty(); }, 15000)) << "the lesson waited for ever";
+        EXPECT_EQ (alertTitles(), juce::StringArray ("The Challenge file is corrupt"));
+        EXPECT_FALSE (top.isTimerRunning (6)) << "the lesson's ready poll stops";
+        EXPECT_FALSE (top.spinner->isRunning()) << "nothing is loading any more";
+
+        answerAlert (1);
+        ASSERT_TRUE (runUntil ([&top] { return top.currentModuleType == 1 && top.currentModule != nullptr
+                                               && top.currentModule->isVisible(); }, 15000));
+        EXPECT_FALSE (moduleLoading);
+        EXPECT_EQ (finishedOnDisk (rig.user(), "Saw and Pulse Waveforms"), "false");
+        EXPECT_TRUE (openAlerts().empty());
+    }
+}
+
+TEST (LessonShell, ALessonOpenedBeforeTheStandaloneSynthShowsItsSynthPanel)
+{
+    Controller rig;
+    rig.loadDemoUser();
+    auto& top = rig.top();
+
+    if (! rig.openOutputDevice())
+        GTEST_SKIP() << "no audio output device";
+
+    moduleAreaWidth = 0;   // as a fresh process has it
+    top.setSize (1000, 700);
+    rig.selectLesson ("1. Your Basic Sound", "Saw and Pulse Waveforms");
+    top.launchModule (2, true, {});
+    auto* lesson = dynamic_cast<LessonComponent*> (top.currentModule.get());
+    ASSERT_NE (lesson, nullptr);
+    ASSERT_TRUE (runUntil ([lesson] { return lesson->isVisible() && lesson->challenge->fileLoaded; }, 15000));
+
+    const auto& panel = *lesson->challenge->synthHost->panel;
+    EXPECT_EQ (panel.getWidth(), (int) (uiScale * 672)) << "the panel takes the synth area's width";
+    EXPECT_GT (panel.getHeight(), 0);
 }

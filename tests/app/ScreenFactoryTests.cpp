@@ -86,7 +86,8 @@ TEST (Screens, AQuizIsBuiltWhateverItsFileHolds)
         { "missing", {}, false, 0 },
         { "not XML", "<quiz><question", false, 0 },
         { "another root", "<lesson><question/></lesson>", false, 0 },
-        { "empty quiz", "<quiz/>", true, 0 },
+        { "no question", "<quiz/>", false, 0 },
+        { "a question without answers", "<quiz><question question='?' answer='a'/></quiz>", false, 0 },
     };
 
     for (const auto& c : cases)
@@ -99,12 +100,10 @@ TEST (Screens, AQuizIsBuiltWhateverItsFileHolds)
         auto screen = top.createModule (3);
         auto* quiz = dynamic_cast<QuizComponent*> (screen.get());
         ASSERT_NE (quiz, nullptr) << c.name;
-        EXPECT_EQ (quiz->isValid, c.valid) << c.name;
-        EXPECT_EQ (quiz->numQuestions, c.questions) << c.name;
-        juce::Array<int> zeros;
-        zeros.insertMultiple (0, 0, c.questions);
-        EXPECT_EQ (quiz->questionResults, zeros) << c.name;
-        EXPECT_EQ (quiz->quizFolder, index.getParentDirectory().getFullPathName() + "/") << c.name;
+        EXPECT_EQ (quiz->fileValid, c.valid) << c.name;
+        EXPECT_EQ (quiz->questionCount, c.questions) << c.name;
+        EXPECT_EQ (quiz->quiz.scores, std::vector<int> ((size_t) c.questions, 0)) << c.name;
+        EXPECT_EQ (quiz->lessonFolder, index.getParentDirectory().getFullPathName() + "/") << c.name;
         EXPECT_FALSE (quiz->playButton->isVisible()) << c.name;
         EXPECT_TRUE (quiz->host->noMidiInput) << c.name;
         EXPECT_EQ (quiz->host->playButtonHost, static_cast<PlayButtonHost*> (quiz)) << c.name;

@@ -241,6 +241,45 @@ TEST (Shell, TheHeaderStarsLightByTheScoreAtEveryScale)
     }
 }
 
+TEST (Shell, TheHeaderStarsFollowThePatchResultUntilTheFinishOrTheNextPatch)
+{
+    Shell shell;
+    auto& top = shell.top();
+    top.headerShown = true;
+    sidebarWidth = 47;
+    top.setSize (719, 641);
+    top.setSubmittedDisplay (true);
+
+    const auto litStars = [&top]
+    {
+        auto image = Screenshots::of (top);
+        int lit = 0;
+
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto pixel = image.getPixelAt ((int) (top.getWidth() - 100 * uiScale + i * 35 * uiScale), (int) (22 * uiScale));
+            lit += PixelProbes::near (pixel, juce::Colour (0xff5cc5ec), 2) ? 1 : 0;
+        }
+
+        return lit;
+    };
+
+    const struct { const char* step; std::function<void()> act; int lit; } steps[] = {
+        { "a 2-star result",        [&] { top.showPatchResult (2); },   2 },
+        { "a 3-star result",        [&] { top.showPatchResult (3); },   3 },
+        { "the finish's score",     [&] { top.setScoreDisplay (3.0f); }, 0 },
+        { "a 1-star result",        [&] { top.showPatchResult (1); },   1 },
+        { "the next patch",         [&] { top.clearPatchResult(); },    0 },
+        { "an impossible count",    [&] { top.showPatchResult (7); },   3 },
+    };
+
+    for (const auto& s : steps)
+    {
+        s.act();
+        EXPECT_EQ (litStars(), s.lit) << s.step;
+    }
+}
+
 TEST (Shell, AScreenShowsOnTheFirstPollAfterItIsReadyWithTheSpinnerMeanwhile)
 {
     Shell shell;

@@ -2,6 +2,7 @@
 # directory ($tmp, removed on exit) and waits for its window; $pid is the app.
 #   start_app          a learner from the demo course is there already: the app opens on it
 #   start_app fresh    a first run: nothing there, and no window to wait for
+#   before_launch      (the caller's, when defined) runs once the folders are set
 #   close_app          ends it by closing its window and checks a clean exit
 #   (needs $app and $xwindow)
 
@@ -36,6 +37,8 @@ start_app() {
     printf 'pcm.!default { type pulse }\nctl.!default { type pulse }\n' > "$HOME/.asoundrc"
 
     [ "${1:-}" = fresh ] || seed_learner
+    # A caller's fixture content goes in before the app installs what is missing.
+    if declare -F before_launch >/dev/null; then before_launch; fi
 
     "$xwindow" prepare
     started=$(date +%s.%N)

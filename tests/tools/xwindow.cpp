@@ -9,6 +9,7 @@
 //                                    pop-up menus, which take none and close when it moves
 //   xwindow type  <name> <text>      focuses it and types the text (letters, digits, blanks)
 //   xwindow geometry <name>          prints its width, height and its top-left corner on the screen
+//   xwindow pixel <name> <x> <y>     prints the colour shown at x, y inside it as rrggbb
 //   xwindow prepare                  creates the window-manager atoms a bare X server lacks
 //
 // A <name> of the form untitled:<class> finds a mapped window without a title whose
@@ -153,7 +154,7 @@ int main (int argc, char** argv)
 
     if (argc < 3)
     {
-        std::fprintf (stderr, "usage: xwindow wait|close|geometry <name> [seconds] | key <name> <keysym> <seconds> | click|click-in <name> <x> <y> | type <name> <text>\n");
+        std::fprintf (stderr, "usage: xwindow wait|close|geometry <name> [seconds] | key <name> <keysym> <seconds> | click|click-in|pixel <name> <x> <y> | type <name> <text>\n");
         return 2;
     }
 
@@ -161,14 +162,15 @@ int main (int argc, char** argv)
     const char* name = argv[2];
     const bool clickInPlace = command == "click-in";
     const bool pressKey = command == "key", click = command == "click" || clickInPlace, typeText = command == "type";
+    const bool readPixel = command == "pixel";
 
-    if (((pressKey || click) && argc < 5) || (typeText && argc < 4))
+    if (((pressKey || click || readPixel) && argc < 5) || (typeText && argc < 4))
     {
-        std::fprintf (stderr, "usage: xwindow key <name> <keysym> <seconds> | click|click-in <name> <x> <y> | type <name> <text>\n");
+        std::fprintf (stderr, "usage: xwindow key <name> <keysym> <seconds> | click|click-in|pixel <name> <x> <y> | type <name> <text>\n");
         return 2;
     }
 
-    const bool fixedWait = pressKey || click || typeText || command == "geometry";
+    const bool fixedWait = pressKey || click || typeText || readPixel || command == "geometry";
     const double seconds = fixedWait ? 30.0 : (argc > 3 ? std::atof (argv[3]) : 30.0);
 
     Display* display = XOpenDisplay (nullptr);
@@ -221,6 +223,28 @@ int main (int argc, char** argv)
         Window child;
         XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
         std::printf ("%d %d %d %d\n", attributes.width, attributes.height, x, y);
+        XCloseDisplay (display);
+        return 0;
+    }
+
+    // Read from the screen rather than the window, so that what covers it counts too.
+    if (readPixel)
+    {
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates (display, window, DefaultRootWindow (display), std::atoi (argv[3]), std::atoi (argv[4]), &x, &y, &child);
+        XImage* image = XGetImage (display, DefaultRootWindow (display), x, y, 1, 1, AllPlanes, ZPixmap);
+
+        if (image == nullptr)
+        {
+            std::fprintf (stderr, "xwindow: no pixel at %d, %d\n", x, y);
+            XCloseDisplay (display);
+            return 1;
+        }
+
+        const auto pixel = XGetPixel (image, 0, 0);
+        std::printf ("%06lx\n", pixel & 0xffffff);
+        XDestroyImage (image);
         XCloseDisplay (display);
         return 0;
     }

@@ -1,0 +1,203 @@
+// The quiz screen's sounds: the questions' phrases and patches, auditions and the response sounds.
+#include "challenge/ChallengeComponent.h"
+#include "challenge/ChallengeResults.h"
+#include "controls/MyAlertWindow.h"
+#include "engine/SynthAudioSource.h"
+#include "lessons/QuizComponent.h"
+#include "lessons/QuizFile.h"
+#include "panel/PatchManager.h"
+#include "users/UserStats.h"
+
+bool QuizComponent::loadMidiFile (const juce::String& letter)
+{
+    auto* source = host->getAudioSource();
+    const auto file = QuizFile::midiFile (juce::File (lessonFolder), *currentQuestion, letter);
+
+    if (source == nullptr || ! file.existsAsFile())
+        return false;
+
+    // A file that is there but unreadable plays nothing rather than stopping the quiz.
+    juce::MidiFile midi;
+    juce::FileInputStream stream (file);
+
+    if (stream.openedOk() && midi.readFrom (stream))
+        midi.convertTimestampTicksToSeconds();
+    else
+        midi = juce::MidiFile();
+
+    host->loadMidiFile (midi);
+    return true;
+}
+
+bool QuizComponent::loadPreset (const juce::String& letter)
+{
+    presetFile = QuizFile::presetFile (juce::File (lessonFolder), *currentQuestion, letter);
+
+    if (host->patchManager == nullptr || ! presetFile.existsAsFile())
+        return false;
+
+    return host->patchManager->loadPresetFile (presetFile);
+}
+
+void QuizComponent::skipQuestion (const juce::String& title, std::function<void()> then)
+{
+    juce::Component::SafePointer<QuizComponent> safe (this);
+    MyAlertWindow::show (0, title, TRANS ("close"),
+                         TRANS ("We'll have to skip to the next question. Please contact ") + ChallengeComponent::supportAddress() + ".",
+                         {},
+                         [safe, then] (int)
+                         {
+                             if (safe == nullptr)
+                                 return;
+
+                             safe->quiz.skip();
+                             safe->nextQuestion (then);
+                         });
+}
+
+void QuizComponent::setMetronome()
+{
+    auto* source = host->getAudioSource();
+
+    if (source == nullptr)
+        return;
+
+    auto& metronome = source->getMetronome();
+    const bool on = currentQuestion->getBoolAttribute ("metro", false);
+
+    // The click's gain is an atomic the audio block reads: no lock needed.
+    if (auto* voice = metronome.getClickVoice(); voice != nullptr && on)
+        voice->setGain ((float) currentQuestion->getDoubleAttribute ("metroVol", 0.0));
+
+    metronome.setEnabled (on);
+}
+
+void QuizComponent::managePlayback (ButtonKelvora& button, const juce::String& letter, bool start)
+{
+    auto* source = host->getAudioSource();
+
+    if (source == nullptr || currentQuestion == nullptr)
+        return;
+
+    if (! start)
+    {
+        if (playingButton != nullptr)
+        {
+            setButtonState (*playingButton, PlayButtonHost::stopped);
+            playingButton = nullptr;
+        }
+
+        stopSynth();
+        return;
+    }
+
+    if (source->isPlaying() && &button == playingButton)
+        return;
+
+    if (playingButton != nullptr && playingButton != &button)
+        setButtonState (*playingButton, PlayButtonHost::stopped);
+
+    if (! loadPreset (letter))
+    {
+        setButtonState (button, PlayButtonHost::stopped);
+        skipQuestion (TRANS ("One of the presets for question #") + juce::String (quiz.shownQuestionNumber) + TRANS (" is corrupt or missing"), {});
+        return;
+    }
+
+    if (currentQuestion->getBoolAttribute ("addLetterToMidiPath", false) && ! loadMidiFile (letter))
+    {
+        setButtonState (button, PlayButtonHost::stopped);
+        skipQuestion (TRANS ("MIDI file for question #") + juce::String (quiz.shownQuestionNumber) + TRANS (" is missing"), {});
+        return;
+    }
+
+    startPlayback (button);
+}
+
+void QuizComponent::startPlayback (ButtonKelvora& button)
+{
+    auto* source = host->getAudioSource();
+
+    if (source == nullptr)
+        return;
+
+    if (! source->isPlaying())
+        source->togglePlayback (false);
+
+    // From the top of the phrase, without notes left over from the last sound.
+    source->requestAllNotesOff();
+    playingButton = &button;
+    setButtonState (button, PlayButtonHost::playing);
+}
+
+void QuizComponent::stopSynth()
+{
+    auto* source = host != nullptr ? host->getAudioSource() : nullptr;
+
+    if (source == nullptr)
+        return;
+
+    if (source->isPlaying())
+        source->togglePlayback (false);
+
+    // Cut the delay and reverb tails so the next sound starts clean.
+    source->getSynth().clearEffectTails();
+}
+
+void QuizComponent::setPlayButtonState (int state)
+{
+    if (playButton->getActiveState() != state)
+        setButtonState (*playButton, state);
+
+    if (quiz.answered)
+        for (auto& button : auditionButtons)
+            if (button->getActiveState() != state)
+                setButtonState (*button, state);
+}
+
+void QuizComponent::setButtonState (ButtonKelvora& button, int state)
+{
+    button.setToggleState (state == PlayButtonHost::playing, juce::dontSendNotification);
+    button.setActiveState (state);
+    button.repaint();
+}
+
+//==============================================================================
+void QuizComponent::playResponseSound (const juce::File& file)
+{
+    responsePlayer->stop();
+    responsePlayer->setSource (nullptr);
+    responseReader.reset();
+
+    if (! file.existsAsFile())
+    {
+        // Left untranslated: this alert reaches support as it stands.
+        MyAlertWindow::show (0, "The audio response file is missing", TRANS ("close"),
+                             "Please contact " + ChallengeComponent::supportAddress() + ".", {}, {});
+        return;
+    }
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+
+    // A file that no format reads plays nothing.
+    if (auto* reader = formats.createReaderFor (file))
+    {
+        const auto rate = reader->sampleRate;
+        responseReader = std::make_unique<juce::AudioFormatReaderSource> (reader, true);
+        responsePlayer->setSource (responseReader.get(), 0, nullptr, rate);
+
+        const auto* root = currentUserStats != nullptr ? currentUserStats->userXml.get() : nullptr;
+        const auto volume = root != nullptr ? root->getStringAttribute ("responseVolume") : juce::String();
+        responsePlayer->setGain (ChallengeResults::responseGain (volume) * responseLevel);
+    }
+}
+
+void QuizComponent::startResponse()
+{
+    if (responseReader == nullptr)
+        return;
+
+    responsePlayer->setPosition (0.0);
+    responsePlayer->start();
+}
