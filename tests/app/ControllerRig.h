@@ -10,6 +10,7 @@
 #include "navigation/LessonPackBox.h"
 #include "platform/Folders.h"
 #include "support/DemoUser.h"
+#include "support/SourceTree.h"
 #include "support/TemporaryFolder.h"
 #include "users/TranslationUtility.h"
 
@@ -105,7 +106,7 @@ namespace ControllerRig
         {
             using namespace ShellGlobals;
             resetGlobals();
-            DemoContent::installMissing (juce::File (KELVORA_SOURCE_CONTENT_DIR).getChildFile ("shared"),
+            DemoContent::installMissing (SourceTree::content().getChildFile ("shared"),
                                          juce::File (Folders::sharedDataFolder()));
             window = std::make_unique<MainWindow>();
             top().cancelPendingUpdate();

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "controls/Screenshots.h"
 #include "controls/ShellGlobals.h"
+#include "support/SourceTree.h"
 #include "users/StoreTestSupport.h"
 #include "users/TranslationUtility.h"
 #include "video/VideoTestSupport.h"
@@ -14,7 +15,7 @@ using namespace ShellGlobals;
 
 namespace
 {
-    const juce::File shippedHelpVideos = juce::File (KELVORA_SOURCE_CONTENT_DIR).getChildFile ("shared/Help Videos");
+    const juce::File shippedHelpVideos = SourceTree::content().getChildFile ("shared/Help Videos");
 
     /** A screen that records what the controller asks of its own video. */
     struct ScreenWithVideo : Module

@@ -5,6 +5,7 @@
 #include "lessons/LessonComponent.h"
 #include "platform/ServiceSettings.h"
 #include "platform/WebPages.h"
+#include "support/SourceTree.h"
 
 using namespace ControllerRig;
 using namespace ShellGlobals;
@@ -13,7 +14,7 @@ namespace
 {
     juce::File sampleLesson()
     {
-        return juce::File (KELVORA_SOURCE_CONTENT_DIR).getChildFile ("open-lesson/Sample Lesson");
+        return SourceTree::content().getChildFile ("open-lesson/Sample Lesson");
     }
 
     /** Answers every folder request with the next folder of the list (an empty File: cancel). */

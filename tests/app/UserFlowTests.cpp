@@ -10,6 +10,7 @@
 #include "platform/Folders.h"
 #include "platform/ServiceSettings.h"
 #include "support/DemoUser.h"
+#include "support/SourceTree.h"
 #include "support/TemporaryFolder.h"
 #include "users/TranslationUtility.h"
 #include "video/VLCComponent.h"
@@ -137,7 +138,7 @@ namespace
                 folder.deleteRecursively();
 
             // As the program does before its window opens: the bundled course and videos.
-            DemoContent::installMissing (juce::File (KELVORA_SOURCE_CONTENT_DIR).getChildFile ("shared"),
+            DemoContent::installMissing (SourceTree::content().getChildFile ("shared"),
                                          juce::File (Folders::sharedDataFolder()));
             VLCComponent::extraArguments = { "--aout=dummy" };
 

@@ -3,6 +3,7 @@
 // recorded and compared by spectrum, and the learner's real file on disk.
 #include "ChallengeRig.h"
 #include "engine/AudioMeasure.h"
+#include "support/SourceTree.h"
 
 using namespace ChallengeRig;
 
@@ -15,7 +16,7 @@ namespace
     {
         InstalledLesson()
         {
-            const auto shipped = juce::File (KELVORA_SOURCE_CONTENT_DIR).getChildFile ("shared/Challenges").getChildFile (lessonFolder);
+            const auto shipped = SourceTree::content().getChildFile ("shared/Challenges").getChildFile (lessonFolder);
             folder.getParentDirectory().createDirectory();
             EXPECT_TRUE (shipped.copyDirectoryTo (folder));
         }

@@ -17,6 +17,7 @@
 #include "patch/PatchFile.h"
 #include "platform/Folders.h"
 #include "support/DemoUser.h"
+#include "support/SourceTree.h"
 #include "support/TemporaryFolder.h"
 #include "users/UserStats.h"
 
@@ -332,7 +333,7 @@ namespace ChallengeRig
     {
         ResponseSounds()
         {
-            const auto shipped = juce::File (KELVORA_SOURCE_CONTENT_DIR).getChildFile ("shared/Audio");
+            const auto shipped = SourceTree::content().getChildFile ("shared/Audio");
             folder.createDirectory();
 
             for (const auto& file : shipped.findChildFiles (juce::File::findFiles, false))

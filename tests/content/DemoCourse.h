@@ -7,13 +7,14 @@
 #include "engine/MidiPhrase.h"
 #include "patch/PatchFile.h"
 #include "platform/XmlFiles.h"
+#include "support/SourceTree.h"
 
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace DemoCourse
 {
-    inline juce::File content()                       { return juce::File (KELVORA_SOURCE_CONTENT_DIR); }
+    inline juce::File content()                       { return SourceTree::content(); }
     inline juce::File shared (const juce::String& p)  { return content().getChildFile ("shared").getChildFile (p); }
 
     inline const juce::String corePack { "The Orlimar" };

@@ -8,6 +8,7 @@
 #include "engine/SynthAudioSource.h"
 #include "engine/SynthAudioSourceHost.h"
 #include "EngineTestRig.h"
+#include "support/SourceTree.h"
 
 #include <vector>
 
@@ -136,7 +137,7 @@ namespace SynthTestRig
     /** The committed click sample. */
     inline juce::File woodblockFile()
     {
-        return juce::File (KELVORA_SOURCE_CONTENT_DIR).getChildFile ("shared/Audio/Woodblock.wav");
+        return SourceTree::content().getChildFile ("shared/Audio/Woodblock.wav");
     }
 
     /** A whole audio source built as the loader builds it, enabled and with the default

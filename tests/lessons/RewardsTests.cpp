@@ -8,6 +8,7 @@
 #include "lessons/ReviewPrompt.h"
 #include "platform/WebPages.h"
 #include "platform/ServiceSettings.h"
+#include "support/SourceTree.h"
 #include "users/MilestoneDates.h"
 #include "users/StoreTestSupport.h"
 
@@ -62,7 +63,7 @@ namespace
 
         void installSound (const juce::String& name)
         {
-            auto source = juce::File (KELVORA_SOURCE_CONTENT_DIR).getChildFile ("shared/Audio").getChildFile (name);
+            auto source = SourceTree::content().getChildFile ("shared/Audio").getChildFile (name);
             auto target = stores.shared ("Application Support/Kelvora/Audio").getChildFile (name);
             target.getParentDirectory().createDirectory();
             ASSERT_TRUE (source.copyFileTo (target));

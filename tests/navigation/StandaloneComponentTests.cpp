@@ -10,6 +10,7 @@
 #include "panel/PatchRender.h"
 #include "panel/SynthComponent.h"
 #include "patch/PresetFolders.h"
+#include "support/SourceTree.h"
 
 using namespace ControllerRig;
 using namespace ShellGlobals;
@@ -51,7 +52,7 @@ TEST (PresetStepping, PreviousAndNextWrapAndFallBack)
 
 namespace
 {
-    juce::File shippedPresets() { return juce::File (KELVORA_SOURCE_CONTENT_DIR).getChildFile ("presets"); }
+    juce::File shippedPresets() { return SourceTree::content().getChildFile ("presets"); }
 
     /** The demo learner on the standalone synth, with the shipped presets in the global folder. */
     struct StandaloneRig

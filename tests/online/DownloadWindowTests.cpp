@@ -2,6 +2,7 @@
 #include "controls/Screenshots.h"
 #include "controls/ShellGlobals.h"
 #include "support/DownloadRig.h"
+#include "support/SourceTree.h"
 
 using namespace OnlineRig;
 
@@ -69,7 +70,7 @@ TEST (DownloadWindow, RowsStackEvery103UnitsAndShowEachPacksState)
 
     // Night Drive half there: its master only.
     home.shared ("Challenges/Night Drive").createDirectory();
-    juce::File (KELVORA_SOURCE_CONTENT_DIR "/online/Challenges/Night Drive/Master.xml").copyFileTo (home.shared ("Challenges/Night Drive/Master.xml"));
+    SourceTree::content().getChildFile ("online/Challenges/Night Drive/Master.xml").copyFileTo (home.shared ("Challenges/Night Drive/Master.xml"));
 
     Window w (home);
     auto& list = w.window->getList();

@@ -5,6 +5,7 @@
 #include "online/DownloadItemComponent.h"
 #include "platform/Folders.h"
 #include "platform/ServiceSettings.h"
+#include "support/SourceTree.h"
 #include "support/TemporaryFolder.h"
 #include "users/AppStats.h"
 
@@ -84,7 +85,7 @@ namespace OnlineRig
             point ("KELVORA_APPDATA_DIR", "account");
 
             if (withCoreContent)
-                juce::File (KELVORA_SOURCE_CONTENT_DIR "/shared").copyDirectoryTo (juce::File (Folders::sharedDataFolder()));
+                SourceTree::content().getChildFile ("shared").copyDirectoryTo (juce::File (Folders::sharedDataFolder()));
 
             started = server.start();
             ServiceSettings::set ({ { ServiceSettings::makerSite, server.getBaseUrl() },
@@ -119,7 +120,7 @@ namespace OnlineRig
         /** The catalogue as the server answers it. */
         std::unique_ptr<juce::XmlElement> catalogue() const { return juce::parseXML (server.getCatalogue()); }
 
-        ContentServer server { juce::File (KELVORA_SOURCE_CONTENT_DIR) };
+        ContentServer server { SourceTree::content() };
         bool started = false;
 
     private:

@@ -1,6 +1,7 @@
 #include "online/PackDownloader.h"
 #include "online/PackInstaller.h"
 #include "online/OnlineRig.h"
+#include "support/SourceTree.h"
 
 using namespace OnlineRig;
 
@@ -116,7 +117,7 @@ TEST (PackDownloader, InstallsEveryItemAndRecordsIt)
     EXPECT_TRUE (home.shared ("Demonstrations/Night Drive/Launch.mp4").existsAsFile());
     EXPECT_TRUE (home.shared ("Challenges/The Orlimar/23 Echo Space/02 Night Drive, Slow Echo/Index.xml").existsAsFile());
     EXPECT_EQ (home.shared ("Challenges/Night Drive/Master.xml").loadFileAsString(),
-               juce::File (KELVORA_SOURCE_CONTENT_DIR "/online/Challenges/Night Drive/Master.xml").loadFileAsString());
+               SourceTree::content().getChildFile ("online/Challenges/Night Drive/Master.xml").loadFileAsString());
     EXPECT_EQ (home.server.countRequests ("/"), 1 + 4);   // the probe, then one archive per item
     EXPECT_TRUE (home.shared().findChildFiles (juce::File::findDirectories, false, ".kelvora-staging*").isEmpty());
 }

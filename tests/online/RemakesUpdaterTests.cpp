@@ -1,5 +1,6 @@
 #include "online/RemakesUpdater.h"
 #include "online/OnlineRig.h"
+#include "support/SourceTree.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -119,7 +120,7 @@ TEST (RemakesUpdater, AsksWithItsHeadersAndStoresTheHashLine)
     EXPECT_EQ (lines[0], "2");
     EXPECT_EQ (lines[1], juce::SHA256 (archive).toHexString());
     EXPECT_EQ (r.pack().getChildFile ("Index.xml").loadFileAsString(),
-               juce::File (KELVORA_SOURCE_CONTENT_DIR "/shared/Remakes/Index.xml").loadFileAsString());
+               SourceTree::content().getChildFile ("shared/Remakes/Index.xml").loadFileAsString());
 }
 
 TEST (RemakesUpdater, AFailedOrHostileArchiveLeavesTheVersionFileAndThePackAsTheyWere)

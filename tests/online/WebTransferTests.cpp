@@ -1,6 +1,7 @@
 #include "online/WebTransfer.h"
 #include "ContentServer.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ namespace
 
         juce::URL at (const juce::String& path) const { return juce::URL (server.getBaseUrl() + path); }
 
-        ContentServer server { juce::File (KELVORA_SOURCE_CONTENT_DIR) };
+        ContentServer server { SourceTree::content() };
         bool started = false;
     };
 

@@ -2,12 +2,13 @@
 // "Kelvora", audible, below full scale, and sounds like its name.
 #include "PatchRender.h"
 #include "patch/PatchFile.h"
+#include "support/SourceTree.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    juce::File presetFolder()   { return juce::File (KELVORA_SOURCE_CONTENT_DIR).getChildFile ("presets"); }
+    juce::File presetFolder()   { return SourceTree::content().getChildFile ("presets"); }
 
     struct Played
     {

@@ -8,6 +8,7 @@
 #include "patch/PatchFile.h"
 #include "patch/PresetFolders.h"
 #include "platform/Folders.h"
+#include "support/SourceTree.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -190,7 +191,7 @@ TEST (PatchManagerReset, TheDefaultResetPatchIsTheSharedOneAndShipsWithTheDefaul
     EXPECT_EQ (fresh.resetFile.getFullPathName(), Folders::sharedDataFolder() + "Challenges/Reset");
 
     PatchValues shipped {};
-    ASSERT_EQ (PatchFile::read (juce::File (KELVORA_SOURCE_CONTENT_DIR).getChildFile ("shared/Challenges/Reset"), shipped),
+    ASSERT_EQ (PatchFile::read (SourceTree::content().getChildFile ("shared/Challenges/Reset"), shipped),
                PatchFile::ReadResult::ok);
     EXPECT_EQ (shipped, SynthParams::defaultPatch());
 }
@@ -332,7 +333,7 @@ TEST (PatchManagerSound, LoadingAPresetChangesWhatTheEngineRenders)
     const auto plain = PatchRender::slice (PatchRender::playNote (source, 60, 1.0, 1.0), 0.3, 1.0);
 
     source.releaseAllVoicesFast();
-    ASSERT_TRUE (manager.loadPresetFile (juce::File (KELVORA_SOURCE_CONTENT_DIR).getChildFile ("presets/LEAD Cascading Sync.xml")));
+    ASSERT_TRUE (manager.loadPresetFile (SourceTree::content().getChildFile ("presets/LEAD Cascading Sync.xml")));
     const auto lead = PatchRender::slice (PatchRender::playNote (source, 60, 1.0, 1.0), 0.3, 1.0);
 
     // The synced lead is brighter and louder than the plain default saw.

@@ -11,6 +11,7 @@
 #include "engine/SynthAudioSource.h"
 #include "engine/SynthTestRig.h"
 #include "randomizer/PatchRandomizer.h"
+#include "support/SourceTree.h"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -207,7 +208,7 @@ TEST (SynthHost, ResetStopsPlaybackAndGivesTheKeyboardBackEvenWhenTheResetFails)
     EXPECT_TRUE (rig.host->controllerStrip->keyboard.getWantsKeyboardFocus());
 
     // With the shipped reset patch it loads.
-    rig.host->patchManager->resetFile = juce::File (KELVORA_SOURCE_CONTENT_DIR).getChildFile ("shared/Challenges/Reset");
+    rig.host->patchManager->resetFile = SourceTree::content().getChildFile ("shared/Challenges/Reset");
     rig.host->resetSynth ([&] (bool ok) { result = ok; });
     EXPECT_EQ (result, true);
     EXPECT_EQ (rig.host->panel->polyVoiceCount, 2);

@@ -1,4 +1,5 @@
 #include "patch/PatchFile.h"
+#include "support/SourceTree.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ TEST (PatchFile, PresetWriterLayoutIsByteExact)
 
     juce::MemoryBlock written, expected;
     file.loadFileAsData (written);
-    juce::File (KELVORA_TEST_FIXTURES_DIR "/patches/preset-layout.xml").loadFileAsData (expected);
+    SourceTree::fixtures().getChildFile ("patches/preset-layout.xml").loadFileAsData (expected);
 
     EXPECT_EQ (written.toString(), expected.toString());
     EXPECT_TRUE (written == expected);

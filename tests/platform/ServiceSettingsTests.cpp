@@ -1,4 +1,5 @@
 #include "platform/ServiceSettings.h"
+#include "support/SourceTree.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,7 @@ namespace
 
     juce::File shippedFile()
     {
-        return juce::File (KELVORA_TEST_FIXTURES_DIR).getParentDirectory().getParentDirectory()
-                   .getChildFile ("content/services.xml");
+        return SourceTree::content().getChildFile ("services.xml");
     }
 }
 

@@ -4,6 +4,7 @@
 // the new-user flow writes it (the core pack's lesson tree under "props", with the level
 // star totals) and then set up as a loaded user is (read, pointers chosen, upgraded).
 
+#include "support/SourceTree.h"
 #include "users/TranslationUtility.h"
 #include "users/UserStats.h"
 
@@ -14,7 +15,7 @@ namespace DemoUser
     /** The core pack's master file in the committed demo content. */
     inline juce::File courseMaster()
     {
-        return juce::File (KELVORA_SOURCE_CONTENT_DIR).getChildFile ("shared/Challenges/The Orlimar/Master.xml");
+        return SourceTree::content().getChildFile ("shared/Challenges/The Orlimar/Master.xml");
     }
 
     /** Writes a new user's file from `master` (the demo course unless given). False when

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/TemporaryFolder.h"
+#include "support/SourceTree.h"
 #include "users/AppStats.h"
 #include "users/TranslationUtility.h"
 #include "users/UserStats.h"
@@ -17,7 +18,7 @@ namespace StoreTest
 {
     inline juce::File fixture (const juce::String& name)
     {
-        return juce::File (KELVORA_TEST_FIXTURES_DIR "/users/" + name);
+        return SourceTree::fixtures().getChildFile ("users").getChildFile (name);
     }
 
     inline juce::String bytesOf (const juce::File& file)

@@ -1,12 +1,13 @@
 // The picture size read from an MP4 file's own header, before libvlc has seen it.
 #include "video/Mp4PictureSize.h"
+#include "support/SourceTree.h"
 #include "video/VlcArguments.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    const juce::File content (KELVORA_SOURCE_CONTENT_DIR);
+    const juce::File content = SourceTree::content();
 
     juce::Rectangle<int> sizeOf (const juce::MemoryBlock& bytes)
     {

@@ -6,6 +6,7 @@
 #include "controls/LanguageScope.h"
 #include "controls/PixelProbes.h"
 #include "controls/Screenshots.h"
+#include "support/SourceTree.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 
 namespace
 {
-    const juce::File demoLesson = juce::File (KELVORA_SOURCE_CONTENT_DIR)
+    const juce::File demoLesson = SourceTree::content()
         .getChildFile ("shared/Demonstrations/The Orlimar/01 Your Basic Sound/01 Saw and Pulse Waveforms");
 
     /** Tests play through an output that needs no device. */
