@@ -315,6 +315,8 @@ void TopComponent::cancelLesson (const juce::String& message, std::function<void
     for (int id : { 5, 6, 10, 8, 9, 7 })
         stopTimer (id);
 
+    spinner->stop();   // its poll may have started it before the screen found the fault
+
     juce::Component::SafePointer<TopComponent> self (this);
     MyAlertWindow::show (0, juce::translate (message), juce::translate ("close"), {}, {},
                          [self, onClosed] (int)

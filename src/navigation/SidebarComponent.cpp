@@ -16,11 +16,6 @@ int currentRemakesSortOrder = 1;
 namespace
 {
     int scaled (float units)    { return (int) (units * uiScale); }
-
-    SidebarComponent* sidebarOf (const juce::TreeView* tree)
-    {
-        return tree != nullptr ? tree->findParentComponentOfClass<SidebarComponent>() : nullptr;
-    }
 }
 
 //==============================================================================

@@ -63,7 +63,9 @@ TEST (QuizFile, OnlyAQuizWithAnswerableQuestionsIsRead)
         index.deleteFile();
 
         if (c.text.isNotEmpty())
+        {
             ASSERT_TRUE (index.replaceWithText (c.text));
+        }
 
         const auto tree = QuizFile::read (index);
         EXPECT_EQ (tree != nullptr ? tree->getNumChildElements() : -1, c.questions) << c.name;
