@@ -17,7 +17,7 @@ if [ -z "${DISPLAY:-}" ]; then echo "no DISPLAY: skipped"; exit 77; fi
 require_audio_sink
 
 before_launch() {
-    local content folder
+    local content
     content="$(dirname "$app")/content/shared/Challenges"
     folder="$KELVORA_SHARED_DIR/Application Support/Kelvora/Challenges/The Orlimar/01 Your Basic Sound/01 Saw and Pulse Waveforms"
     mkdir -p "$folder/Presets"
@@ -106,8 +106,16 @@ lit=$(header_lit)
 matches "$learner" '<progress presetCount="1" isRetrying="0">' || fail "no progress after the first patch: $(flat "$learner" | grep -o '<progress.*</progress>')"
 matches "$learner" '<scores p0="3.0" p1="0.0"/>' || fail "the progress does not hold the first patch's stars: $(flat "$learner" | grep -o '<progress.*</progress>')"
 [ -f "$userPatch" ] || fail "no userPre.xml after the submit"
-matches "$userPatch" '<Kelvora [^>]*osc1Wave="2\(\.0\)\?"' || fail "userPre.xml does not hold the pulse: $(flat "$userPatch")"
-matches "$userPatch" 'osc1On="1\(\.0\)\?"' || fail "userPre.xml does not hold the rest of the patch: $(flat "$userPatch")"
+# Every control the file holds (hidden ones at their reset values) equals the hidden patch.
+wrong=$(python3 - "$userPatch" "$folder/Presets/Pulse Patch" <<'PY'
+import sys, xml.etree.ElementTree as ET
+saved, patch = (ET.parse(p).getroot().attrib for p in sys.argv[1:3])
+names = [n for n in saved if n != "version"]
+wrong = [n for n in names if n not in patch or abs(float(saved[n]) - float(patch[n])) > 1e-4]
+print(" ".join(wrong) or ("too few" if len(names) < 60 else ""), "(%d controls)" % len(names))
+PY
+) || fail "userPre.xml does not parse: $(flat "$userPatch")"
+[ "${wrong% (*}" = "" ] || fail "userPre.xml differs from the hidden patch in: $wrong"
 
 # 6. "Next", the second patch (the starting patch) won untouched, then Finish.
 stars_gone() { ! header_stars_drawn; }
