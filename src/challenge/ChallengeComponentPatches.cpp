@@ -3,6 +3,7 @@
 #include "challenge/ChallengeComponent.h"
 #include "controls/MyAlertWindow.h"
 #include "controls/ShellGlobals.h"
+#include "engine/MidiPhrase.h"
 #include "engine/SynthAudioSource.h"
 #include "panel/PatchManager.h"
 #include "panel/SynthComponent.h"
@@ -152,16 +153,8 @@ void ChallengeComponent::loadMidi (bool retryCurrent)
         return;
     }
 
-    juce::MidiFile midi;
-    juce::FileInputStream stream (file);
-
-    if (stream.openedOk() && midi.readFrom (stream))
-        midi.convertTimestampTicksToSeconds();
-    else
-        midi = juce::MidiFile();
-
     source->setPlayable (true);
-    synthHost->loadMidiFile (midi);
+    synthHost->loadMidiFile (MidiPhrase::readInSeconds (file));
 }
 
 //==============================================================================

@@ -79,3 +79,16 @@ MidiPhrase MidiPhrase::fromFile (const juce::MidiFile& file)
 
     return phrase;
 }
+
+juce::MidiFile MidiPhrase::readInSeconds (const juce::File& file)
+{
+    juce::MidiFile midi;
+    juce::FileInputStream stream (file);
+
+    if (stream.openedOk() && midi.readFrom (stream))
+        midi.convertTimestampTicksToSeconds();
+    else
+        midi = juce::MidiFile();
+
+    return midi;
+}

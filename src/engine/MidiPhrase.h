@@ -33,4 +33,8 @@ struct MidiPhrase
         the time of the event before it, so a trailing one does not lengthen the loop.
         The file's timestamps must already be in seconds. */
     static MidiPhrase fromFile (const juce::MidiFile& fileInSeconds);
+
+    /** The MIDI file at `file` with its timestamps in seconds; an empty file when it cannot
+        be read, so a damaged file plays nothing rather than stopping a lesson. */
+    static juce::MidiFile readInSeconds (const juce::File& file);
 };

@@ -2,6 +2,7 @@
 #include "challenge/ChallengeComponent.h"
 #include "challenge/ChallengeResults.h"
 #include "controls/MyAlertWindow.h"
+#include "engine/MidiPhrase.h"
 #include "engine/SynthAudioSource.h"
 #include "lessons/QuizComponent.h"
 #include "lessons/QuizFile.h"
@@ -16,16 +17,7 @@ bool QuizComponent::loadMidiFile (const juce::String& letter)
     if (source == nullptr || ! file.existsAsFile())
         return false;
 
-    // A file that is there but unreadable plays nothing rather than stopping the quiz.
-    juce::MidiFile midi;
-    juce::FileInputStream stream (file);
-
-    if (stream.openedOk() && midi.readFrom (stream))
-        midi.convertTimestampTicksToSeconds();
-    else
-        midi = juce::MidiFile();
-
-    host->loadMidiFile (midi);
+    host->loadMidiFile (MidiPhrase::readInSeconds (file));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "controls/MyAlertWindow.h"
 #include "controls/ShellGlobals.h"
 #include "controls/FileChoosers.h"
+#include "engine/MidiPhrase.h"
 #include "engine/SynthAudioSource.h"
 #include "navigation/StandaloneIcons.h"
 #include "panel/PatchManager.h"
@@ -431,14 +432,7 @@ void StandaloneComponent::midiFileChosen (const juce::File& file)
         return;
     }
 
-    juce::MidiFile midi;
-    juce::FileInputStream stream (file);
-
-    if (stream.openedOk())
-        midi.readFrom (stream);
-
-    midi.convertTimestampTicksToSeconds();
-    host->loadMidiFile (midi);
+    host->loadMidiFile (MidiPhrase::readInSeconds (file));
 
     if (auto* source = host->getAudioSource())
         source->setPlayable (true);

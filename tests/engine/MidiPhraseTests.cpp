@@ -80,3 +80,34 @@ TEST (MidiPhrase, AFileWithoutTracksChangesNothing)
     EXPECT_EQ (rig.source->getTempo(), 90.0);
     EXPECT_EQ (rig.source->getLoopLength(), loop);
 }
+
+TEST (MidiPhrase, AFileIsReadInSecondsAndAnUnreadableOneGivesNothing)
+{
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+
+    // 960 ticks a quarter at 120 bpm: the note-off one quarter in lands at half a second.
+    juce::MidiMessageSequence track;
+    track.addEvent (tempo (500000), 0);
+    track.addEvent (on (60), 0);
+    track.addEvent (off (60), 960);
+    juce::MidiFile written;
+    written.setTicksPerQuarterNote (960);
+    written.addTrack (track);
+
+    const auto good = folder.getFile().getChildFile ("phrase.mid");
+    {
+        juce::FileOutputStream out (good);
+        ASSERT_TRUE (out.openedOk() && written.writeTo (out));
+    }
+
+    const auto garbage = folder.getFile().getChildFile ("garbage.mid");
+    ASSERT_TRUE (garbage.replaceWithText ("MThd, but not really a MIDI file"));
+
+    const auto read = MidiPhrase::readInSeconds (good);
+    ASSERT_EQ (read.getNumTracks(), 1);
+    EXPECT_DOUBLE_EQ (read.getLastTimestamp(), 0.5);
+
+    for (const auto& unreadable : { garbage, folder.getFile().getChildFile ("missing.mid") })
+        EXPECT_EQ (MidiPhrase::readInSeconds (unreadable).getNumTracks(), 0) << unreadable.getFileName();
+}
