@@ -25,32 +25,7 @@ seed_learner() {
 start_app
 
 log="$KELVORA_DOCUMENTS_DIR/Kelvora/StartupLog.txt"
-learner="$KELVORA_DOCUMENTS_DIR/Kelvora/Tester.syn"
-
-fail() { echo "$1"; tail -40 "$log" 2>/dev/null; cat "$tmp/out.log"; exit 1; }
-
-shot() {
-    if [ -n "${KELVORA_SCREENSHOT_DIR:-}" ] && command -v import >/dev/null; then
-        import -window root "$KELVORA_SCREENSHOT_DIR/$1.png"
-    fi
-}
-
-wait_for() {
-    local tenths=$(($1 * 10)); shift
-    for _ in $(seq "$tenths"); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
-
-flat() { tr -s ' \n' ' ' < "$1" 2>/dev/null; }
-matches() { flat "$1" | grep -q -- "$2"; }
-shown() { grep -c "^screen $1 shown" "$log" 2>/dev/null || true; }
-shown_times() { [ "$(shown "$1")" -ge "$2" ]; }
-
-measure() {
-    read -r W H < <(xwininfo -root -tree | grep '"Kelvora"' | grep -o '[0-9]\+x[0-9]\+' | sort -t x -k1,1n | tail -1 | tr x ' ')
-    s=$(awk -v w="$W" -v h="$H" -v d="$1" 'BEGIN { a = w / d; b = (h - 24) / 641; print (a < b ? a : b) }')
-}
-px() { awk -v s="$s" -v W="$W" -v H="$H" "BEGIN { printf \"%d\", $1 }"; }
+. "$(dirname "$0")/lesson_steps.sh"
 
 # One key as a learner types it, then time for the screen to answer.
 press() { "$xwindow" key Kelvora "$1" 0.1 >/dev/null || fail "could not press $1"; sleep "${2:-0.8}"; }

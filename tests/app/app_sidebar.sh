@@ -18,44 +18,11 @@ require_audio_sink   # any screen but home needs an output device
 start_app
 
 log="$KELVORA_DOCUMENTS_DIR/Kelvora/StartupLog.txt"
-learner="$KELVORA_DOCUMENTS_DIR/Kelvora/Tester.syn"
+. "$(dirname "$0")/lesson_steps.sh"
 settings="$KELVORA_APPDATA_DIR/Application Support/Kelvora/UsersMaster2.xml"
 
-fail() { echo "$1"; tail -40 "$log" 2>/dev/null; cat "$tmp/out.log"; exit 1; }
-
-shot() {
-    if [ -n "${KELVORA_SCREENSHOT_DIR:-}" ] && command -v import >/dev/null; then
-        import -window root "$KELVORA_SCREENSHOT_DIR/$1.png"
-    fi
-}
-
-# Waits up to $1 seconds for the rest, a command, to succeed; `wait_until` twenty (a
-# loaded machine is slow).
-wait_for() {
-    local tenths=$(($1 * 10)); shift
-    for _ in $(seq "$tenths"); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
+# A loaded machine is slow: twenty seconds for a screen to answer.
 wait_until() { wait_for 20 "$@"; }
-
-# The files are written indented, an element over several lines: read them as one line.
-flat() { tr -s ' \n' ' ' < "$1" 2>/dev/null; }
-in_file() { flat "$1" | grep -q -F -- "$2"; }
-matches() { flat "$1" | grep -q -- "$2"; }
-# The controller logs "screen <type> shown" as each screen comes up (1 home, 3 quiz).
-shown() { grep -c "^screen $1 shown" "$log" 2>/dev/null || true; }
-# True once screen type $1 has been shown at least $2 times.
-shown_times() { [ "$(shown "$1")" -ge "$2" ]; }
-
-# The main window's size and the scale its layout uses: s = the smaller of width over the
-# design width (1000 with the sidebar open, 719 closed) and height below the bar over 641.
-measure() {
-    read -r W H < <(xwininfo -root -tree | grep '"Kelvora"' | grep -o '[0-9]\+x[0-9]\+' | sort -t x -k1,1n | tail -1 | tr x ' ')
-    s=$(awk -v w="$W" -v h="$H" -v d="$1" 'BEGIN { a = w / d; b = (h - 24) / 641; print (a < b ? a : b) }')
-}
-
-# A layout expression in units (s, W, H known) as a whole pixel number.
-px() { awk -v s="$s" -v W="$W" -v H="$H" "BEGIN { printf \"%d\", $1 }"; }
 
 # Clicks the open pop-up menu a third of the way across, at a height given as an awk
 # expression of its height h and the scale s, leaving the focus where it is (a menu

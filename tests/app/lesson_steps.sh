@@ -1,5 +1,5 @@
-# Sourced by the lesson scripts once start_app (start_app.sh) has run: waits, the layout's scale and the
-# points of the sidebar, the lesson screen and its results panel in the real window.
+# Sourced by the app scripts that open lessons, once start_app (start_app.sh) has run: waits, the
+# layout's scale and the points of the sidebar, the lesson screen and its results panel in the real window.
 # Points follow the layout's scale s: the window's content below the 24-pixel bar is 641
 # units high; the header is 44 units, the lesson screen's tab strip 48 more.
 
