@@ -1,13 +1,12 @@
 // The quiz screen's sounds: the questions' phrases and patches, auditions and the response sounds.
 #include "challenge/ChallengeComponent.h"
-#include "challenge/ChallengeResults.h"
 #include "controls/MyAlertWindow.h"
 #include "engine/MidiPhrase.h"
 #include "engine/SynthAudioSource.h"
 #include "lessons/QuizComponent.h"
 #include "lessons/QuizFile.h"
+#include "lessons/RewardSound.h"
 #include "panel/PatchManager.h"
-#include "users/UserStats.h"
 
 bool QuizComponent::loadMidiFile (const juce::String& letter)
 {
@@ -157,32 +156,17 @@ void QuizComponent::setButtonState (ButtonKelvora& button, int state)
 //==============================================================================
 void QuizComponent::playResponseSound (const juce::File& file)
 {
-    responsePlayer->stop();
-    responsePlayer->setSource (nullptr);
-    responseReader.reset();
-
-    if (! file.existsAsFile())
+    // A file that no format reads plays nothing.
+    if (RewardSound::load (*responsePlayer, responseReader, file))
     {
-        // Left untranslated: this alert reaches support as it stands.
-        MyAlertWindow::show (0, "The audio response file is missing", TRANS ("close"),
-                             "Please contact " + ChallengeComponent::supportAddress() + ".", {}, {});
+        responsePlayer->setGain ((float) RewardSound::responseVolume() * responseLevel);
         return;
     }
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-
-    // A file that no format reads plays nothing.
-    if (auto* reader = formats.createReaderFor (file))
-    {
-        const auto rate = reader->sampleRate;
-        responseReader = std::make_unique<juce::AudioFormatReaderSource> (reader, true);
-        responsePlayer->setSource (responseReader.get(), 0, nullptr, rate);
-
-        const auto* root = currentUserStats != nullptr ? currentUserStats->userXml.get() : nullptr;
-        const auto volume = root != nullptr ? root->getStringAttribute ("responseVolume") : juce::String();
-        responsePlayer->setGain (ChallengeResults::responseGain (volume) * responseLevel);
-    }
+    // Left untranslated: this alert reaches support as it stands.
+    if (! file.existsAsFile())
+        MyAlertWindow::show (0, "The audio response file is missing", TRANS ("close"),
+                             "Please contact " + ChallengeComponent::supportAddress() + ".", {}, {});
 }
 
 void QuizComponent::startResponse()

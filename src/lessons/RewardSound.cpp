@@ -1,4 +1,5 @@
 #include "lessons/RewardSound.h"
+#include "challenge/ChallengeResults.h"
 #include "platform/Folders.h"
 #include "users/UserStats.h"
 
@@ -11,10 +12,8 @@ namespace RewardSound
 
     double responseVolume()
     {
-        if (currentUserStats == nullptr || currentUserStats->userXml == nullptr)
-            return 0.6;
-
-        return currentUserStats->userXml->getDoubleAttribute ("responseVolume", 0.6);
+        const auto* root = currentUserStats != nullptr ? currentUserStats->userXml.get() : nullptr;
+        return ChallengeResults::responseGain (root != nullptr ? root->getStringAttribute ("responseVolume") : juce::String());
     }
 
     bool load (juce::AudioTransportSource& player, std::unique_ptr<juce::AudioFormatReaderSource>& reader,

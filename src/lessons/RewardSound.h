@@ -12,7 +12,8 @@ namespace RewardSound
     /** The file of that name in the shared "Audio" folder. */
     juce::File audioFile (const juce::String& name);
 
-    /** The current learner's "responseVolume", 0.6 when unset or without a learner. */
+    /** The current learner's "responseVolume" as a gain from 0 to 1; 0.6 when unset, not a
+        number or without a learner. */
     double responseVolume();
 
     /** Stops the transport and drops its source, then attaches `file` when it exists and
