@@ -51,6 +51,7 @@ void PatchManager::applyValues (const PatchValues& unchecked)
         return lockState == 2 ? SynthParams::sanitise (index, p.hiddenValues[(size_t) index]) : values[(size_t) index];
     };
 
+    const SynthComponent::BulkLoad bulk (p);
     owner->releaseAllVoicesFast();
 
     for (auto* slider : p.sliders)

@@ -36,7 +36,8 @@ public:
 
     /** Puts a whole patch on the panel (controls the lesson hides show the hidden patch),
         brings the marks up to date and hands the values themselves to the engine; every
-        value is sanitised on the way, so neither ever sees one out of range. */
+        value is sanitised on the way, so neither ever sees one out of range. A whole patch
+        is no learner's edit: the challenge screen hears none of its controls. */
     void applyValues (const PatchValues& values);
 
     /** "Save..." chooser; writes the panel's patch to the chosen file and then calls

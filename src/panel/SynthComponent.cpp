@@ -127,7 +127,7 @@ ChallengeScreenHooks* SynthComponent::challengeScreen() const
 
 void SynthComponent::reportControlChanged (int index, float value)
 {
-    if (hiddenPatchShown == 0)
+    if (hiddenPatchShown == 0 && bulkLoads == 0)
         if (auto* screen = challengeScreen())
             screen->controlChanged (index, value);
 }

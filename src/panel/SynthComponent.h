@@ -77,6 +77,19 @@ public:
     void comboParameterChanged (int index, float value);
     void buttonParameterChanged (int index, juce::NotificationType notify, float value);
 
+    /** While one lives, the changes are the program's own (a whole patch put on the panel,
+        tempo-synced values sent again for a phrase): they reach the engine, the marks and
+        the learner's patch as any change does, but the challenge screen is not told, so
+        they never pass for the learner's turn of a control. */
+    struct BulkLoad
+    {
+        explicit BulkLoad (SynthComponent& p) : panel (p)   { ++panel.bulkLoads; }
+        ~BulkLoad()                                         { --panel.bulkLoads; }
+
+        SynthComponent& panel;
+        JUCE_DECLARE_NON_COPYABLE (BulkLoad)
+    };
+
     /** The captions beside the oscillator mix: "FM 1" / "1" and "2" with " S+R", " Sync" or " Ring". */
     void updateOscTitles();
 
@@ -202,6 +215,9 @@ public:
     bool hiddenMarkIndicator = false;
     int polyVoiceCount = 2;
     int hiddenPatchShown = 0;
+
+    /** How many BulkLoad scopes are open. */
+    int bulkLoads = 0;
 
     PatchValues hiddenValues, visibleValues;
 

@@ -180,6 +180,7 @@ void SynthHostComponent::loadMidiFile (const juce::MidiFile& fileInSeconds)
     // Tempo-synced values go out again at the tempo the source has now.
     if (panel != nullptr)
     {
+        const SynthComponent::BulkLoad bulk (*panel);
         panel->sliderValueChanged (panel->getSlider (ParamIndex::lfoRate));
         panel->sliderValueChanged (panel->getSlider (ParamIndex::delayTime));
     }

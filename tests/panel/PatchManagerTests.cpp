@@ -12,6 +12,7 @@
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <optional>
 
 using namespace PanelRig;
@@ -123,6 +124,39 @@ TEST (PatchManagerApply, ControlsShowThePatchAndHiddenOnesTheHiddenPatch)
     EXPECT_EQ (rig.owner.deviceRestarts, 1);
     EXPECT_EQ (rig.owner.wholePatches, 1);
     EXPECT_TRUE (rig.owner.changes.empty());
+}
+
+TEST (PatchManagerApply, AWholePatchIsNoLearnersEditYetTheEngineHearsAllOfIt)
+{
+    // Every way a whole patch reaches the learner's own patch on the panel; each flips the
+    // voice mode, so the radio group's own notifications run inside the load too.
+    const auto patch = patchWith ({ { P::cutoff, 0.38f }, { P::osc1PW, 0.25f }, { P::sync, 1 }, { P::filterType, 3 },
+                                    { P::mono, 0 }, { P::legato, 1 }, { P::poly, 0 } });
+
+    const struct { const char* how; std::function<void (ManagerRig&)> load; } cases[] = {
+        { "values applied", [&] (ManagerRig& rig) { rig.manager.applyValues (patch); } },
+        { "reset patch",    [&] (ManagerRig& rig) { rig.writePatch ("Challenges/Reset", patch);
+                                                    rig.manager.loadResetPreset (false, {}); } },
+        { "preset file",    [&] (ManagerRig& rig) { EXPECT_TRUE (rig.manager.loadPresetFile (rig.writePatch ("Lead.xml", patch))); } },
+        { "opened file",    [&] (ManagerRig& rig) { rig.manager.openChosenFileDebugging (rig.writePatch ("Mine.xml", patch)); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        ManagerRig rig;
+        ASSERT_EQ (rig.panel.hiddenPatchShown, 0);
+        c.load (rig);
+        rig.settle();
+
+        EXPECT_TRUE (rig.screen.reported.empty()) << c.how << ": " << rig.screen.reported.size() << " changes reported";
+        EXPECT_EQ (rig.owner.allParameters, patch) << c.how;
+        EXPECT_TRUE (rig.panel.getButton (P::legato)->getToggleState()) << c.how;
+
+        // The learner's own turn of a control is still told, once.
+        rig.screen.reported.clear();
+        rig.move (P::osc1PW, 0.5f);
+        EXPECT_EQ (rig.screen.reported, (std::vector<std::pair<int, float>> { { P::osc1PW, 0.5f } })) << c.how;
+    }
 }
 
 //==============================================================================

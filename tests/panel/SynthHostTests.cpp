@@ -184,6 +184,29 @@ TEST (SynthHost, AMidiFilePlaysItsLastTrackWithNotesAtItsEarliestTempo)
     EXPECT_NEAR (AudioMeasure::spectrum (note, PatchRender::sampleRate).peakFrequency (100.0, 1000.0), 659.26, 3.0);
 }
 
+TEST (SynthHost, APhrasesTempoValuesAreNoLearnersEdit)
+{
+    // The host inside a challenge screen: the phrase sends the tempo-synced values again
+    // while the learner's patch is on the panel, but neither is the learner's turn.
+    HostRig rig;
+    ChallengeScreen screen;
+    screen.addAndMakeVisible (*rig.host);
+    auto& panel = *rig.host->panel;
+    ASSERT_EQ (panel.hiddenPatchShown, 0);
+
+    using M = juce::MidiMessage;
+    rig.host->loadMidiFile (SynthTestRig::midiFile ({ { { 0, M::tempoMetaEvent (600000) },
+                                                        { 0, M::noteOn (1, 60, (juce::uint8) 100) },
+                                                        { 960, M::noteOff (1, 60) } } }));
+    Mouse::settle (30);
+    EXPECT_TRUE (screen.reported.empty()) << screen.reported.size() << " changes reported";
+
+    screen.reported.clear();
+    panel.getSlider (P::lfoRate)->setValue (panel.getSlider (P::lfoRate)->getMaximum(), juce::sendNotificationSync);
+    ASSERT_EQ (screen.reported.size(), 1u);
+    EXPECT_EQ (screen.reported.front().first, (int) P::lfoRate);
+}
+
 TEST (SynthHost, ResetStopsPlaybackAndGivesTheKeyboardBackEvenWhenTheResetFails)
 {
     HostRig rig;
