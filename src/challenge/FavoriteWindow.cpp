@@ -137,17 +137,22 @@ std::unique_ptr<juce::XmlElement> FavoriteComponent::buildPatch() const
 
     const auto& panel = *host->panel;
 
+    // While the hidden patch is on the controls they hold the answer: the learner's own
+    // patch is the one the panel keeps aside.
+    const auto hiddenOnControls = panel.hiddenPatchShown != 0;
+    auto learners = [&panel] (int index)  { return panel.visibleValues[(size_t) index]; };
+
     for (auto* slider : panel.sliders)
         if (slider->lockState != 2)
-            patch->setAttribute (slider->getName(), slider->getValue());
+            patch->setAttribute (slider->getName(), hiddenOnControls ? (double) learners (slider->paramIndex) : slider->getValue());
 
     for (auto* box : panel.comboBoxes)
         if (box->lockState != 2)
-            patch->setAttribute (box->getName(), box->getSelectedId());
+            patch->setAttribute (box->getName(), hiddenOnControls ? (int) learners (box->paramIndex) : box->getSelectedId());
 
     for (auto* button : panel.buttons)
         if (button->lockState != 2)
-            patch->setAttribute (button->getName(), button->getToggleState() ? 1 : 0);
+            patch->setAttribute (button->getName(), (hiddenOnControls ? learners (button->paramIndex) > 0.0f : button->getToggleState()) ? 1 : 0);
 
     patch->setAttribute ("version", AppStats::getMajorVersion());
     return patch;

@@ -28,7 +28,8 @@ public:
     static juce::File fileFor (const juce::File& favourites, const juce::String& name);
 
     /** The patch to write: the reset file's root (or, when it cannot be read, a patch at
-        the defaults) with the values of every control the lesson does not hide. */
+        the defaults) with the learner's value of every control the lesson does not hide,
+        also while the hidden patch is on the controls. */
     std::unique_ptr<juce::XmlElement> buildPatch() const;
 
     /** The user's "Favorites" folder (under the local preset folder). */

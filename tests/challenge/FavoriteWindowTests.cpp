@@ -96,9 +96,11 @@ TEST (FavoritePresets, TheFileHoldsTheResetRootWithTheVisibleControls)
     EXPECT_EQ (saved->getIntAttribute ("version"), AppStats::getMajorVersion());
     EXPECT_EQ (saved->getIntAttribute ("version"), 2);
     EXPECT_EQ (saved->getDoubleAttribute ("osc2Fine"), -9.0);   // hidden: the reset's value
-    EXPECT_EQ ((float) saved->getDoubleAttribute ("cutoff"), (float) panel.getSlider (P::cutoff)->getValue());
-    EXPECT_EQ (saved->getIntAttribute ("osc1Wave"), panel.getComboBox (P::osc1Wave)->getSelectedId());
-    EXPECT_EQ (saved->getIntAttribute ("osc1On"), panel.getButton (P::osc1On)->getToggleState() ? 1 : 0);
+    // The hidden patch is on the controls: the favourite holds the learner's own patch.
+    EXPECT_EQ ((float) saved->getDoubleAttribute ("cutoff"), panel.visibleValues[P::cutoff]);
+    EXPECT_NE ((float) saved->getDoubleAttribute ("cutoff"), (float) panel.getSlider (P::cutoff)->getValue());
+    EXPECT_EQ (saved->getIntAttribute ("osc1Wave"), (int) panel.visibleValues[P::osc1Wave]);
+    EXPECT_EQ (saved->getIntAttribute ("osc1On"), (int) panel.visibleValues[P::osc1On]);
 
     // A name in use: refused, the first file untouched byte for byte.
     juce::MemoryBlock before;
