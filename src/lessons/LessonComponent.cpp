@@ -339,6 +339,8 @@ void LessonComponent::switchTab()
     if (currentTab == challengeTab)
     {
         c.stopPlayback();
+        // A patch loaded just before would start its phrase behind the video.
+        c.stopTimer (ChallengeComponent::autoPlayTimer);
         currentTab = demonstrationTab;
 
         if (c.responsePlayer->isPlaying())
@@ -410,6 +412,15 @@ void LessonComponent::buttonClicked (juce::Button* button)
 {
     if ((button == &vidButton && currentTab == challengeTab) || (button == &chalButton && currentTab == demonstrationTab))
     {
+        // A running step's cover holds the tab switch too: the step ends on the challenge
+        // tab, where its phrase is heard. The pressed button takes back its look.
+        if (currentTab == challengeTab && ! challenge->stepIdle)
+        {
+            setTabButton (chalButton, false, 3);
+            setTabButton (vidButton, true, 2);
+            return;
+        }
+
         switchTab();
     }
     else if (button == &xButton)

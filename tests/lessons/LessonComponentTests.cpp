@@ -257,6 +257,9 @@ TEST (LessonScreen, TheResumeQuestionComesOnceOnlyWithSavedProgressOutsideBonusA
         EXPECT_TRUE (screen.challenge->shortcutsEnabled);
         EXPECT_TRUE (synthOf (screen).repeatedNoteFilterOn);
 
+        // Resume starts a step, and a running step holds the tab: let it end.
+        EXPECT_TRUE (waitFor ([&screen] { return screen.challenge->stepIdle; }));
+
         // The tab showing does nothing; back and forth asks no more.
         screen.chalButton.triggerClick();
         screen.vidButton.triggerClick();
