@@ -295,6 +295,16 @@ void QuizComponent::endQuiz (std::function<void()> then)
         then();
 }
 
+void QuizComponent::leaveQuestion()
+{
+    if (responsePlayer->isPlaying())
+        responsePlayer->stop();
+
+    stopSynth();
+    repaint();
+    nextButton->setVisible (false);
+}
+
 void QuizComponent::restartQuiz()
 {
     quiz.restart();
@@ -348,12 +358,7 @@ void QuizComponent::buttonClicked (juce::Button* button)
         if (! quiz.answered)
             return;
 
-        if (responsePlayer->isPlaying())
-            responsePlayer->stop();
-
-        stopSynth();
-        repaint();
-        nextButton->setVisible (false);
+        leaveQuestion();
         nextQuestion ({});
     }
     else if (button == playButton.get())

@@ -96,6 +96,9 @@ private:
     void putAudioQuestion (std::function<void()> then);
     void showQuestionHeader (std::function<void()> then);
     void answer (int letterIndex);
+
+    /** Nothing of the question left behind for the next one: no sound, no Next. */
+    void leaveQuestion();
     void endQuiz (std::function<void()> then);
     void setMarked (int letterIndex, int mark);
     void setInk (size_t letterIndex, juce::Colour colour);

@@ -32,6 +32,10 @@ bool QuizComponent::loadPreset (const juce::String& letter)
 
 void QuizComponent::skipQuestion (const juce::String& title, std::function<void()> then)
 {
+    // An audition may fail after the answer: its Next and the sound still playing belong
+    // to the question skipped.
+    leaveQuestion();
+
     juce::Component::SafePointer<QuizComponent> safe (this);
     MyAlertWindow::show (0, title, TRANS ("close"),
                          TRANS ("We'll have to skip to the next question. Please contact ") + ChallengeComponent::supportAddress() + ".",

@@ -242,6 +242,40 @@ TEST (QuizScreen, FilesThatCannotBePlayedSkipOrCancel)
     }
 }
 
+TEST (QuizScreen, AnAuditionThatFailsAfterTheAnswerTakesItsSoundAndNextAlong)
+{
+    Learner learner;
+    Quiz quiz ("<quiz>"
+               "  <question question='Which tone?' type='audio' answer='b' addLetterToMidiPath='true'"
+               "            a='Tone A' b='Tone B' c='Tone C'/>"
+               "  <question question='Pick D' answer='d' a='No' b='Nope' c='' d='Yes'/>"
+               "</quiz>");
+    ASSERT_TRUE (quiz.folder().getChildFile ("Presets/Tone C").deleteFile());
+
+    // Without a device the phrase never ends by itself: what plays, plays until stopped.
+    Screen rig (quiz);
+    ASSERT_TRUE (rig.waitUntilReady());
+    auto& screen = *rig.screen;
+
+    rig.click (*screen.answerButtons[0]);
+    rig.click (*screen.auditionButtons[0]);
+    ASSERT_TRUE (rig.source().isPlaying());
+    ASSERT_EQ (screen.auditionButtons[0]->getActiveState(), PlayButtonHost::playing);
+
+    rig.click (*screen.auditionButtons[2]);
+    EXPECT_FALSE (rig.source().isPlaying()) << "answer A sounds on while its button shows stopped";
+    EXPECT_EQ (screen.auditionButtons[0]->getActiveState(), PlayButtonHost::stopped);
+    EXPECT_EQ (ChallengeRig::dismissAlerts(), juce::StringArray ("One of the presets for question #1 is corrupt or missing"));
+
+    // The text question that follows: no sound, no Next before its answer.
+    ASSERT_EQ (screen.quiz.questionCounter, 2);
+    EXPECT_FALSE (screen.playButton->isVisible());
+    EXPECT_FALSE (rig.source().isPlaying());
+    EXPECT_FALSE (screen.nextButton->isVisible());
+    rig.click (*screen.answerButtons[3]);
+    EXPECT_TRUE (screen.nextButton->isVisible());
+}
+
 TEST (QuizScreen, TheMetronomeClicksAtTheQuestionsVolume)
 {
     const struct { const char* attributes; bool on; float gain; } cases[] = {
