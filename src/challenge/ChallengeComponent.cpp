@@ -259,6 +259,15 @@ void ChallengeComponent::buttonClicked (juce::Button* button)
     }
     else if (button == playButton.get())
     {
+        // Its shortcut reaches it under a step's cover: the step decides what plays, and
+        // the button goes back to showing it.
+        if (! stepIdle)
+        {
+            auto* source = synthHost->getAudioSource();
+            setPlayButtonState (source != nullptr && source->isPlaying() ? PlayButtonHost::playing : PlayButtonHost::stopped);
+            return;
+        }
+
         setPlaying (playButton->getActiveState() == PlayButtonHost::playing);
     }
     else if (button == loopButton.get())

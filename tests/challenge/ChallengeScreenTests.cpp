@@ -176,6 +176,41 @@ TEST (ChallengeScreen, AClickDuringAStepChangesNothing)
     EXPECT_FALSE (tab.stepBlocker->isVisible());
 }
 
+TEST (ChallengeScreen, ThePlayShortcutDuringAStepIsHeldToo)
+{
+    // The space bar reaches the play button under the step's cover. Pressed while the last
+    // patch finishes, its phrase would play on behind the result.
+    DefaultReset reset;
+    Learner learner;
+    Lesson lesson;
+    Screen screen (lesson);
+    ASSERT_TRUE (screen.loaded);
+    auto& tab = *screen.tab;
+    tab.autoPlay = false;
+
+    screen.click (*tab.nextButton);                 // start
+
+    for (int patch = 0; patch < 3; ++patch)
+    {
+        screen.click (*tab.nextButton);             // submit
+
+        if (patch < 2)
+            screen.click (*tab.nextButton);         // next
+    }
+
+    tab.spinnerDurationMs = 300;
+    tab.nextButton->triggerClick();                 // finish
+    ASSERT_TRUE (waitFor ([&] { return ! tab.stepIdle; }));
+    tab.playButton->triggerClick();
+    Mouse::settle (30);
+    EXPECT_FALSE (screen.source().isPlaying()) << "the phrase plays under \"Finishing\"";
+
+    ASSERT_TRUE (waitFor ([&] { return tab.stepIdle; }));
+    EXPECT_EQ (screen.host.statuses.strings.getLast(), "Challenge Finished");
+    EXPECT_FALSE (screen.source().isPlaying()) << "the phrase plays on behind the result";
+    EXPECT_EQ (tab.playButton->getActiveState(), PlayButtonHost::stopped);
+}
+
 TEST (ChallengeScreen, TheMainButtonGoesToTheNextLessonOnceAScoreShows)
 {
     DefaultReset reset;
