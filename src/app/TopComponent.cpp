@@ -201,7 +201,7 @@ void TopComponent::handleAsyncUpdate()
         log ("firstTime");
 
         // The menus stay off until the first-run flow has a learner.
-        setMenusEnabled (false);
+        dialogOpened (Dialog::firstRun);
 
         auto settings = usersMasterXml != nullptr ? nullptr : StoreFiles::parseOwnXml (juce::File (usersMasterPath));
         const auto* root = usersMasterXml != nullptr ? usersMasterXml.get() : settings.get();
@@ -271,10 +271,18 @@ void TopComponent::timerCallback (int timerId)
             return;
     }
 
-    if (currentModule != nullptr && currentModule->isContentReady())
+    // A poll acts only on the screen it was started for.
+    if (currentModule == nullptr || pollingScreen == nullptr || pollingScreen.getComponent() != currentModule.get())
     {
-        spinner->stop();
         stopTimer (timerId);
+        return;
+    }
+
+    if (currentModule->isContentReady())
+    {
+        const auto startedLesson = pollingLesson;
+        spinner->stop();
+        stopReadyPolls();
 
         const auto s = uiScale;
         currentModule->setBounds ((int) (contentLeft * s), (int) (headerHeight * s), contentWidth,
@@ -289,8 +297,12 @@ void TopComponent::timerCallback (int timerId)
             continueHomeTour();
         else if (timerId == lessonReadyTimer || timerId == randomizerReadyTimer || timerId == taskReadyTimer)
         {
-            // A task counts as done once its screen opens, but not when it cancelled instead.
-            if (currentModule->start() && timerId == taskReadyTimer)
+            const auto serial = screenSerial;
+
+            // A task counts as done once its screen opens, but not when it cancelled
+            // instead, nor when its start led elsewhere.
+            if (currentModule->start() && timerId == taskReadyTimer && serial == screenSerial && userStats->userXml != nullptr
+                && userStats->userXml->getStringAttribute ("currentLesson") == startedLesson)
             {
                 userStats->finishLesson();
                 userStats->updateScoreTotals();
@@ -361,8 +373,12 @@ void TopComponent::buttonClicked (juce::Button* button)
 
 void TopComponent::spinnerFinished (int reason)
 {
-    if (reason == 3 || reason == 4)
+    // Only the pause this spinner run belongs to: a screen launched since has replaced it.
+    if ((reason == 3 || reason == 4) && loadingPauseSerial == screenSerial)
+    {
+        loadingPauseSerial = -1;
         launchModule (1);
+    }
 }
 
 void TopComponent::setStatusText (const juce::String& text, bool, bool temporary)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MenuState.h"
 #include "app/UserWindow.h"
 #include "navigation/NavigationHost.h"
 #include "controls/ButtonKelvora.h"
@@ -135,6 +136,56 @@ public:
     static void changeLanguage (MainWindow* window, const juce::String& language, bool storeChoice);
 
     //==============================================================================
+    // The current screen (TopComponentScreens.cpp)
+    //
+    // One place owns what belongs to the screen on show or still loading. Every change
+    // of screen (launchModule, the "Loading" pause before home, a cancelled lesson) ends
+    // the old screen's state through endScreenState(); work started for one screen
+    // (a ready poll, a pause, a deferred pack switch) checks screenSerial before acting;
+    // and the main window's command flags are written by updateMenuState() alone, from
+    // menuStateNow(). Code that opens one of our dialogs calls dialogOpened/dialogClosed
+    // and never sets a flag itself.
+
+    /** Grows with every change of screen; work for a screen keeps the value it began with. */
+    int screenSerial = 0;
+
+    /** Ends what the screen on show (or loading) has running in the controller: its ready
+        poll, a pending "Loading" pause and a deferred pack switch; clears the header's
+        score, its patch stars and its submit stars; counts a new screenSerial. */
+    void endScreenState();
+
+    /** Stops the ready polls (timers 5 to 10) without showing anything. */
+    void stopReadyPolls();
+
+    /** Starts the one ready poll for the screen just created. */
+    void startReadyPoll (int timerId);
+
+    /** Hides the screen, shows "Loading" with the one-second spinner and launches home
+        when it ends (reason 3 after a new user, 4 after a pack switch), unless another
+        screen was launched meanwhile. */
+    void startLoadingPause (int reason);
+
+    /** The dialogs of ours that keep the menus off while they are up. */
+    enum class Dialog { firstRun, userWindow, audioSettings, preferences, feedback };
+    void dialogOpened (Dialog dialog);
+    void dialogClosed (Dialog dialog);
+    bool isDialogOpen (Dialog dialog) const;
+
+    /** The menu rule: the flags that follow from the current screen's type, the dialogs,
+        the download window, the update popup and the help video up now. */
+    MenuState menuStateNow() const;
+
+    /** Writes menuStateNow() into the main window and refreshes its menus. */
+    void updateMenuState();
+
+    /** A Help menu video asked for (its command greys at once) or showing; 0 none. */
+    int helpVideoCommand = 0;
+
+    /** A help video keeps the commands that need the screen off (from its menu command,
+        or from its showing, until it closes). */
+    bool helpVideoHoldsMenus = false;
+
+    //==============================================================================
     // Screens (TopComponentScreens.cpp, TopComponentLaunch.cpp)
 
     /** Builds the screen of a type (stored in currentModuleType first); none outside 1 to 7. */
@@ -163,6 +214,7 @@ public:
 
     //==============================================================================
     // Lesson packs and the header score (TopComponentPacks.cpp)
+
     bool launchLessonPack (const juce::String& pack, bool showLoading, bool checkRemakes) override;
     void selectLessonPack (const juce::String& pack) override;
     void refreshSidebar();
@@ -391,7 +443,6 @@ private:
     void showSetupFailureAlert (const juce::String& fileName);
     void refuseUserCreation (const juce::String& title, const juce::File& culprit);
     void quitWithoutUser();
-    void setMenusEnabled (bool enabled);
     void askAnalyticsConsent (std::function<void (bool)> answer);
 
     juce::Component::SafePointer<UserWindow> userWindow;
@@ -403,6 +454,11 @@ private:
 
     /** The multi-timer's id for a help video that waits for the one on screen. */
     static constexpr int helpVideoRelaunchTimer = 12;
+
+    juce::uint32 openDialogs = 0;                          // bits of Dialog
+    juce::Component::SafePointer<Module> pollingScreen;    // the screen the ready poll waits for
+    juce::String pollingLesson;                            // the current lesson when it started
+    int loadingPauseSerial = -1;                           // screenSerial of a running "Loading" pause
 
     template <typename Window>
     static bool isUp (const std::unique_ptr<Window>& window)   { return window != nullptr && window->isVisible(); }

@@ -34,12 +34,6 @@ void TopComponent::openDownloadWindow (const juce::String& reply, const juce::St
         return;
     }
 
-    if (mainWindow != nullptr)
-    {
-        mainWindow->menusEnabled = false;
-        mainWindow->menuItemsChanged();
-    }
-
     downloadWindow = nullptr;
 
     if (userStats != nullptr && userStats->userXml != nullptr)
@@ -50,6 +44,7 @@ void TopComponent::openDownloadWindow (const juce::String& reply, const juce::St
     addAndMakeVisible (*window);
     window->setBounds (getLocalBounds());
     downloadWindow = std::move (window);
+    updateMenuState();
     updateScaleFactor();
 }
 
@@ -64,12 +59,7 @@ void TopComponent::downloadWindowClosed (int)
 
         self->downloadWindow = nullptr;
         self->updateScaleFactor();
-
-        if (self->mainWindow != nullptr)
-        {
-            self->mainWindow->menusEnabled = true;
-            self->mainWindow->menuItemsChanged();
-        }
+        self->updateMenuState();
 
         self->lessonPackBox->refreshPackList();
 

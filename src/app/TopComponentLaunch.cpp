@@ -174,12 +174,9 @@ void TopComponent::launchModule (ModuleType type, bool helpVideoFlag, juce::File
         }
         else
         {
-            if (currentModule != nullptr)
-            {
-                currentModule = nullptr;
-                headerPatchStars = -1.0f;
-                repaint();
-            }
+            // Nothing of the screen it replaces outlives it: its poll, its pause, its score.
+            endScreenState();
+            currentModule = nullptr;
 
             if (type == 1)
             {
@@ -223,8 +220,8 @@ void TopComponent::launchModule (ModuleType type, bool helpVideoFlag, juce::File
             if (type == 2 || type == 3 || type == 4 || type == 7)
                 lessonInProgress = true;
 
-            if (const auto timer = readyTimerFor (type); timer >= 0)
-                startTimer (timer, 60);
+            if (const auto timer = readyTimerFor (type); timer >= 0 && currentModule != nullptr)
+                startReadyPoll (timer);
         }
     }
     else
@@ -254,17 +251,16 @@ void TopComponent::launchModule (ModuleType type, bool helpVideoFlag, juce::File
                                  [self, type] (int)
                                  {
                                      if (self != nullptr)
-                                         self->showAudioSettings ([self, type]
+                                         self->showAudioSettings ([self]
                                          {
-                                             if (self != nullptr && self->mainWindow != nullptr)
-                                                 self->mainWindow->setModuleMenuState (type);
+                                             if (self != nullptr)
+                                                 self->updateMenuState();
                                          });
                                  });
         }
     }
 
-    if (mainWindow != nullptr)
-        mainWindow->setModuleMenuState (type);
+    updateMenuState();
 }
 
 void TopComponent::helpVideoTaskClosed (int reason)

@@ -233,11 +233,7 @@ bool TopComponent::launchLessonPack (const juce::String& pack, bool showLoading,
         }
         else
         {
-            if (currentModule != nullptr)
-                currentModule->setVisible (false);
-
-            setStatusText (juce::translate ("Loading"), false, false);
-            spinner->start (1000, this, 4);
+            startLoadingPause (4);
         }
     }
     else
@@ -312,8 +308,7 @@ bool TopComponent::hasBonusRound (juce::String lessonName)
 void TopComponent::cancelLesson (const juce::String& message, std::function<void()> onClosed)
 {
     // A screen still loading must never be shown.
-    for (int id : { 5, 6, 10, 8, 9, 7 })
-        stopTimer (id);
+    stopReadyPolls();
 
     spinner->stop();   // its poll may have started it before the screen found the fault
 

@@ -96,12 +96,6 @@ void TopComponent::checkForLessonPackUpdates (bool suppressUpToDate, bool fromMe
 
 void TopComponent::showUpdater (const juce::String& type, bool fromMenu)
 {
-    if (mainWindow != nullptr)
-    {
-        mainWindow->menusEnabled = false;
-        mainWindow->menuItemsChanged();
-    }
-
     updateWindow = nullptr;
 
     Updater::Inputs inputs;
@@ -127,6 +121,7 @@ void TopComponent::showUpdater (const juce::String& type, bool fromMenu)
     addAndMakeVisible (*popup);
     popup->setBounds (getLocalBounds());
     updateWindow = std::move (popup);
+    updateMenuState();
     updateScaleFactor();
 }
 
@@ -134,12 +129,7 @@ void TopComponent::updaterClosed (const juce::String& type, int result, bool fro
 {
     updateWindow = nullptr;
     updateScaleFactor();
-
-    if (mainWindow != nullptr)
-    {
-        mainWindow->menusEnabled = true;
-        mainWindow->menuItemsChanged();
-    }
+    updateMenuState();
 
     if (type == "app")
         checkForLessonPackUpdates (true, fromMenu);
@@ -203,11 +193,7 @@ void TopComponent::openFeedback()
             levelLesson << juce::translate ("Randomizer").toUpperCase();
     }
 
-    if (mainWindow != nullptr)
-    {
-        mainWindow->menusEnabled = false;
-        mainWindow->menuItemsChanged();
-    }
+    dialogOpened (Dialog::feedback);
 
     auto* window = new FeedbackWindow (std::make_unique<FeedbackComponent> (crashReports, patches, levelLesson, score));
     window->setVisible (true);
@@ -219,12 +205,7 @@ void TopComponent::openFeedback()
         if (self == nullptr)
             return;
 
-        if (self->mainWindow != nullptr)
-        {
-            self->mainWindow->menusEnabled = true;
-            self->mainWindow->menuItemsChanged();
-        }
-
+        self->dialogClosed (Dialog::feedback);
         self->repaint();
     }), true);
 }

@@ -53,11 +53,8 @@ void TopComponent::launchExternalVideo (juce::String path, juce::String title, b
 
     helpVideo->setup (path, [this, statusBefore, onClosed]
     {
-        if (mainWindow != nullptr)
-        {
-            mainWindow->helpVideosEnabled = false;
-            mainWindow->menuItemsChanged();
-        }
+        helpVideoHoldsMenus = true;
+        updateMenuState();
 
         spinner->stop();
 
@@ -86,12 +83,9 @@ void TopComponent::launchExternalVideo (juce::String path, juce::String title, b
 
 void TopComponent::helpVideoCommandsBack()
 {
-    if (mainWindow == nullptr)
-        return;
-
-    mainWindow->helpVideosEnabled = true;
-    mainWindow->menuItemsChanged();
-    mainWindow->setHelpVideoCommandsEnabled (0);
+    helpVideoHoldsMenus = false;
+    helpVideoCommand = 0;
+    updateMenuState();
 }
 
 void TopComponent::launchHelpVideo (const juce::String& name, const juce::String& watchedFlag, std::function<void (int)> done)
@@ -160,17 +154,16 @@ bool TopComponent::launchHelpVideoCommand (int commandId)
         if (video.commandId != commandId)
             continue;
 
-        if (mainWindow != nullptr)
-        {
-            mainWindow->helpVideosEnabled = false;
-            mainWindow->menuItemsChanged();
-        }
+        // Greyed at once, not only once the video shows.
+        helpVideoHoldsMenus = true;
+        helpVideoCommand = commandId;
+        updateMenuState();
 
         launchHelpVideo (video.name, video.watchedFlag, nullptr);
 
-        if (mainWindow != nullptr)
-            mainWindow->setHelpVideoCommandsEnabled (commandId);
-
+        helpVideoHoldsMenus = true;
+        helpVideoCommand = commandId;
+        updateMenuState();
         return true;
     }
 
