@@ -215,7 +215,30 @@ public:
     //==============================================================================
     // Lesson packs and the header score (TopComponentPacks.cpp)
 
+    /** Switches now; the selector, the section, the sidebar and the screen change
+        together, or none of them does. A Remakes check the switch should wait for goes
+        through switchLessonPack: here it is not waited for. */
     bool launchLessonPack (const juce::String& pack, bool showLoading, bool checkRemakes) override;
+
+    /** With a content server and checkRemakes, a switch to Remakes waits for the
+        background check: "Loading" shows while the learner stays where they are, then
+        the switch happens. A screen launched or another switch asked for meanwhile
+        drops it. */
+    void switchLessonPack (const juce::String& pack, bool showLoading, bool checkRemakes,
+                           std::function<void (bool)> done) override;
+
+    /** A switch waiting for the Remakes check; null when none. */
+    struct DeferredPackSwitch
+    {
+        juce::String pack;
+        bool showLoading = false;
+        int serial = 0;                     ///< screenSerial when it was asked for
+        int id = 0;
+        std::function<void (bool)> done;
+    };
+
+    std::unique_ptr<DeferredPackSwitch> deferredPackSwitch;
+    int deferredPackSwitches = 0;
     void selectLessonPack (const juce::String& pack) override;
     void refreshSidebar();
     bool hasBonusRound (juce::String lessonName = {}) override;
@@ -254,6 +277,9 @@ public:
 
     /** A lesson link's lesson, once the current screen was left (or not: `left`). */
     void openLinkedLesson (const juce::StringPairArray& parameters, bool replayed, bool left);
+
+    /** Looks the link's lesson up in the current pack and launches it, or says why not. */
+    void openLinkedLessonInPack (const juce::StringPairArray& parameters);
 
     /** The packs the product web site offers, asked while the caller waits (5 s at most). */
     juce::StringArray requestPackNames();

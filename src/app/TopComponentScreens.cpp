@@ -121,6 +121,7 @@ void TopComponent::endScreenState()
     ++screenSerial;
     stopReadyPolls();
     loadingPauseSerial = -1;
+    deferredPackSwitch = nullptr;
 
     // A score belongs to the lesson that gave it: the next screen starts without one.
     ShellGlobals::headerScoreStars = -1.0f;

@@ -423,10 +423,8 @@ void TopComponent::setupUser (bool newUser, bool fromMenu, std::function<void (b
             top.setupMainWindow();
 
             top.log ("lessonPackBox->loadLessonPack");
-            const auto section = UserStats::getCurrentSection (stats.userXml.get());
-
-            if (! top.launchLessonPack (section, fromMenu, false))
-                top.launchLessonPack (corePack, false, true);
+            // The selector's own path: its label, the section, the sidebar and home agree.
+            top.lessonPackBox->loadLessonPack (UserStats::getCurrentSection (stats.userXml.get()), fromMenu, false);
 
             top.log ("toggleUnlockPopups");
             bool anyLocked = false;
