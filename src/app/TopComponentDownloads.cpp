@@ -34,6 +34,21 @@ void TopComponent::openDownloadWindow (const juce::String& reply, const juce::St
         return;
     }
 
+    // A window whose pack is still downloading stays, and takes the request itself.
+    if (auto* open = dynamic_cast<DownloadComponent*> (downloadWindow.get()); open != nullptr && open->isAnyRowBusy())
+    {
+        log ("openDownloadWindow: the open window is downloading and stays");
+
+        if (packRequested)
+        {
+            open->getList().requestedPack = requestedPack;
+            open->getList().triggerAsyncUpdate();
+        }
+
+        open->toFront (false);
+        return;
+    }
+
     downloadWindow = nullptr;
 
     if (userStats != nullptr && userStats->userXml != nullptr)

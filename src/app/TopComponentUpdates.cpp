@@ -3,6 +3,7 @@
 #include "app/TopComponent.h"
 #include "controls/MyAlertWindow.h"
 #include "controls/ShellGlobals.h"
+#include "online/DownloadComponent.h"
 #include "online/FeedbackComponent.h"
 #include "online/PackRecord.h"
 #include "online/Updater.h"
@@ -105,6 +106,13 @@ void TopComponent::showUpdater (const juce::String& type, bool fromMenu)
     inputs.installerSite = ServiceSettings::address (ServiceSettings::makerSite);
     inputs.releaseHistoryAddress = ServiceSettings::address (ServiceSettings::productSite);
     inputs.email = getUserEmail();
+
+    juce::Component::SafePointer<TopComponent> owner (this);
+    inputs.openRecord = [owner]() -> RecordStore*
+    {
+        auto* window = owner != nullptr ? dynamic_cast<DownloadComponent*> (owner->downloadWindow.get()) : nullptr;
+        return window != nullptr ? window->getList().record.get() : nullptr;
+    };
 
     auto popup = std::make_unique<Updater> (type, fromMenu, std::move (inputs));
     juce::Component::SafePointer<TopComponent> self (this);
