@@ -29,6 +29,13 @@ juce::URL TopComponent::getUpdateInfoURL()
 
 void TopComponent::launchUpdater (bool fromMenu)
 {
+    // The popup on show is the answer, and a new reply would pull its notes from under it.
+    if (updateWindow != nullptr)
+    {
+        log ("launchUpdater: the update popup is up");
+        return;
+    }
+
     // Without a web service the check stays quiet rather than alerting at every start.
     if (ServiceSettings::address (ServiceSettings::webService).isEmpty())
     {
