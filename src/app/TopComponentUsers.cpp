@@ -693,22 +693,24 @@ void TopComponent::finishNewUser (std::function<void()> done)
     log ("finishNewUser");
 
     auto& stats = *userStats;
-    stats.logShutdown (stats.analyticsSessionActive);
-
     const juce::File file (newUserRequest.userFilePath);
     auto master = readCoreMaster (coreMasterFile());
     auto tree = makeNewUserTree (newUserRequest.userName, std::move (master),
                                  sideComp != nullptr && sideComp->isVisible(),
                                  hasUser() ? stats.userXml.get() : nullptr);
 
-    if (currentModule != nullptr)
-        currentModule->setVisible (false);
-
+    // Written before anything changes: a file that cannot be saved leaves the learner
+    // who stays exactly where they were, their session and screen included.
     if (! file.getParentDirectory().createDirectory() || ! StoreFiles::writeXml (*tree, file))
     {
         refuseUserCreation (juce::translate ("The new user could not be saved"), file);
         return;
     }
+
+    stats.logShutdown (stats.analyticsSessionActive);
+
+    if (currentModule != nullptr)
+        currentModule->setVisible (false);
 
     stats.setUserFile (file);
     stats.userName = newUserRequest.userName;
