@@ -203,8 +203,13 @@ public:
     static juce::String getChallengeIndexFile (const juce::String& folder);
     void unlockCurrentLesson();
 
-    /** A task shown in the help-video player has closed: 1 next lesson, 0 exit. */
+    /** A task shown in the help-video player has closed: 1 next lesson, 0 exit. Nothing
+        happens when another screen or lesson has taken its place meanwhile. */
     void helpVideoTaskClosed (int reason);
+
+    /** The task the help-video player shows, and the screenSerial it was launched on. */
+    juce::String helpVideoTask;
+    int helpVideoTaskSerial = -1;
 
     /** The folder of a lesson opened from a folder. */
     juce::String currentLessonFolder;
@@ -449,6 +454,11 @@ public:
     juce::String statusText;
     std::unique_ptr<juce::Component> certificateWindow;
     std::unique_ptr<HintComponent> tocHint;
+
+    /** The status a help video gives back when it closes, and whether it is still
+        pre-rolling (not yet shown). */
+    juce::String helpVideoStatusBefore;
+    bool helpVideoPreRolling = false;
 
     /** A help-video request waiting for the video on screen to close. */
     juce::String helpVideoRelaunchName, helpVideoRelaunchFlag;

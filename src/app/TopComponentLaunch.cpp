@@ -169,8 +169,11 @@ void TopComponent::launchModule (ModuleType type, bool helpVideoFlag, juce::File
         if (type == 4 && elementAttribute (currentLessonElement, "useHelpVideoPlayer") == "true")
         {
             // The help-video player shows this task over the screen, which stays.
-            launchExternalVideo (lessonFile, elementAttribute (stats.userXml.get(), "currentLesson"), true,
+            const auto task = elementAttribute (stats.userXml.get(), "currentLesson");
+            launchExternalVideo (lessonFile, task, true,
                                  [self] (int reason) { if (self != nullptr) self->helpVideoTaskClosed (reason); });
+            helpVideoTask = task;
+            helpVideoTaskSerial = screenSerial;
         }
         else
         {
@@ -266,6 +269,17 @@ void TopComponent::launchModule (ModuleType type, bool helpVideoFlag, juce::File
 void TopComponent::helpVideoTaskClosed (int reason)
 {
     auto& stats = *userStats;
+
+    // Only while the task is still what the learner is on: a screen launched since, or
+    // another lesson made current, has taken its place.
+    const auto task = std::exchange (helpVideoTask, juce::String());
+
+    if (helpVideoTaskSerial != screenSerial || task.isEmpty() || elementAttribute (stats.userXml.get(), "currentLesson") != task)
+    {
+        log ("helpVideoTaskClosed: " + task + " was replaced");
+        return;
+    }
+
     unlockCurrentLesson();
     stats.finishLesson();
     stats.updateScoreTotals();

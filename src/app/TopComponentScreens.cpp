@@ -123,6 +123,12 @@ void TopComponent::endScreenState()
     loadingPauseSerial = -1;
     deferredPackSwitch = nullptr;
 
+    // A task playing in the help-video player belongs to the screen it covers.
+    if (helpVideoTask.isNotEmpty() && isUp (helpVideo))
+        helpVideo->close (HelpVideoComponent::closed);
+
+    helpVideoTask = {};
+
     // A score belongs to the lesson that gave it: the next screen starts without one.
     ShellGlobals::headerScoreStars = -1.0f;
     ShellGlobals::headerPatchStars = -1.0f;

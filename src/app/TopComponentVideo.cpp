@@ -34,6 +34,9 @@ void TopComponent::launchExternalVideo (juce::String path, juce::String title, b
     if (deviceManager.getAudioDeviceSetup().outputDeviceName.isEmpty())
         deviceManager.initialiseWithDefaultDevices (0, 2);   // the video still loads when this fails
 
+    // One still pre-rolling has put "Loading" up: the status to come back to is the one before it.
+    const auto statusBefore = helpVideo != nullptr && helpVideoPreRolling ? helpVideoStatusBefore : statusLabel->getText();
+
     if (helpVideo != nullptr)
     {
         if (helpVideo->isVisible())
@@ -42,17 +45,24 @@ void TopComponent::launchExternalVideo (juce::String path, juce::String title, b
         helpVideo = nullptr;
     }
 
+    helpVideoTask = {};   // a task's launch names itself once the player is made
     helpVideo = std::make_unique<HelpVideoComponent> (getVideoHost(), title, showNextLesson);
     addChildComponent (*helpVideo);
     helpVideo->setBounds (getLocalBounds());
-    helpVideo->onDismissed = [this] { helpVideoCommandsBack(); };
+    helpVideo->onDismissed = [this]
+    {
+        helpVideoPreRolling = false;
+        helpVideoCommandsBack();
+    };
 
-    const auto statusBefore = statusLabel->getText();
+    helpVideoStatusBefore = statusBefore;
+    helpVideoPreRolling = true;
     setStatusText (TRANS ("Loading"), false, false);
     spinner->start (-1, nullptr, -1);
 
     helpVideo->setup (path, [this, statusBefore, onClosed]
     {
+        helpVideoPreRolling = false;
         helpVideoHoldsMenus = true;
         updateMenuState();
 
