@@ -112,6 +112,7 @@ TopComponent::TopComponent (MainWindow* window)
     sideComp = nullptr;
 
     tocHint = std::make_unique<HintComponent> ("toc", juce::translate ("Check out the full list of lessons in the Table Of Contents"), "left", 1000);
+    tocHint->comesUpAfterDelay = true;   // it comes up once its delay has passed and stays
 
     MidiLearn::onSaveFailed = [this] { reportSaveFailure (juce::File (usersMasterPath)); };
 
@@ -399,8 +400,22 @@ void TopComponent::popupOpened()
 
 void TopComponent::popupVisibilityChanged (bool visible)
 {
-    if (currentModule != nullptr)
-        currentModule->setVisible (! visible);
+    if (currentModule == nullptr)
+        return;
+
+    if (visible)
+    {
+        if (currentModule->isVisible())
+        {
+            hiddenForPopup = currentModule.get();
+            currentModule->setVisible (false);
+        }
+    }
+    else if (hiddenForPopup != nullptr && hiddenForPopup == currentModule.get())
+    {
+        hiddenForPopup = nullptr;
+        currentModule->setVisible (true);
+    }
 }
 
 bool TopComponent::executeCommand (int commandId)

@@ -6,6 +6,7 @@
 #include "controls/ButtonKelvora.h"
 #include "controls/HintComponent.h"
 #include "controls/Labels.h"
+#include "controls/PopupContent.h"
 #include "controls/Spinner.h"
 #include "controls/SynthLookAndFeel.h"
 #include "lessons/LessonHost.h"
@@ -45,7 +46,8 @@ class TopComponent : public juce::Component,
                      public StandaloneShell,
                      public HomeHost,
                      public RewardsHost,
-                     public LessonHost
+                     public LessonHost,
+                     public PopupListener
 {
 public:
     explicit TopComponent (MainWindow* window);
@@ -63,8 +65,13 @@ public:
 
     /** The answer to an online request; the online content decides what each key leads to. */
     void onlineConnectionCompleted (juce::String key, juce::String result) override;
-    void popupOpened();
-    void popupVisibilityChanged (bool visible);
+
+    /** A pop-up opened: the screen may take the keys again once it shows. */
+    void popupOpened() override;
+
+    /** The screen hides while a pop-up is up (so it cannot hold the keyboard) and comes
+        back when the pop-up goes, if it was the pop-up that hid it. */
+    void popupVisibilityChanged (bool visible) override;
 
     /** Carries out a menu command; false for a command it does not know. */
     bool executeCommand (int commandId) override;
@@ -244,6 +251,7 @@ public:
 
     std::unique_ptr<DeferredPackSwitch> deferredPackSwitch;
     int deferredPackSwitches = 0;
+
     void selectLessonPack (const juce::String& pack) override;
     void refreshSidebar();
     bool hasBonusRound (juce::String lessonName = {}) override;
@@ -491,6 +499,7 @@ private:
     /** The multi-timer's id for a help video that waits for the one on screen. */
     static constexpr int helpVideoRelaunchTimer = 12;
 
+    juce::Component::SafePointer<Module> hiddenForPopup;
     juce::uint32 openDialogs = 0;                          // bits of Dialog
     juce::Component::SafePointer<Module> pollingScreen;    // the screen the ready poll waits for
     juce::String pollingLesson;                            // the current lesson when it started
