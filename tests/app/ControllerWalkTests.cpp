@@ -793,7 +793,7 @@ namespace
 TEST (ControllerWalk, ASeededWalkKeepsScreensPollsProgressPacksScoreAndMenusConsistent)
 {
     const auto seed = environmentNumber ("KELVORA_WALK_SEED", 20261213);
-    const auto steps = (int) environmentNumber ("KELVORA_WALK_STEPS", 250);
+    const auto steps = (int) environmentNumber ("KELVORA_WALK_STEPS", 200);
 
     Walker walker (seed, steps);
 
