@@ -184,13 +184,21 @@ AboutWindow::AboutWindow (TopComponent* controller)
     setTitleBarButtonsRequired (0, false);
     setMenuBar (nullptr);
     setResizable (false, false);
+    popupListener = controller;
     setVisible (true);
     toFront (true);
     centreOverMainWindow (*this, (float) windowWidth, (float) windowHeight);
+
+    if (popupListener != nullptr)
+        popupListener->popupOpened();
 }
 
 AboutWindow::~AboutWindow()
 {
+    // Deleted while up (dismissed from outside): the screen it hid comes back all the same.
+    if (isVisible() && popupListener != nullptr)
+        popupListener->popupVisibilityChanged (false);
+
     clearContentComponent();
     panel = nullptr;
 }
@@ -213,4 +221,12 @@ void AboutWindow::resized()
 void AboutWindow::closeButtonPressed()
 {
     setVisible (false);
+}
+
+void AboutWindow::visibilityChanged()
+{
+    juce::DialogWindow::visibilityChanged();
+
+    if (popupListener != nullptr)
+        popupListener->popupVisibilityChanged (isVisible());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ButtonKelvora.h"
+#include "controls/PopupContent.h"
 #include "controls/MyTextEditor.h"
 
 #include <functional>
@@ -64,10 +65,12 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void closeButtonPressed() override;
+    void visibilityChanged() override;
 
     AboutComponent& getPanel() noexcept   { return *panel; }
 
     std::unique_ptr<AboutComponent> panel;
+    juce::WeakReference<PopupListener> popupListener;   // told when the box shows and hides
     int windowWidth = 0, windowHeight = 0;
 
 private:

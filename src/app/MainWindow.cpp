@@ -137,16 +137,31 @@ void MainWindow::beginExitSequence()
     }, true, true);
 }
 
-void MainWindow::setModuleMenuState (int moduleType)
+MenuState MainWindow::getMenuState() const
 {
-    if (moduleType >= 1 && moduleType <= 7)
-    {
-        loadPresetEnabled = moduleType == 5;
-        synthCommandsEnabled = moduleType != 5;
-    }
+    MenuState state;
+    state.menusEnabled = menusEnabled;
+    state.helpVideosEnabled = helpVideosEnabled;
+    state.loadPresetEnabled = loadPresetEnabled;
+    state.synthCommandsEnabled = synthCommandsEnabled;
 
+    const std::pair<int, bool> videos[] { { 8208, overviewVideoEnabled }, { 8209, lessonsVideoEnabled },
+                                          { 8210, synthVideoEnabled }, { 8243, whatsNewVideoEnabled } };
+    for (const auto& [id, enabled] : videos)
+        if (! enabled)
+            state.helpVideoCommand = id;
+
+    return state;
+}
+
+void MainWindow::applyMenuState (const MenuState& state)
+{
+    menusEnabled = state.menusEnabled;
+    helpVideosEnabled = state.helpVideosEnabled;
+    loadPresetEnabled = state.loadPresetEnabled;
+    synthCommandsEnabled = state.synthCommandsEnabled;
+    setHelpVideoCommandsEnabled (state.helpVideoCommand);
     menuItemsChanged();
-    commandManager.commandStatusChanged();
 }
 
 void MainWindow::setHelpVideoCommandsEnabled (int commandId)

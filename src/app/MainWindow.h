@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MenuState.h"
 #include "app/TopComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -34,8 +35,12 @@ public:
     /** Asks to leave the current screen, then quits; ignored while a screen loads. */
     void beginExitSequence();
 
-    /** The command flags for a newly launched screen type. */
-    void setModuleMenuState (int moduleType);
+    /** The flags as they stand. */
+    MenuState getMenuState() const;
+
+    /** Sets the flags and refreshes the menus. The controller's menu rule is its only
+        caller (TopComponent::updateMenuState). */
+    void applyMenuState (const MenuState& state);
 
     /** Turns the four help-video commands on, then the one of commandId off. */
     void setHelpVideoCommandsEnabled (int commandId);

@@ -112,6 +112,7 @@ TopComponent::TopComponent (MainWindow* window)
     sideComp = nullptr;
 
     tocHint = std::make_unique<HintComponent> ("toc", juce::translate ("Check out the full list of lessons in the Table Of Contents"), "left", 1000);
+    tocHint->comesUpAfterDelay = true;   // it comes up once its delay has passed and stays
 
     MidiLearn::onSaveFailed = [this] { reportSaveFailure (juce::File (usersMasterPath)); };
 
@@ -201,7 +202,7 @@ void TopComponent::handleAsyncUpdate()
         log ("firstTime");
 
         // The menus stay off until the first-run flow has a learner.
-        setMenusEnabled (false);
+        dialogOpened (Dialog::firstRun);
 
         auto settings = usersMasterXml != nullptr ? nullptr : StoreFiles::parseOwnXml (juce::File (usersMasterPath));
         const auto* root = usersMasterXml != nullptr ? usersMasterXml.get() : settings.get();
@@ -271,10 +272,18 @@ void TopComponent::timerCallback (int timerId)
             return;
     }
 
-    if (currentModule != nullptr && currentModule->isContentReady())
+    // A poll acts only on the screen it was started for.
+    if (currentModule == nullptr || pollingScreen == nullptr || pollingScreen.getComponent() != currentModule.get())
     {
-        spinner->stop();
         stopTimer (timerId);
+        return;
+    }
+
+    if (currentModule->isContentReady())
+    {
+        const auto startedLesson = pollingLesson;
+        spinner->stop();
+        stopReadyPolls();
 
         const auto s = uiScale;
         currentModule->setBounds ((int) (contentLeft * s), (int) (headerHeight * s), contentWidth,
@@ -289,8 +298,12 @@ void TopComponent::timerCallback (int timerId)
             continueHomeTour();
         else if (timerId == lessonReadyTimer || timerId == randomizerReadyTimer || timerId == taskReadyTimer)
         {
-            // A task counts as done once its screen opens, but not when it cancelled instead.
-            if (currentModule->start() && timerId == taskReadyTimer)
+            const auto serial = screenSerial;
+
+            // A task counts as done once its screen opens, but not when it cancelled
+            // instead, nor when its start led elsewhere.
+            if (currentModule->start() && timerId == taskReadyTimer && serial == screenSerial && userStats->userXml != nullptr
+                && userStats->userXml->getStringAttribute ("currentLesson") == startedLesson)
             {
                 userStats->finishLesson();
                 userStats->updateScoreTotals();
@@ -361,8 +374,12 @@ void TopComponent::buttonClicked (juce::Button* button)
 
 void TopComponent::spinnerFinished (int reason)
 {
-    if (reason == 3 || reason == 4)
+    // Only the pause this spinner run belongs to: a screen launched since has replaced it.
+    if ((reason == 3 || reason == 4) && loadingPauseSerial == screenSerial)
+    {
+        loadingPauseSerial = -1;
         launchModule (1);
+    }
 }
 
 void TopComponent::setStatusText (const juce::String& text, bool, bool temporary)
@@ -383,8 +400,22 @@ void TopComponent::popupOpened()
 
 void TopComponent::popupVisibilityChanged (bool visible)
 {
-    if (currentModule != nullptr)
-        currentModule->setVisible (! visible);
+    if (currentModule == nullptr)
+        return;
+
+    if (visible)
+    {
+        if (currentModule->isVisible())
+        {
+            hiddenForPopup = currentModule.get();
+            currentModule->setVisible (false);
+        }
+    }
+    else if (hiddenForPopup != nullptr && hiddenForPopup == currentModule.get())
+    {
+        hiddenForPopup = nullptr;
+        currentModule->setVisible (true);
+    }
 }
 
 bool TopComponent::executeCommand (int commandId)

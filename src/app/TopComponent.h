@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app/MenuState.h"
 #include "app/UserWindow.h"
 #include "navigation/NavigationHost.h"
 #include "controls/ButtonKelvora.h"
 #include "controls/HintComponent.h"
 #include "controls/Labels.h"
+#include "controls/PopupContent.h"
 #include "controls/Spinner.h"
 #include "controls/SynthLookAndFeel.h"
 #include "lessons/LessonHost.h"
@@ -44,7 +46,8 @@ class TopComponent : public juce::Component,
                      public StandaloneShell,
                      public HomeHost,
                      public RewardsHost,
-                     public LessonHost
+                     public LessonHost,
+                     public PopupListener
 {
 public:
     explicit TopComponent (MainWindow* window);
@@ -62,8 +65,13 @@ public:
 
     /** The answer to an online request; the online content decides what each key leads to. */
     void onlineConnectionCompleted (juce::String key, juce::String result) override;
-    void popupOpened();
-    void popupVisibilityChanged (bool visible);
+
+    /** A pop-up opened: the screen may take the keys again once it shows. */
+    void popupOpened() override;
+
+    /** The screen hides while a pop-up is up (so it cannot hold the keyboard) and comes
+        back when the pop-up goes, if it was the pop-up that hid it. */
+    void popupVisibilityChanged (bool visible) override;
 
     /** Carries out a menu command; false for a command it does not know. */
     bool executeCommand (int commandId) override;
@@ -135,6 +143,56 @@ public:
     static void changeLanguage (MainWindow* window, const juce::String& language, bool storeChoice);
 
     //==============================================================================
+    // The current screen (TopComponentScreens.cpp)
+    //
+    // One place owns what belongs to the screen on show or still loading. Every change
+    // of screen (launchModule, the "Loading" pause before home, a cancelled lesson) ends
+    // the old screen's state through endScreenState(); work started for one screen
+    // (a ready poll, a pause, a deferred pack switch) checks screenSerial before acting;
+    // and the main window's command flags are written by updateMenuState() alone, from
+    // menuStateNow(). Code that opens one of our dialogs calls dialogOpened/dialogClosed
+    // and never sets a flag itself.
+
+    /** Grows with every change of screen; work for a screen keeps the value it began with. */
+    int screenSerial = 0;
+
+    /** Ends what the screen on show (or loading) has running in the controller: its ready
+        poll, a pending "Loading" pause and a deferred pack switch; clears the header's
+        score, its patch stars and its submit stars; counts a new screenSerial. */
+    void endScreenState();
+
+    /** Stops the ready polls (timers 5 to 10) without showing anything. */
+    void stopReadyPolls();
+
+    /** Starts the one ready poll for the screen just created. */
+    void startReadyPoll (int timerId);
+
+    /** Hides the screen, shows "Loading" with the one-second spinner and launches home
+        when it ends (reason 3 after a new user, 4 after a pack switch), unless another
+        screen was launched meanwhile. */
+    void startLoadingPause (int reason);
+
+    /** The dialogs of ours that keep the menus off while they are up. */
+    enum class Dialog { firstRun, userWindow, audioSettings, preferences, feedback };
+    void dialogOpened (Dialog dialog);
+    void dialogClosed (Dialog dialog);
+    bool isDialogOpen (Dialog dialog) const;
+
+    /** The menu rule: the flags that follow from the current screen's type, the dialogs,
+        the download window, the update popup and the help video up now. */
+    MenuState menuStateNow() const;
+
+    /** Writes menuStateNow() into the main window and refreshes its menus. */
+    void updateMenuState();
+
+    /** A Help menu video asked for (its command greys at once) or showing; 0 none. */
+    int helpVideoCommand = 0;
+
+    /** A help video keeps the commands that need the screen off (from its menu command,
+        or from its showing, until it closes). */
+    bool helpVideoHoldsMenus = false;
+
+    //==============================================================================
     // Screens (TopComponentScreens.cpp, TopComponentLaunch.cpp)
 
     /** Builds the screen of a type (stored in currentModuleType first); none outside 1 to 7. */
@@ -152,8 +210,13 @@ public:
     static juce::String getChallengeIndexFile (const juce::String& folder);
     void unlockCurrentLesson();
 
-    /** A task shown in the help-video player has closed: 1 next lesson, 0 exit. */
+    /** A task shown in the help-video player has closed: 1 next lesson, 0 exit. Nothing
+        happens when another screen or lesson has taken its place meanwhile. */
     void helpVideoTaskClosed (int reason);
+
+    /** The task the help-video player shows, and the screenSerial it was launched on. */
+    juce::String helpVideoTask;
+    int helpVideoTaskSerial = -1;
 
     /** The folder of a lesson opened from a folder. */
     juce::String currentLessonFolder;
@@ -163,7 +226,32 @@ public:
 
     //==============================================================================
     // Lesson packs and the header score (TopComponentPacks.cpp)
+
+    /** Switches now; the selector, the section, the sidebar and the screen change
+        together, or none of them does. A Remakes check the switch should wait for goes
+        through switchLessonPack: here it is not waited for. */
     bool launchLessonPack (const juce::String& pack, bool showLoading, bool checkRemakes) override;
+
+    /** With a content server and checkRemakes, a switch to Remakes waits for the
+        background check: "Loading" shows while the learner stays where they are, then
+        the switch happens. A screen launched or another switch asked for meanwhile
+        drops it. */
+    void switchLessonPack (const juce::String& pack, bool showLoading, bool checkRemakes,
+                           std::function<void (bool)> done) override;
+
+    /** A switch waiting for the Remakes check; null when none. */
+    struct DeferredPackSwitch
+    {
+        juce::String pack;
+        bool showLoading = false;
+        int serial = 0;                     ///< screenSerial when it was asked for
+        int id = 0;
+        std::function<void (bool)> done;
+    };
+
+    std::unique_ptr<DeferredPackSwitch> deferredPackSwitch;
+    int deferredPackSwitches = 0;
+
     void selectLessonPack (const juce::String& pack) override;
     void refreshSidebar();
     bool hasBonusRound (juce::String lessonName = {}) override;
@@ -202,6 +290,9 @@ public:
 
     /** A lesson link's lesson, once the current screen was left (or not: `left`). */
     void openLinkedLesson (const juce::StringPairArray& parameters, bool replayed, bool left);
+
+    /** Looks the link's lesson up in the current pack and launches it, or says why not. */
+    void openLinkedLessonInPack (const juce::StringPairArray& parameters);
 
     /** The packs the product web site offers, asked while the caller waits (5 s at most). */
     juce::StringArray requestPackNames();
@@ -372,6 +463,11 @@ public:
     std::unique_ptr<juce::Component> certificateWindow;
     std::unique_ptr<HintComponent> tocHint;
 
+    /** The status a help video gives back when it closes, and whether it is still
+        pre-rolling (not yet shown). */
+    juce::String helpVideoStatusBefore;
+    bool helpVideoPreRolling = false;
+
     /** A help-video request waiting for the video on screen to close. */
     juce::String helpVideoRelaunchName, helpVideoRelaunchFlag;
     std::function<void (int)> helpVideoRelaunch;
@@ -391,7 +487,6 @@ private:
     void showSetupFailureAlert (const juce::String& fileName);
     void refuseUserCreation (const juce::String& title, const juce::File& culprit);
     void quitWithoutUser();
-    void setMenusEnabled (bool enabled);
     void askAnalyticsConsent (std::function<void (bool)> answer);
 
     juce::Component::SafePointer<UserWindow> userWindow;
@@ -403,6 +498,12 @@ private:
 
     /** The multi-timer's id for a help video that waits for the one on screen. */
     static constexpr int helpVideoRelaunchTimer = 12;
+
+    juce::Component::SafePointer<Module> hiddenForPopup;
+    juce::uint32 openDialogs = 0;                          // bits of Dialog
+    juce::Component::SafePointer<Module> pollingScreen;    // the screen the ready poll waits for
+    juce::String pollingLesson;                            // the current lesson when it started
+    int loadingPauseSerial = -1;                           // screenSerial of a running "Loading" pause
 
     template <typename Window>
     static bool isUp (const std::unique_ptr<Window>& window)   { return window != nullptr && window->isVisible(); }

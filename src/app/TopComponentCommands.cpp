@@ -99,14 +99,10 @@ bool TopComponent::executeMenuCommand (int commandId)
                 currentModule->hideHint ("audioOutput");
             }
 
-            setMenusEnabled (false);
             showAudioSettings ([self]
             {
                 if (self != nullptr)
-                {
-                    self->setMenusEnabled (true);
                     self->repaint();
-                }
             });
             return true;
 
@@ -223,10 +219,15 @@ void TopComponent::unlockAllLessons()
 void TopComponent::showAudioSettings (std::function<void()> onClosed)
 {
     log ("showAudioSettings");
+    dialogOpened (Dialog::audioSettings);
     auto* window = new AudioPrefsWindow (&deviceManager, this);
+    juce::Component::SafePointer<TopComponent> self (this);
 
-    window->enterModalState (false, juce::ModalCallbackFunction::create ([onClosed = std::move (onClosed)] (int)
+    window->enterModalState (false, juce::ModalCallbackFunction::create ([self, onClosed = std::move (onClosed)] (int)
     {
+        if (self != nullptr)
+            self->dialogClosed (Dialog::audioSettings);
+
         if (onClosed)
             onClosed();
     }), true);
@@ -257,7 +258,7 @@ void TopComponent::showPreferences()
     if (lessonInProgress && currentModule != nullptr)
         currentModule->stopPlayback();
 
-    setMenusEnabled (false);
+    dialogOpened (Dialog::preferences);
 
     auto* window = new PrefsWindow (this);
     juce::Component::SafePointer<TopComponent> self (this);
@@ -267,7 +268,7 @@ void TopComponent::showPreferences()
         if (self == nullptr)
             return;
 
-        self->setMenusEnabled (true);
+        self->dialogClosed (Dialog::preferences);
         self->repaint();
     }), true);
 }

@@ -34,10 +34,19 @@ void TopComponent::openDownloadWindow (const juce::String& reply, const juce::St
         return;
     }
 
-    if (mainWindow != nullptr)
+    // A window whose pack is still downloading stays, and takes the request itself.
+    if (auto* open = dynamic_cast<DownloadComponent*> (downloadWindow.get()); open != nullptr && open->isAnyRowBusy())
     {
-        mainWindow->menusEnabled = false;
-        mainWindow->menuItemsChanged();
+        log ("openDownloadWindow: the open window is downloading and stays");
+
+        if (packRequested)
+        {
+            open->getList().requestedPack = requestedPack;
+            open->getList().triggerAsyncUpdate();
+        }
+
+        open->toFront (false);
+        return;
     }
 
     downloadWindow = nullptr;
@@ -50,6 +59,7 @@ void TopComponent::openDownloadWindow (const juce::String& reply, const juce::St
     addAndMakeVisible (*window);
     window->setBounds (getLocalBounds());
     downloadWindow = std::move (window);
+    updateMenuState();
     updateScaleFactor();
 }
 
@@ -64,12 +74,7 @@ void TopComponent::downloadWindowClosed (int)
 
         self->downloadWindow = nullptr;
         self->updateScaleFactor();
-
-        if (self->mainWindow != nullptr)
-        {
-            self->mainWindow->menusEnabled = true;
-            self->mainWindow->menuItemsChanged();
-        }
+        self->updateMenuState();
 
         self->lessonPackBox->refreshPackList();
 

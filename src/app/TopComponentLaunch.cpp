@@ -169,17 +169,17 @@ void TopComponent::launchModule (ModuleType type, bool helpVideoFlag, juce::File
         if (type == 4 && elementAttribute (currentLessonElement, "useHelpVideoPlayer") == "true")
         {
             // The help-video player shows this task over the screen, which stays.
-            launchExternalVideo (lessonFile, elementAttribute (stats.userXml.get(), "currentLesson"), true,
+            const auto task = elementAttribute (stats.userXml.get(), "currentLesson");
+            launchExternalVideo (lessonFile, task, true,
                                  [self] (int reason) { if (self != nullptr) self->helpVideoTaskClosed (reason); });
+            helpVideoTask = task;
+            helpVideoTaskSerial = screenSerial;
         }
         else
         {
-            if (currentModule != nullptr)
-            {
-                currentModule = nullptr;
-                headerPatchStars = -1.0f;
-                repaint();
-            }
+            // Nothing of the screen it replaces outlives it: its poll, its pause, its score.
+            endScreenState();
+            currentModule = nullptr;
 
             if (type == 1)
             {
@@ -223,8 +223,8 @@ void TopComponent::launchModule (ModuleType type, bool helpVideoFlag, juce::File
             if (type == 2 || type == 3 || type == 4 || type == 7)
                 lessonInProgress = true;
 
-            if (const auto timer = readyTimerFor (type); timer >= 0)
-                startTimer (timer, 60);
+            if (const auto timer = readyTimerFor (type); timer >= 0 && currentModule != nullptr)
+                startReadyPoll (timer);
         }
     }
     else
@@ -254,22 +254,32 @@ void TopComponent::launchModule (ModuleType type, bool helpVideoFlag, juce::File
                                  [self, type] (int)
                                  {
                                      if (self != nullptr)
-                                         self->showAudioSettings ([self, type]
+                                         self->showAudioSettings ([self]
                                          {
-                                             if (self != nullptr && self->mainWindow != nullptr)
-                                                 self->mainWindow->setModuleMenuState (type);
+                                             if (self != nullptr)
+                                                 self->updateMenuState();
                                          });
                                  });
         }
     }
 
-    if (mainWindow != nullptr)
-        mainWindow->setModuleMenuState (type);
+    updateMenuState();
 }
 
 void TopComponent::helpVideoTaskClosed (int reason)
 {
     auto& stats = *userStats;
+
+    // Only while the task is still what the learner is on: a screen launched since, or
+    // another lesson made current, has taken its place.
+    const auto task = std::exchange (helpVideoTask, juce::String());
+
+    if (helpVideoTaskSerial != screenSerial || task.isEmpty() || elementAttribute (stats.userXml.get(), "currentLesson") != task)
+    {
+        log ("helpVideoTaskClosed: " + task + " was replaced");
+        return;
+    }
+
     unlockCurrentLesson();
     stats.finishLesson();
     stats.updateScoreTotals();

@@ -143,10 +143,9 @@ void TopComponent::toggleSidebar()
     if (userStats->userXml != nullptr)
         userStats->save();
 
+    // The open sidebar is what the hint points at: it goes, and one still waiting never comes.
     if (! sidebarClosed && userStats->wasHintShown ("toc") && tocHint != nullptr)
-    {
-        tocHint->setVisible (false);
-    }
+        tocHint->hideNow();
 }
 
 void TopComponent::updateTooltipWindow (bool challenge)

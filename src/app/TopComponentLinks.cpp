@@ -184,9 +184,6 @@ void TopComponent::processDeepLink (const juce::URL& link, bool replayed)
 void TopComponent::openLinkedLesson (const juce::StringPairArray& parameters, bool replayed, bool left)
 {
     const auto pack = parameters["lessonPack"];
-    const auto level = parameters["level"];
-    const auto lesson = parameters["lesson"];
-    const auto moduleType = parameters["moduleType"];
 
     if (headerScoreStars >= 0.0f)
         resetScoreDisplay();
@@ -199,10 +196,33 @@ void TopComponent::openLinkedLesson (const juce::StringPairArray& parameters, bo
     if (stats.userXml == nullptr)
         return;
 
-    // Only an installed pack is switched to; any other name never reaches a path.
+    // Only an installed pack is switched to; any other name never reaches a path. The
+    // lesson is looked for once the switch has happened (a Remakes switch may wait).
     if (pack != UserStats::getCurrentSection (stats.userXml.get())
         && (pack == "Remakes" || UserStats::isPackLoaded (stats.userXml.get(), pack)))
-        lessonPackBox->loadLessonPack (pack, false, ! replayed);
+    {
+        juce::Component::SafePointer<TopComponent> self (this);
+        lessonPackBox->loadLessonPack (pack, false, ! replayed, [self, parameters] (bool)
+        {
+            if (self != nullptr)
+                self->openLinkedLessonInPack (parameters);
+        });
+        return;
+    }
+
+    openLinkedLessonInPack (parameters);
+}
+
+void TopComponent::openLinkedLessonInPack (const juce::StringPairArray& parameters)
+{
+    const auto pack = parameters["lessonPack"];
+    const auto level = parameters["level"];
+    const auto lesson = parameters["lesson"];
+    const auto moduleType = parameters["moduleType"];
+    auto& stats = *userStats;
+
+    if (stats.userXml == nullptr)
+        return;
 
     if (stats.setCurrentLevelAndLesson (level, lesson))
     {

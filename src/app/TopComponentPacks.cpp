@@ -156,27 +156,52 @@ namespace
 }
 
 //==============================================================================
-bool TopComponent::launchLessonPack (const juce::String& pack, bool showLoading, bool checkRemakes)
+void TopComponent::switchLessonPack (const juce::String& pack, bool showLoading, bool checkRemakes,
+                                     std::function<void (bool)> done)
 {
-    // The Remakes check runs in the background; the switch goes on once it ends.
-    if (checkRemakes && pack.toLowerCase() == "remakes" && ServiceSettings::address (ServiceSettings::contentServer).isNotEmpty())
+    // Whatever waited before is superseded by this request.
+    deferredPackSwitch = nullptr;
+
+    if (! (checkRemakes && pack.toLowerCase() == "remakes"
+           && ServiceSettings::address (ServiceSettings::contentServer).isNotEmpty()))
     {
-        setStatusText (juce::translate ("Loading"), false, true);
-        spinner->start (-1, nullptr, -1);
+        const bool switched = launchLessonPack (pack, showLoading, false);
 
-        juce::Component::SafePointer<TopComponent> self (this);
-        downloadRemakes ([self, pack, showLoading]
-        {
-            if (self == nullptr)
-                return;
+        if (done)
+            done (switched);
 
-            self->spinner->stop();
-            self->restoreStatusText();
-            self->launchLessonPack (pack, showLoading, false);
-        });
-        return true;
+        return;
     }
 
+    // The check runs in the background; the learner stays where they are until it ends.
+    const auto id = ++deferredPackSwitches;
+    deferredPackSwitch = std::make_unique<DeferredPackSwitch> (DeferredPackSwitch { pack, showLoading, screenSerial, id, std::move (done) });
+    log ("switchLessonPack " + pack + ": waiting for the Remakes check");
+    setStatusText (juce::translate ("Loading"), false, true);
+    spinner->start (-1, nullptr, -1);
+
+    juce::Component::SafePointer<TopComponent> self (this);
+    downloadRemakes ([self, id]
+    {
+        if (self == nullptr || self->deferredPackSwitch == nullptr || self->deferredPackSwitch->id != id)
+            return;
+
+        auto request = std::move (self->deferredPackSwitch);
+        self->spinner->stop();
+        self->restoreStatusText();
+
+        if (request->serial != self->screenSerial)
+            return;
+
+        const bool switched = self->launchLessonPack (request->pack, request->showLoading, false);
+
+        if (request->done)
+            request->done (switched);
+    });
+}
+
+bool TopComponent::launchLessonPack (const juce::String& pack, bool showLoading, bool)
+{
     auto& stats = *userStats;
     auto status = carryOn;
     const bool wasRemakes = isRemakesSection;
@@ -226,6 +251,7 @@ bool TopComponent::launchLessonPack (const juce::String& pack, bool showLoading,
             sideComp->openCurrentLevel();
 
         lessonPackBox->setName (pack);
+        lessonPackBox->label->setText (juce::translate (pack), juce::sendNotification);
 
         if (! showLoading)
         {
@@ -233,11 +259,7 @@ bool TopComponent::launchLessonPack (const juce::String& pack, bool showLoading,
         }
         else
         {
-            if (currentModule != nullptr)
-                currentModule->setVisible (false);
-
-            setStatusText (juce::translate ("Loading"), false, false);
-            spinner->start (1000, this, 4);
+            startLoadingPause (4);
         }
     }
     else
@@ -312,8 +334,7 @@ bool TopComponent::hasBonusRound (juce::String lessonName)
 void TopComponent::cancelLesson (const juce::String& message, std::function<void()> onClosed)
 {
     // A screen still loading must never be shown.
-    for (int id : { 5, 6, 10, 8, 9, 7 })
-        stopTimer (id);
+    stopReadyPolls();
 
     spinner->stop();   // its poll may have started it before the screen found the fault
 

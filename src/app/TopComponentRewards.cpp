@@ -88,5 +88,5 @@ void TopComponent::showReviewPrompt()
     const auto passed = currentSectionElement != nullptr ? currentSectionElement->getIntAttribute ("lessonsPassed") : 0;
 
     if (ReviewPrompt::isDue (passed))
-        ReviewPromptWindow::open (passed);
+        ReviewPromptWindow::open (passed, this);
 }

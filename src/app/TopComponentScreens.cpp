@@ -1,5 +1,7 @@
+#include "app/MainWindow.h"
 #include "app/TopComponent.h"
 #include "controls/Fonts.h"
+#include "controls/ShellGlobals.h"
 #include "lessons/LessonComponent.h"
 #include "lessons/QuizComponent.h"
 #include "lessons/TaskComponent.h"
@@ -111,4 +113,95 @@ std::unique_ptr<Module> TopComponent::createModule (ModuleType type)
         case 5:  return createStandalone (*this);
         default: return nullptr;
     }
+}
+
+//==============================================================================
+void TopComponent::endScreenState()
+{
+    ++screenSerial;
+    stopReadyPolls();
+    loadingPauseSerial = -1;
+    deferredPackSwitch = nullptr;
+
+    // A task playing in the help-video player belongs to the screen it covers.
+    if (helpVideoTask.isNotEmpty() && isUp (helpVideo))
+        helpVideo->close (HelpVideoComponent::closed);
+
+    helpVideoTask = {};
+
+    // A score belongs to the lesson that gave it: the next screen starts without one.
+    ShellGlobals::headerScoreStars = -1.0f;
+    ShellGlobals::headerPatchStars = -1.0f;
+    headerPatchResult = -1;
+    headerStarsVisible = false;
+    statusLabel->setVisible (true);
+    repaint();
+}
+
+void TopComponent::stopReadyPolls()
+{
+    for (int id : { 5, 6, 7, 8, 9, 10 })
+        stopTimer (id);
+
+    pollingScreen = nullptr;
+    pollingLesson = {};
+}
+
+void TopComponent::startReadyPoll (int timerId)
+{
+    stopReadyPolls();
+    pollingScreen = currentModule.get();
+    pollingLesson = userStats->userXml != nullptr ? userStats->userXml->getStringAttribute ("currentLesson") : juce::String();
+    startTimer (timerId, 60);
+}
+
+void TopComponent::startLoadingPause (int reason)
+{
+    endScreenState();
+
+    if (currentModule != nullptr)
+        currentModule->setVisible (false);
+
+    setStatusText (juce::translate ("Loading"), false, false);
+
+    // A spinner turning for someone else would swallow the start: the pause takes it over.
+    if (spinner->isRunning())
+        spinner->stop();
+
+    loadingPauseSerial = screenSerial;
+    spinner->start (1000, this, reason);
+}
+
+void TopComponent::dialogOpened (Dialog dialog)
+{
+    openDialogs |= 1u << (int) dialog;
+    updateMenuState();
+}
+
+void TopComponent::dialogClosed (Dialog dialog)
+{
+    openDialogs &= ~(1u << (int) dialog);
+    updateMenuState();
+}
+
+bool TopComponent::isDialogOpen (Dialog dialog) const
+{
+    return (openDialogs & (1u << (int) dialog)) != 0;
+}
+
+MenuState TopComponent::menuStateNow() const
+{
+    MenuState state;
+    state.menusEnabled = openDialogs == 0 && downloadWindow == nullptr && updateWindow == nullptr;
+    state.helpVideosEnabled = ! helpVideoHoldsMenus;
+    state.helpVideoCommand = helpVideoHoldsMenus ? helpVideoCommand : 0;
+    state.loadPresetEnabled = currentModule != nullptr && currentModuleType == 5;
+    state.synthCommandsEnabled = ! state.loadPresetEnabled;
+    return state;
+}
+
+void TopComponent::updateMenuState()
+{
+    if (mainWindow != nullptr)
+        mainWindow->applyMenuState (menuStateNow());
 }

@@ -3,6 +3,7 @@
 #include "app/TopComponent.h"
 #include "controls/MyAlertWindow.h"
 #include "controls/ShellGlobals.h"
+#include "online/DownloadComponent.h"
 #include "online/FeedbackComponent.h"
 #include "online/PackRecord.h"
 #include "online/Updater.h"
@@ -28,6 +29,13 @@ juce::URL TopComponent::getUpdateInfoURL()
 
 void TopComponent::launchUpdater (bool fromMenu)
 {
+    // The popup on show is the answer, and a new reply would pull its notes from under it.
+    if (updateWindow != nullptr)
+    {
+        log ("launchUpdater: the update popup is up");
+        return;
+    }
+
     // Without a web service the check stays quiet rather than alerting at every start.
     if (ServiceSettings::address (ServiceSettings::webService).isEmpty())
     {
@@ -96,12 +104,6 @@ void TopComponent::checkForLessonPackUpdates (bool suppressUpToDate, bool fromMe
 
 void TopComponent::showUpdater (const juce::String& type, bool fromMenu)
 {
-    if (mainWindow != nullptr)
-    {
-        mainWindow->menusEnabled = false;
-        mainWindow->menuItemsChanged();
-    }
-
     updateWindow = nullptr;
 
     Updater::Inputs inputs;
@@ -111,6 +113,13 @@ void TopComponent::showUpdater (const juce::String& type, bool fromMenu)
     inputs.installerSite = ServiceSettings::address (ServiceSettings::makerSite);
     inputs.releaseHistoryAddress = ServiceSettings::address (ServiceSettings::productSite);
     inputs.email = getUserEmail();
+
+    juce::Component::SafePointer<TopComponent> owner (this);
+    inputs.openRecord = [owner]() -> RecordStore*
+    {
+        auto* window = owner != nullptr ? dynamic_cast<DownloadComponent*> (owner->downloadWindow.get()) : nullptr;
+        return window != nullptr ? window->getList().record.get() : nullptr;
+    };
 
     auto popup = std::make_unique<Updater> (type, fromMenu, std::move (inputs));
     juce::Component::SafePointer<TopComponent> self (this);
@@ -127,6 +136,7 @@ void TopComponent::showUpdater (const juce::String& type, bool fromMenu)
     addAndMakeVisible (*popup);
     popup->setBounds (getLocalBounds());
     updateWindow = std::move (popup);
+    updateMenuState();
     updateScaleFactor();
 }
 
@@ -134,12 +144,7 @@ void TopComponent::updaterClosed (const juce::String& type, int result, bool fro
 {
     updateWindow = nullptr;
     updateScaleFactor();
-
-    if (mainWindow != nullptr)
-    {
-        mainWindow->menusEnabled = true;
-        mainWindow->menuItemsChanged();
-    }
+    updateMenuState();
 
     if (type == "app")
         checkForLessonPackUpdates (true, fromMenu);
@@ -203,11 +208,7 @@ void TopComponent::openFeedback()
             levelLesson << juce::translate ("Randomizer").toUpperCase();
     }
 
-    if (mainWindow != nullptr)
-    {
-        mainWindow->menusEnabled = false;
-        mainWindow->menuItemsChanged();
-    }
+    dialogOpened (Dialog::feedback);
 
     auto* window = new FeedbackWindow (std::make_unique<FeedbackComponent> (crashReports, patches, levelLesson, score));
     window->setVisible (true);
@@ -219,12 +220,7 @@ void TopComponent::openFeedback()
         if (self == nullptr)
             return;
 
-        if (self->mainWindow != nullptr)
-        {
-            self->mainWindow->menusEnabled = true;
-            self->mainWindow->menuItemsChanged();
-        }
-
+        self->dialogClosed (Dialog::feedback);
         self->repaint();
     }), true);
 }

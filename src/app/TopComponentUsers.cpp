@@ -48,16 +48,6 @@ bool TopComponent::hasUser() const
     return currentUserStats == userStats.get() && userStats->userXml != nullptr;
 }
 
-void TopComponent::setMenusEnabled (bool enabled)
-{
-    if (mainWindow == nullptr)
-        return;
-
-    mainWindow->menusEnabled = enabled;
-    mainWindow->menuItemsChanged();
-    mainWindow->commandManager.commandStatusChanged();
-}
-
 void TopComponent::quitWithoutUser()
 {
     // Never a running program without a learner and without a window.
@@ -79,10 +69,16 @@ void TopComponent::openLanguageWindow()
             names.add (language.name);
 
     juce::Component::SafePointer<TopComponent> self (this);
+    dialogOpened (Dialog::userWindow);
 
     userWindow = UserWindow::openLanguagePage (names, [self] (int)
     {
-        if (self == nullptr || self->mainWindow == nullptr)
+        if (self == nullptr)
+            return;
+
+        self->dialogClosed (Dialog::userWindow);
+
+        if (self->mainWindow == nullptr)
             return;
 
         auto* window = self->mainWindow;
@@ -94,7 +90,7 @@ void TopComponent::openLanguageWindow()
             return;
         }
 
-        self->setMenusEnabled (true);
+        self->dialogClosed (Dialog::firstRun);
         window->languageName = TranslationUtility::currentLanguage;
 
         // Rebuilt once the language window has gone: it still paints with this controller's look.
@@ -164,7 +160,7 @@ void TopComponent::doFirstTime()
             return;
         }
 
-        self->setMenusEnabled (true);
+        self->dialogClosed (Dialog::firstRun);
         self->processPendingDeepLink();
     });
 }
@@ -427,10 +423,8 @@ void TopComponent::setupUser (bool newUser, bool fromMenu, std::function<void (b
             top.setupMainWindow();
 
             top.log ("lessonPackBox->loadLessonPack");
-            const auto section = UserStats::getCurrentSection (stats.userXml.get());
-
-            if (! top.launchLessonPack (section, fromMenu, false))
-                top.launchLessonPack (corePack, false, true);
+            // The selector's own path: its label, the section, the sidebar and home agree.
+            top.lessonPackBox->loadLessonPack (UserStats::getCurrentSection (stats.userXml.get()), fromMenu, false);
 
             top.log ("toggleUnlockPopups");
             bool anyLocked = false;
@@ -441,10 +435,9 @@ void TopComponent::setupUser (bool newUser, bool fromMenu, std::function<void (b
                         anyLocked = anyLocked || ! lesson->getBoolAttribute ("ul", false);
 
             if (top.mainWindow != nullptr)
-            {
                 top.mainWindow->unlockAllEnabled = anyLocked;
-                top.setMenusEnabled (top.mainWindow->menusEnabled);
-            }
+
+            top.updateMenuState();
 
             colorBlindFeedbackOn = isColorBlindFeedbackOn (stats.userXml.get());
 
@@ -586,7 +579,7 @@ void TopComponent::triggerNewUser (bool notFirstRun, bool fromMenu, bool firstRu
     headerStarsVisible = false;   // no score until a lesson gives one
     repaint();
 
-    setMenusEnabled (false);
+    dialogOpened (Dialog::userWindow);
 
     // A start-up without a learner cannot be left by closing the page.
     newUserFirstRun = firstRun;
@@ -601,9 +594,11 @@ void TopComponent::triggerNewUser (bool notFirstRun, bool fromMenu, bool firstRu
 
 void TopComponent::processNewUsername (int result, std::function<void()> done)
 {
+    dialogClosed (Dialog::firstRun);
+    dialogClosed (Dialog::userWindow);
+
     if (result == 0)
     {
-        setMenusEnabled (true);
 
         if (! hasUser() && ! newUserRequest.fromMenu)
             quitWithoutUser();
@@ -614,7 +609,7 @@ void TopComponent::processNewUsername (int result, std::function<void()> done)
     if (mainWindow != nullptr)
         mainWindow->unlockAllEnabled = true;
 
-    setMenusEnabled (true);
+    updateMenuState();
     log ("processNewUsername");
 
     // Checked before anything is written: a new user is nothing without the core course.
@@ -698,22 +693,24 @@ void TopComponent::finishNewUser (std::function<void()> done)
     log ("finishNewUser");
 
     auto& stats = *userStats;
-    stats.logShutdown (stats.analyticsSessionActive);
-
     const juce::File file (newUserRequest.userFilePath);
     auto master = readCoreMaster (coreMasterFile());
     auto tree = makeNewUserTree (newUserRequest.userName, std::move (master),
                                  sideComp != nullptr && sideComp->isVisible(),
                                  hasUser() ? stats.userXml.get() : nullptr);
 
-    if (currentModule != nullptr)
-        currentModule->setVisible (false);
-
+    // Written before anything changes: a file that cannot be saved leaves the learner
+    // who stays exactly where they were, their session and screen included.
     if (! file.getParentDirectory().createDirectory() || ! StoreFiles::writeXml (*tree, file))
     {
         refuseUserCreation (juce::translate ("The new user could not be saved"), file);
         return;
     }
+
+    stats.logShutdown (stats.analyticsSessionActive);
+
+    if (currentModule != nullptr)
+        currentModule->setVisible (false);
 
     stats.setUserFile (file);
     stats.userName = newUserRequest.userName;
@@ -741,8 +738,7 @@ void TopComponent::finishNewUser (std::function<void()> done)
 
         if (request.fromMenu)
         {
-            top.setStatusText (juce::translate ("Loading"), false, false);
-            top.spinner->start (1000, &top, 3);
+            top.startLoadingPause (3);
         }
         else
         {

@@ -34,6 +34,9 @@ void TopComponent::launchExternalVideo (juce::String path, juce::String title, b
     if (deviceManager.getAudioDeviceSetup().outputDeviceName.isEmpty())
         deviceManager.initialiseWithDefaultDevices (0, 2);   // the video still loads when this fails
 
+    // One still pre-rolling has put "Loading" up: the status to come back to is the one before it.
+    const auto statusBefore = helpVideo != nullptr && helpVideoPreRolling ? helpVideoStatusBefore : statusLabel->getText();
+
     if (helpVideo != nullptr)
     {
         if (helpVideo->isVisible())
@@ -42,22 +45,26 @@ void TopComponent::launchExternalVideo (juce::String path, juce::String title, b
         helpVideo = nullptr;
     }
 
+    helpVideoTask = {};   // a task's launch names itself once the player is made
     helpVideo = std::make_unique<HelpVideoComponent> (getVideoHost(), title, showNextLesson);
     addChildComponent (*helpVideo);
     helpVideo->setBounds (getLocalBounds());
-    helpVideo->onDismissed = [this] { helpVideoCommandsBack(); };
+    helpVideo->onDismissed = [this]
+    {
+        helpVideoPreRolling = false;
+        helpVideoCommandsBack();
+    };
 
-    const auto statusBefore = statusLabel->getText();
+    helpVideoStatusBefore = statusBefore;
+    helpVideoPreRolling = true;
     setStatusText (TRANS ("Loading"), false, false);
     spinner->start (-1, nullptr, -1);
 
     helpVideo->setup (path, [this, statusBefore, onClosed]
     {
-        if (mainWindow != nullptr)
-        {
-            mainWindow->helpVideosEnabled = false;
-            mainWindow->menuItemsChanged();
-        }
+        helpVideoPreRolling = false;
+        helpVideoHoldsMenus = true;
+        updateMenuState();
 
         spinner->stop();
 
@@ -86,12 +93,9 @@ void TopComponent::launchExternalVideo (juce::String path, juce::String title, b
 
 void TopComponent::helpVideoCommandsBack()
 {
-    if (mainWindow == nullptr)
-        return;
-
-    mainWindow->helpVideosEnabled = true;
-    mainWindow->menuItemsChanged();
-    mainWindow->setHelpVideoCommandsEnabled (0);
+    helpVideoHoldsMenus = false;
+    helpVideoCommand = 0;
+    updateMenuState();
 }
 
 void TopComponent::launchHelpVideo (const juce::String& name, const juce::String& watchedFlag, std::function<void (int)> done)
@@ -160,17 +164,16 @@ bool TopComponent::launchHelpVideoCommand (int commandId)
         if (video.commandId != commandId)
             continue;
 
-        if (mainWindow != nullptr)
-        {
-            mainWindow->helpVideosEnabled = false;
-            mainWindow->menuItemsChanged();
-        }
+        // Greyed at once, not only once the video shows.
+        helpVideoHoldsMenus = true;
+        helpVideoCommand = commandId;
+        updateMenuState();
 
         launchHelpVideo (video.name, video.watchedFlag, nullptr);
 
-        if (mainWindow != nullptr)
-            mainWindow->setHelpVideoCommandsEnabled (commandId);
-
+        helpVideoHoldsMenus = true;
+        helpVideoCommand = commandId;
+        updateMenuState();
         return true;
     }
 

@@ -129,13 +129,18 @@ ReviewPromptWindow::ReviewPromptWindow (int lessonsPassed)
 
 ReviewPromptWindow::~ReviewPromptWindow()
 {
+    // Deleted while up (dismissed from outside): the screen it hid comes back all the same.
+    if (isVisible() && popupListener != nullptr)
+        popupListener->popupVisibilityChanged (false);
+
     clearContentComponent();
     prompt = nullptr;
 }
 
-ReviewPromptWindow* ReviewPromptWindow::open (int lessonsPassed)
+ReviewPromptWindow* ReviewPromptWindow::open (int lessonsPassed, PopupListener* listener)
 {
     auto* window = new ReviewPromptWindow (lessonsPassed);
+    window->popupListener = listener;
 
     if (auto* active = juce::TopLevelWindow::getActiveTopLevelWindow(); active != nullptr && active->isAlwaysOnTop())
     {
@@ -149,7 +154,19 @@ ReviewPromptWindow* ReviewPromptWindow::open (int lessonsPassed)
     window->setOpaque (false);
     window->toFront (true);
     window->enterModalState (true, nullptr, true);
+
+    if (window->popupListener != nullptr)
+        window->popupListener->popupOpened();
+
     return window;
+}
+
+void ReviewPromptWindow::visibilityChanged()
+{
+    juce::DialogWindow::visibilityChanged();
+
+    if (popupListener != nullptr)
+        popupListener->popupVisibilityChanged (isVisible());
 }
 
 void ReviewPromptWindow::answered()

@@ -43,11 +43,13 @@ public:
     explicit ReviewPromptWindow (int lessonsPassed);
     ~ReviewPromptWindow() override;
 
-    /** Builds the window over the main window and enters its modal state. */
-    static ReviewPromptWindow* open (int lessonsPassed);
+    /** Builds the window over the main window and enters its modal state; the listener
+        hears when it opens, shows and hides. */
+    static ReviewPromptWindow* open (int lessonsPassed, PopupListener* listener = nullptr);
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void visibilityChanged() override;
 
     /** An answer was given: restores the lifted window, ends the modal state with 1, hides. */
     void answered();
@@ -56,6 +58,7 @@ public:
     int width = 0, height = 0;
     juce::Component::SafePointer<juce::Component> liftedWindow;
     bool liftedWasOnTop = false;
+    juce::WeakReference<PopupListener> popupListener;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReviewPromptWindow)

@@ -62,7 +62,8 @@ void LessonPackBox::refreshPackList()
     packNames.add (downloadEntry);
 }
 
-void LessonPackBox::loadLessonPack (const juce::String& pack, bool showLoading, bool checkRemakes)
+void LessonPackBox::loadLessonPack (const juce::String& pack, bool showLoading, bool checkRemakes,
+                                    std::function<void (bool)> whenDone)
 {
     // Exact names only: a link's "../x" or a path can never name a folder that is not listed.
     if (! packNames.contains (pack, false))
@@ -70,10 +71,13 @@ void LessonPackBox::loadLessonPack (const juce::String& pack, bool showLoading, 
         auto* host = owner;
         MyAlertWindow::show (0, pack + " " + juce::translate ("has not been downloaded yet"), juce::translate ("Close"),
                              juce::translate ("Go to Options -> Download Lesson Packs to download now"), {},
-                             [host, showLoading] (int)
+                             [host, showLoading, whenDone] (int)
                              {
                                  if (host != nullptr)
                                      host->launchLessonPack (corePack, showLoading, true);
+
+                                 if (whenDone)
+                                     whenDone (false);
                              });
         return;
     }
@@ -81,10 +85,23 @@ void LessonPackBox::loadLessonPack (const juce::String& pack, bool showLoading, 
     if (owner == nullptr)
         return;
 
-    if (owner->launchLessonPack (pack, showLoading, checkRemakes))
-        label->setText (juce::translate (pack), juce::sendNotification);
-    else
-        owner->launchLessonPack (corePack, false, true);
+    auto* host = owner;
+    owner->switchLessonPack (pack, showLoading, checkRemakes,
+                             [safe = juce::Component::SafePointer<LessonPackBox> (this), host, pack, whenDone] (bool switched)
+    {
+        if (switched)
+        {
+            if (safe != nullptr)
+                safe->label->setText (juce::translate (pack), juce::sendNotification);
+        }
+        else if (safe != nullptr)
+        {
+            host->launchLessonPack (corePack, false, true);
+        }
+
+        if (whenDone)
+            whenDone (switched);
+    });
 }
 
 void LessonPackBox::mouseDown (const juce::MouseEvent&)

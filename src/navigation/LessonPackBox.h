@@ -3,6 +3,7 @@
 #include "controls/Labels.h"
 #include "navigation/NavigationHost.h"
 
+#include <functional>
 #include <memory>
 
 /** The header's lesson-pack selector: "The Orlimar", "Remakes", the other packs in
@@ -20,8 +21,11 @@ public:
 
     /** Switches to a listed pack (exact name) and shows it; a pack the controller
         refuses falls back to the core pack. An unlisted name gets an alert, then the
-        core pack. */
-    void loadLessonPack (const juce::String& pack, bool showLoading, bool checkRemakes);
+        core pack. `whenDone` runs once the switch (or its fallback) has happened, with
+        whether the named pack is the current one; not when a later switch or screen
+        took the place of a deferred one. */
+    void loadLessonPack (const juce::String& pack, bool showLoading, bool checkRemakes,
+                         std::function<void (bool)> whenDone = {});
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;

@@ -2,6 +2,8 @@
 
 #include "panel/ModuleOwner.h"
 
+#include <functional>
+
 /** What the sidebar and the header's pack selector need of the controller beyond
     moving between screens: the header score, bonus rounds, the sidebar's width and
     the menu commands. The controller implements it. Message thread only. */
@@ -21,4 +23,17 @@ public:
 
     /** Carries out a menu command; false for a command it does not know. */
     virtual bool executeCommand (int commandId) = 0;
+
+    /** Switches to the pack, at once or, where it waits for a check first, once that has
+        ended; `done` gets whether the switch happened. A controller that defers a switch
+        leaves the learner where they are meanwhile and drops the switch (without calling
+        `done`) when another screen or switch comes first. */
+    virtual void switchLessonPack (const juce::String& pack, bool showLoading, bool checkRemakes,
+                                   std::function<void (bool)> done)
+    {
+        const bool switched = launchLessonPack (pack, showLoading, checkRemakes);
+
+        if (done)
+            done (switched);
+    }
 };

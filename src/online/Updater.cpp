@@ -165,6 +165,14 @@ void Updater::setLastUpdateNotificationVersion (int number)
 
 void Updater::updateNewPackTracker (const juce::String& operation)
 {
+    // One record in memory at a time: a second copy's save would be overwritten by the first's.
+    if (auto* shared = inputs.openRecord ? inputs.openRecord() : nullptr; shared != nullptr && shared->root != nullptr)
+    {
+        const juce::ScopedLock sl (shared->lock);
+        UpdateChecks::updateTracker (*shared->root, announcement, operation, [shared] { shared->save(); });
+        return;
+    }
+
     auto store = RecordStore::open();
 
     if (store == nullptr || store->root == nullptr)

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+struct RecordStore;
+
 /** The release notes of the update popup, scrolled in its viewport. */
 class UpdateReleaseNotes : public juce::Component
 {
@@ -46,6 +48,10 @@ public:
         juce::String releaseHistoryAddress;
         juce::String email;
         juce::String token { UpdateChecks::platformToken };
+
+        /** The installed-pack record already open elsewhere (the download window's),
+            which "Skip Updates" must write through; null when none is open. */
+        std::function<RecordStore*()> openRecord;
     };
 
     Updater (const juce::String& type, bool fromMenu, Inputs inputs);

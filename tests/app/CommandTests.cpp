@@ -210,5 +210,5 @@ TEST (Commands, DialogsTurnTheMenusOffUntilTheyAreClosed)
     EXPECT_TRUE (pressEscape (*about));
     runFor (50);
     EXPECT_EQ (openDialog<AboutWindow>(), nullptr);
-    EXPECT_EQ (screen->calls, juce::StringArray ({ "no focus", "focus" }));
+    EXPECT_EQ (screen->calls, juce::StringArray ({ "no focus", "focus", "focus" })) << "told as the box opens, and once it has gone";
 }

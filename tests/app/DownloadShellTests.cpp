@@ -21,6 +21,7 @@ namespace
             ShellGlobals::sidebarClosed = true;
             TranslationUtility::currentLanguage = {};
             window = std::make_unique<MainWindow>();
+            top().cancelPendingUpdate();   // no first run: its windows would keep the menus off
             runFor (100);
 
             auto& stats = *top().userStats;

@@ -142,7 +142,7 @@ TEST (Launch, RefusalsAlertsAndEventsFollowTheTable)
         }
 
         EXPECT_EQ (lessonInProgress, c.currentAfter >= 2 && c.currentAfter <= 4) << label;
-        EXPECT_EQ (rig.window->loadPresetEnabled, c.type == 5) << label << ": the requested type's menus, last";
+        EXPECT_EQ (rig.window->loadPresetEnabled, c.currentAfter == 5) << label << ": the menus of the screen that is current";
 
         dismissAllAlerts();
 

@@ -324,7 +324,7 @@ TEST (LessonPacks, BonusRoundsCancelledLessonsAndTheHeaderScore)
     // A cancelled lesson: the polls stop at once, home follows the alert.
     top.currentModule = std::make_unique<StateScreen> (false, false);
     top.currentModuleType = 2;
-    top.startTimer (6, 60);
+    top.startReadyPoll (6);
     top.cancelLesson ("Demonstration is missing", {});
     EXPECT_FALSE (top.isTimerRunning (6));
     runFor (30);

@@ -137,7 +137,10 @@ TEST (Shell, CommandsFollowTheirFlags)
     for (int id : allCommands)
         EXPECT_EQ (commandActive (window, id), id != 8199 && id != 8209) << id;
 
-    window.setModuleMenuState (5);
+    MenuState synthScreen;
+    synthScreen.loadPresetEnabled = true;
+    synthScreen.synthCommandsEnabled = false;
+    window.applyMenuState (synthScreen);
     EXPECT_TRUE (commandActive (window, 8199));
     EXPECT_FALSE (commandActive (window, 8197));
     EXPECT_FALSE (commandActive (window, 8261));
@@ -291,7 +294,7 @@ TEST (Shell, AScreenShowsOnTheFirstPollAfterItIsReadyWithTheSpinnerMeanwhile)
     top.currentModule = std::move (screen);
     top.addChildComponent (*waiting);
     moduleLoading = moduleStarting = true;
-    top.startTimer (7, 60);
+    top.startReadyPoll (7);
 
     runFor (150);
     EXPECT_TRUE (top.spinner->isRunning()) << "the wait shows from the first poll";
@@ -431,7 +434,7 @@ TEST (Shell, TheHomeTourShowsTheNextHintOnceTheHomeScreenIsReady)
         top.currentModule = std::move (screen);
         top.addChildComponent (*home);
         moduleLoading = moduleStarting = true;
-        top.startTimer (5, 60);
+        top.startReadyPoll (5);
 
         // The screen shows and the tour goes on in the same poll, which a loaded machine runs late.
         runUntil ([&] { return home->isVisible(); }, 10000);
