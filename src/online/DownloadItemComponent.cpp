@@ -4,7 +4,7 @@
 #include "controls/ShellGlobals.h"
 #include "online/DownloadComponent.h"
 #include "online/PackFolders.h"
-#include "online/WebTransfer.h"
+#include "platform/WebTransfer.h"
 #include "platform/Folders.h"
 #include "platform/ServiceSettings.h"
 #include "resources/Pictures.h"

@@ -1,5 +1,5 @@
 #include "online/OnlineConnector.h"
-#include "online/WebTransfer.h"
+#include "platform/WebTransfer.h"
 #include "controls/MyAlertWindow.h"
 #include "controls/Spinner.h"
 #include "controls/TextUtilities.h"
