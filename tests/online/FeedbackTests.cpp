@@ -1,5 +1,6 @@
 #include "online/FeedbackComponent.h"
 #include "online/OnlineRig.h"
+#include "support/LoopbackHttpServer.h"
 
 using namespace OnlineRig;
 
@@ -273,4 +274,32 @@ TEST (Feedback, TheCloseButtonShowsACross)
     // Both diagonals of the 11-pixel button, not an empty square the learner cannot see.
     EXPECT_GE (drawn, 11) << "pixels drawn in " << button.getWidth() << " x " << button.getHeight();
     EXPECT_LT (drawn, button.getWidth() * button.getHeight() / 2);
+}
+
+TEST (Feedback, ClosingWhileTheServerStaysSilentTakesUnderASecond)
+{
+    Feedback f;
+    ASSERT_TRUE (f.home.started);
+    LoopbackHttpServer silent;
+    silent.answerWith (LoopbackHttpServer::Mode::silence);
+    ServiceSettings::set ({ { ServiceSettings::feedbackEndpoint, silent.address() + ContentServer::feedbackPath },
+                            { ServiceSettings::supportEmail, "help@example.com" } });
+
+    // Opened as the Help menu opens it: modal, deleted when dismissed.
+    juce::Component::SafePointer<FeedbackWindow> window (
+        new FeedbackWindow (std::make_unique<FeedbackComponent> (juce::StringArray(), juce::StringArray(), juce::String(), -1.0f)));
+    window->setVisible (true);
+    window->enterModalState (true, nullptr, true);
+
+    auto& form = window->getForm();
+    form.emailField.setText ("me@example.com");
+    form.buttonClicked (&form.sendButton);
+    ASSERT_TRUE (runUntil ([&] { return silent.requests().size() == 1; }, 5000));
+    runFor (100);
+    EXPECT_TRUE (form.sending);
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    form.buttonClicked (&form.closeButton);
+    ASSERT_TRUE (runUntil ([&] { return window == nullptr; }, 20000));
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 1000.0);
 }
