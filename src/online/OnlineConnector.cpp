@@ -17,8 +17,7 @@ OnlineConnectorBackgroundThread::~OnlineConnectorBackgroundThread()
 
 void OnlineConnectorBackgroundThread::cancelAndWait()
 {
-    signalThreadShouldExit();
-    waitForThreadToExit (-1);
+    stopThread (WebTransfer::stopWaitMs);
 }
 
 void OnlineConnectorBackgroundThread::run()

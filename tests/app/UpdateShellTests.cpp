@@ -2,6 +2,7 @@
 #include "app/TopComponent.h"
 #include "controls/ShellGlobals.h"
 #include "online/OnlineRig.h"
+#include "support/LoopbackHttpServer.h"
 #include "online/PackRecord.h"
 #include "online/Updater.h"
 #include "platform/WebPages.h"
@@ -187,4 +188,26 @@ TEST (UpdateShell, AReplyThatIsNotUpdateInformationEndsInTheConnectionAlert)
         EXPECT_EQ (shell.alerts(), juce::StringArray ({ "There was a problem connecting online" }));
         EXPECT_EQ (shell.popup(), nullptr);
     }
+}
+
+TEST (UpdateShell, QuittingWhileTheServersStaySilentTakesUnderASecond)
+{
+    Home home;
+    ASSERT_TRUE (home.started);
+    LoopbackHttpServer silent;
+    silent.answerWith (LoopbackHttpServer::Mode::silence);
+    ServiceSettings::set ({ { ServiceSettings::contentServer, silent.address() },
+                            { ServiceSettings::webService, silent.address() },
+                            { ServiceSettings::supportEmail, "help@example.com" } });
+
+    // The Remakes check starts with the controller; the update request follows it.
+    Shell shell (home);
+    shell.top().launchUpdater (false);
+    ASSERT_TRUE (runUntil ([&] { return silent.requests().size() == 1; }, 5000));
+    runFor (200);
+    ASSERT_TRUE (shell.top().onlineConnector->isBusy());
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    shell.window = nullptr;
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 1000.0);
 }
