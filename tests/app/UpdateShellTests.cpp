@@ -211,3 +211,45 @@ TEST (UpdateShell, QuittingWhileTheServersStaySilentTakesUnderASecond)
     shell.window = nullptr;
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 1000.0);
 }
+
+TEST (UpdateShell, ThePopupKeepsItsNotesWhenALaterReplyReplacesTheUpdateInformation)
+{
+    Home home;
+    ASSERT_TRUE (home.started);
+    home.server.setUpdateInfo (newerApp);
+    Shell shell (home);
+
+    const auto notesText = [&]
+    {
+        auto* notes = dynamic_cast<UpdateReleaseNotes*> (shell.popup()->viewport.getViewedComponent());
+        juce::String text;
+
+        if (notes != nullptr)
+            for (const auto& run : notes->getRuns())
+                text << run.text;
+
+        return text;
+    };
+
+    shell.check (false);
+    ASSERT_NE (shell.popup(), nullptr);
+    auto* shown = shell.popup();
+    const auto before = notesText();
+    EXPECT_TRUE (before.contains ("Faster sync")) << before;
+
+    // A later answer offers nothing, so it shows no popup; the visible one stays.
+    shell.top().onlineConnectionCompleted ("launchUpdater",
+        R"(<updates><kelvora><version number="2.3.000"><note linux="true" text="Nothing newer"/></version></kelvora></updates>)");
+    std::vector<std::unique_ptr<juce::XmlElement>> later;
+
+    for (int i = 0; i < 20; ++i)
+        later.push_back (juce::parseXML (newerApp.replace ("Faster sync", "Other notes")));
+
+    ASSERT_EQ (shell.popup(), shown);
+    EXPECT_EQ (notesText(), before);
+    const auto image = shown->createComponentSnapshot (shown->getLocalBounds());
+    EXPECT_EQ (image.getWidth(), shown->getWidth());
+
+    shell.press (*shown->remindButton);
+    EXPECT_EQ (shell.popup(), nullptr);
+}
