@@ -46,8 +46,7 @@ public:
 
     ~WebhookSender() override
     {
-        signalThreadShouldExit();
-        waitForThreadToExit (-1);
+        stopThread (WebTransfer::stopWaitMs);
     }
 
 private:
