@@ -643,6 +643,10 @@ void DownloadItemComponent::removalTick()
     remover = nullptr;
     record.forgetRemoved();
 
+    // Nothing of the pack counts any more: a new download starts from nothing.
+    recordedAtStartMB = 0.0f;
+    remainingAtStartMB = 0.0f;
+
     if (packToOpenAfterDownload == getPackName())
         packToOpenAfterDownload = {};
 
