@@ -220,8 +220,9 @@ TEST (Feedback, TheWindowKeepsItsSizeAndShowsTheWaitThenSent)
 {
     Feedback f;
     ASSERT_TRUE (f.home.started);
+    // About 1.6 s of reply: the form's 30 ms poll sees the send running even on a busy machine.
     juce::MemoryBlock slow;
-    slow.setSize (8 * 1024, true);
+    slow.setSize (32 * 1024, true);
     f.home.server.setSwitch (ContentServer::feedbackPath, { 0, ContentServer::Body::slow, true, slow });
 
     FeedbackWindow window (std::make_unique<FeedbackComponent> (juce::StringArray(), juce::StringArray(), juce::String(), -1.0f));
