@@ -144,7 +144,7 @@ TopComponent::~TopComponent()
 {
     cancelPendingUpdate();
 
-    // A running Remakes check stops between reads; its version file stays as it was.
+    // A running Remakes check stops at once, even mid-connect; its version file stays as it was.
     remakesUpdater = nullptr;
     urlPoller = nullptr;
 

@@ -5,6 +5,7 @@
 #include "navigation/LessonPackBox.h"
 #include "platform/Folders.h"
 #include "platform/ServiceSettings.h"
+#include "platform/WebTransfer.h"
 #include "platform/XmlFiles.h"
 #include "users/TranslationUtility.h"
 
@@ -265,29 +266,19 @@ juce::StringArray TopComponent::requestPackNames()
     if (site.isNotEmpty())
     {
         const auto url = juce::URL (site + "/scripts/app/infoRetriever.php").withParameter ("filePrefix", "downloadAll");
-        const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inPostData)
-                                 .withConnectionTimeoutMs (packListTimeoutMs)
-                                 .withNumRedirectsToFollow (5);
 
-        if (auto stream = url.createInputStream (options))
+        // An answer that never comes, never ends or never stops growing is cut off at the
+        // deadline and then refused.
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) packListTimeoutMs;
+        WebTransfer transfer (url, true, [deadline] { return juce::Time::getMillisecondCounter() >= deadline; });
+        transfer.withConnectionTimeout (packListTimeoutMs).withNumRedirectsToFollow (5);
+
+        if (transfer.connect())
         {
-            // An answer that never ends or never stops growing is cut off and then refused.
-            const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) packListTimeoutMs;
             juce::MemoryOutputStream body;
-            char block[8192];
+            body.writeFromInputStream (transfer, packListMaxBytes + 1);
 
-            while (! stream->isExhausted() && body.getDataSize() <= (size_t) packListMaxBytes
-                   && juce::Time::getMillisecondCounter() < deadline)
-            {
-                const auto read = stream->read (block, (int) sizeof (block));
-
-                if (read <= 0)
-                    break;
-
-                body.write (block, (size_t) read);
-            }
-
-            if (stream->isExhausted() && body.getDataSize() <= (size_t) packListMaxBytes)
+            if (transfer.isExhausted() && ! transfer.isError() && body.getDataSize() <= (size_t) packListMaxBytes)
                 answer = body.toUTF8();
         }
     }

@@ -10,18 +10,29 @@ DownloadDisplayComponent::DownloadDisplayComponent (std::unique_ptr<juce::XmlEle
 {
     record = RecordStore::open();
 
-    {
-        const auto logFile = Folders::userDocuments().getChildFile ("Kelvora").getChildFile ("Log.txt");
-        logFile.getParentDirectory().createDirectory();
-        juce::FileLogger logger (logFile, "DownloadDisplay", 128 * 1024);
-        logger.logMessage (record->file.loadFileAsString());
-    }
+    const auto logFile = Folders::userDocuments().getChildFile ("Kelvora").getChildFile ("Log.txt");
+    logFile.getParentDirectory().createDirectory();
+    juce::FileLogger logger (logFile, "DownloadDisplay", 128 * 1024);
+    logger.logMessage (record->file.loadFileAsString());
 
     const auto* serverSettings = catalogue->getChildElement (0);
+    juce::StringArray listed;
 
     for (int i = 1; i < catalogue->getNumChildElements(); ++i)
     {
-        auto* row = rows.add (new DownloadItemComponent (*record, *catalogue->getChildElement (i), serverSettings));
+        const auto& item = *catalogue->getChildElement (i);
+        const auto name = item.getStringAttribute ("name");
+
+        // A pack's row owns its record entry: a second row for the same name would free
+        // the entry under the first one when either removes the pack.
+        if (listed.contains (name))
+        {
+            logger.logMessage ("the catalogue names \"" + name + "\" twice; only its first entry is listed");
+            continue;
+        }
+
+        listed.add (name);
+        auto* row = rows.add (new DownloadItemComponent (*record, item, serverSettings));
         addAndMakeVisible (row);
     }
 

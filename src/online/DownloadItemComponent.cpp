@@ -4,7 +4,7 @@
 #include "controls/ShellGlobals.h"
 #include "online/DownloadComponent.h"
 #include "online/PackFolders.h"
-#include "online/WebTransfer.h"
+#include "platform/WebTransfer.h"
 #include "platform/Folders.h"
 #include "platform/ServiceSettings.h"
 #include "resources/Pictures.h"
@@ -46,8 +46,7 @@ public:
 
     ~WebhookSender() override
     {
-        signalThreadShouldExit();
-        waitForThreadToExit (-1);
+        stopThread (WebTransfer::stopWaitMs);
     }
 
 private:
@@ -643,6 +642,10 @@ void DownloadItemComponent::removalTick()
 
     remover = nullptr;
     record.forgetRemoved();
+
+    // Nothing of the pack counts any more: a new download starts from nothing.
+    recordedAtStartMB = 0.0f;
+    remainingAtStartMB = 0.0f;
 
     if (packToOpenAfterDownload == getPackName())
         packToOpenAfterDownload = {};

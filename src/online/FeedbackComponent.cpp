@@ -5,6 +5,7 @@
 #include "controls/WindowUtilities.h"
 #include "platform/Folders.h"
 #include "platform/ServiceSettings.h"
+#include "platform/WebTransfer.h"
 #include "users/AppStats.h"
 
 EmailSender::EmailSender() : juce::Thread ("Email Sender")
@@ -13,8 +14,7 @@ EmailSender::EmailSender() : juce::Thread ("Email Sender")
 
 EmailSender::~EmailSender()
 {
-    signalThreadShouldExit();
-    waitForThreadToExit (-1);
+    stopThread (WebTransfer::stopWaitMs);
 }
 
 juce::String EmailSender::endpoint()
@@ -28,38 +28,64 @@ juce::String EmailSender::endpoint()
     return site.isNotEmpty() ? site + "/sendFeedback.php" : juce::String();
 }
 
-juce::URL EmailSender::buildRequest() const
+EmailSender::Request EmailSender::buildRequest() const
 {
-    auto url = juce::URL (endpoint())
-                   .withParameter ("blank", "blank")
-                   .withParameter ("email", email)
-                   .withParameter ("message", message)
-                   .withParameter ("version", AppStats::getVersionString())
-                   .withParameter ("os", juce::SystemStats::getOperatingSystemName())
-                   .withParameter ("numOfFiles", juce::String (files.size()));
+    juce::StringPairArray fields;
+    fields.set ("blank", "blank");
+    fields.set ("email", email);
+    fields.set ("message", message);
+    fields.set ("version", AppStats::getVersionString());
+    fields.set ("os", juce::SystemStats::getOperatingSystemName());
+    fields.set ("numOfFiles", juce::String (files.size()));
 
     if (scoreMode)
-        url = url.withParameter ("levelLesson", levelLesson).withParameter ("score", juce::String (score));
+    {
+        fields.set ("levelLesson", levelLesson);
+        fields.set ("score", juce::String (score));
+    }
+
+    Request request { juce::URL (endpoint()), {} };
+
+    if (files.isEmpty())
+    {
+        for (int i = 0; i < fields.size(); ++i)
+            request.url = request.url.withParameter (fields.getAllKeys()[i], fields.getAllValues()[i]);
+
+        return request;
+    }
+
+    // The framework's multipart form, built here because the transfer sends a body as given.
+    const auto boundary = juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+    juce::MemoryOutputStream body;
+    body << "--" << boundary;
+
+    for (int i = 0; i < fields.size(); ++i)
+        body << "\r\nContent-Disposition: form-data; name=\"" << fields.getAllKeys()[i] << "\"\r\n\r\n"
+             << fields.getAllValues()[i] << "\r\n--" << boundary;
 
     for (int i = 0; i < files.size(); ++i)
     {
-        const juce::File file (files[i]);
         juce::MemoryBlock bytes;
 
         // An unreadable file still gets its (empty) part.
-        if (! file.loadFileAsData (bytes))
+        if (! juce::File (files[i]).loadFileAsData (bytes))
             bytes.reset();
 
-        url = url.withDataToUpload ("file" + juce::String (i), files[i].fromLastOccurrenceOf ("/", false, false),
-                                    bytes, "text/xml");
+        body << "\r\nContent-Disposition: form-data; name=\"file" << juce::String (i) << "\"; filename=\""
+             << files[i].fromLastOccurrenceOf ("/", false, false) << "\"\r\n"
+             << "Content-Type: text/xml\r\n"
+             << "Content-Transfer-Encoding: binary\r\n\r\n";
+
+        if (bytes.getSize() > 0)
+            body.write (bytes.getData(), bytes.getSize());
+
+        body << "\r\n--" << boundary;
     }
 
-    return url;
-}
-
-bool EmailSender::postDataSendProgress (juce::WebInputStream&, int, int)
-{
-    return ! threadShouldExit();
+    body << "--\r\n";
+    request.url = request.url.withPOSTData (body.getMemoryBlock());
+    request.headers = "Content-Type: multipart/form-data; boundary=" + boundary;
+    return request;
 }
 
 void EmailSender::run()
@@ -68,38 +94,36 @@ void EmailSender::run()
     response = {};
     delivered = false;
 
-    const auto request = buildRequest();
     juce::String reply = connectionFailed;
 
     // An unusable address sends nothing.
-    if (endpoint().isNotEmpty() && ServiceSettings::isAllowedAddress (request.toString (false)))
+    if (endpoint().isNotEmpty())
     {
-        stream = std::make_unique<juce::WebInputStream> (request, true);
-        stream->withConnectionTimeout (10000).withNumRedirectsToFollow (5);
+        const auto request = buildRequest();
 
-        if (stream->connect (this))
+        if (ServiceSettings::isAllowedAddress (request.url.toString (false)))
         {
-            const auto status = stream->getStatusCode();
-            juce::MemoryOutputStream body;
-            char buffer[4096];
+            // Only this thread touches the transfer; a stop request ends it even while it
+            // waits for a server that accepted and stays silent.
+            WebTransfer transfer (request.url, true, [this] { return threadShouldExit(); });
+            transfer.withConnectionTimeout (10000).withNumRedirectsToFollow (5);
 
-            // This thread ends its own stream: a stop request is seen between reads.
-            while (! threadShouldExit() && ! stream->isExhausted())
+            if (request.headers.isNotEmpty())
+                transfer.withExtraHeaders (request.headers);
+
+            if (transfer.connect())
             {
-                const auto n = stream->read (buffer, (int) sizeof (buffer));
+                const auto status = transfer.getStatusCode();
+                juce::MemoryOutputStream body;
+                body.writeFromInputStream (transfer, 65536);
 
-                if (n <= 0 || body.getDataSize() > 65536)
-                    break;
-
-                body.write (buffer, (size_t) n);
-            }
-
-            // Only a 2xx reply is a delivery; any other is a failed connection.
-            if (status >= 200 && status <= 299 && ! threadShouldExit())
-            {
-                const auto text = body.toString();
-                reply = text.upToFirstOccurrenceOf (juce::String::charToString (0), false, false);
-                delivered = true;
+                // Only a 2xx reply is a delivery; any other is a failed connection.
+                if (status >= 200 && status <= 299 && ! threadShouldExit())
+                {
+                    const auto text = body.toString();
+                    reply = text.upToFirstOccurrenceOf (juce::String::charToString (0), false, false);
+                    delivered = true;
+                }
             }
         }
     }

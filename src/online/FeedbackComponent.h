@@ -7,16 +7,22 @@
 
 /** Posts the feedback form to the maker's site on its own thread ("Email Sender").
     The message thread sets the fields, starts it, and reads `response` after it has
-    seen `finished`. Deleting the sender ends a running send and waits for it. */
-class EmailSender : public juce::Thread,
-                    private juce::WebInputStream::Listener
+    seen `finished`. Deleting the sender ends a running send, also one still waiting
+    for the server, and waits for it. */
+class EmailSender : public juce::Thread
 {
 public:
     EmailSender();
     ~EmailSender() override;
 
-    /** The form as it is posted (tests read it). */
-    juce::URL buildRequest() const;
+    /** The form as it is posted: URL-encoded fields, or with files a multipart body. */
+    struct Request
+    {
+        juce::URL url;
+        juce::String headers;
+    };
+
+    Request buildRequest() const;
 
     /** The feedback address: the setting, else the maker's site + "/sendFeedback.php";
         empty when neither is usable. */
@@ -35,9 +41,6 @@ public:
 
 private:
     void run() override;
-    bool postDataSendProgress (juce::WebInputStream&, int, int) override;
-
-    std::unique_ptr<juce::WebInputStream> stream;
 
     JUCE_DECLARE_NON_COPYABLE (EmailSender)
 };

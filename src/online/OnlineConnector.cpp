@@ -1,5 +1,5 @@
 #include "online/OnlineConnector.h"
-#include "online/WebTransfer.h"
+#include "platform/WebTransfer.h"
 #include "controls/MyAlertWindow.h"
 #include "controls/Spinner.h"
 #include "controls/TextUtilities.h"
@@ -17,8 +17,7 @@ OnlineConnectorBackgroundThread::~OnlineConnectorBackgroundThread()
 
 void OnlineConnectorBackgroundThread::cancelAndWait()
 {
-    signalThreadShouldExit();
-    waitForThreadToExit (-1);
+    stopThread (WebTransfer::stopWaitMs);
 }
 
 void OnlineConnectorBackgroundThread::run()

@@ -1,7 +1,7 @@
 #include "online/PackDownloader.h"
 #include "online/PackFolders.h"
 #include "online/PackInstaller.h"
-#include "online/WebTransfer.h"
+#include "platform/WebTransfer.h"
 #include "platform/Folders.h"
 #include "platform/ServiceSettings.h"
 

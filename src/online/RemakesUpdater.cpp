@@ -1,5 +1,6 @@
 #include "online/RemakesUpdater.h"
 #include "online/PackInstaller.h"
+#include "platform/WebTransfer.h"
 #include "users/AppStats.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -55,7 +56,7 @@ RemakesUpdater::~RemakesUpdater()
 {
     alive->owner = nullptr;
     stop = true;
-    waitForThreadToExit (-1);
+    stopThread (WebTransfer::stopWaitMs);
 }
 
 bool RemakesUpdater::isChecking() const
@@ -71,8 +72,8 @@ void RemakesUpdater::check (const Settings& settings, std::function<void()> done
     if (! idle)
         return;
 
-    // A check whose end is still being posted has left run(); wait for the thread itself.
-    waitForThreadToExit (-1);
+    // A check whose end is still being posted has left run(); its thread is ending.
+    waitForThreadToExit (WebTransfer::stopWaitMs);
     running = settings;
     stop = false;
     startThread();
@@ -126,15 +127,16 @@ bool RemakesUpdater::fetch (const juce::URL& url, const juce::String& userAgent,
 {
     out.reset();
 
-    juce::WebInputStream stream (url, false);
-    stream.withExtraHeaders ("User-Agent: " + userAgent + "\r\nAccept: */*\r\nConnection: keep-alive\r\nCache-Control: no-cache")
-          .withConnectionTimeout (connectionTimeoutMs)
-          .withNumRedirectsToFollow (5);
+    // The stop flag reaches the transfer while it connects and waits, not only between reads.
+    WebTransfer transfer (url, false, [&stopFlag] { return stopFlag.load(); });
+    transfer.withExtraHeaders ("User-Agent: " + userAgent + "\r\nAccept: */*\r\nConnection: keep-alive\r\nCache-Control: no-cache")
+            .withConnectionTimeout (connectionTimeoutMs)
+            .withNumRedirectsToFollow (5);
 
-    if (stopFlag || ! stream.connect (nullptr))
+    if (! transfer.connect())
         return false;
 
-    const auto status = stream.getStatusCode();
+    const auto status = transfer.getStatusCode();
 
     if (status < 200 || status > 299)
         return false;
@@ -142,15 +144,11 @@ bool RemakesUpdater::fetch (const juce::URL& url, const juce::String& userAgent,
     juce::MemoryOutputStream body (out, false);
     juce::HeapBlock<char> buffer (8192);
 
-    // This thread ends its own stream: a stop request is seen between reads.
-    while (! stream.isExhausted())
+    while (! transfer.isExhausted())
     {
-        if (stopFlag)
-            return false;
+        const auto n = transfer.read (buffer, 8192);
 
-        const auto n = stream.read (buffer, 8192);
-
-        if (n < 0 || stream.isError())
+        if (n < 0 || transfer.isError())
             return false;
 
         if (n == 0)
@@ -163,9 +161,9 @@ bool RemakesUpdater::fetch (const juce::URL& url, const juce::String& userAgent,
     }
 
     body.flush();
-    const auto expected = stream.getTotalLength();
+    const auto expected = transfer.getTotalLength();
 
-    if (stream.isError() || (expected >= 0 && (juce::int64) out.getSize() != expected))
+    if (transfer.isError() || (expected >= 0 && (juce::int64) out.getSize() != expected))
         return false;
 
     return out.getSize() > 0;

@@ -15,7 +15,8 @@
 
     The check runs on its own thread; the message thread never waits for the network.
     One check at a time: a request while one runs waits for that one's end. Deleting
-    the checker stops a running check (between reads) and waits for it. */
+    the checker stops a running check (a transfer within one poll interval) and waits
+    for it. */
 class RemakesUpdater : private juce::Thread
 {
 public:
@@ -39,11 +40,11 @@ public:
     bool isChecking() const;
     Outcome getLastOutcome() const noexcept   { return lastOutcome.load(); }
 
-    /** The whole check, on the calling thread; `stop` is polled between reads. */
+    /** The whole check, on the calling thread; `stop` is polled throughout. */
     static Outcome runCheck (const Settings& settings, const std::atomic<bool>& stop);
 
     /** A GET with the browser-like headers; true only for a 2xx reply read to its end
-        that is not empty. */
+        that is not empty. `stop` ends it, also while it connects. */
     static bool fetch (const juce::URL& url, const juce::String& userAgent, juce::MemoryBlock& out,
                        const std::atomic<bool>& stop);
 

@@ -1,4 +1,5 @@
 #include "online/URLPoller.h"
+#include "platform/WebTransfer.h"
 
 URLPoller::URLPoller (juce::URL urlToPoll, int expected, int interval, int timeout)
     : juce::Thread ("URLPollerThread"),
@@ -14,20 +15,14 @@ URLPoller::~URLPoller()
 {
     alive->poller = nullptr;
     stopTimer();
-    signalThreadShouldExit();
-    waitForThreadToExit (-1);
+    stopThread (WebTransfer::stopWaitMs);
 }
 
 void URLPoller::timerCallback()
 {
-    // A finished poll whose report is still on its way starts no other request.
-    if (finished.exchange (false))
-    {
-        stopTimer();
-        return;
-    }
-
-    if (isThreadRunning())
+    // A finished poll whose report is still on its way starts no other request; the
+    // report stops the timer, and a later start polls again.
+    if (reportPending || isThreadRunning())
         return;
 
     requestUrl = juce::URL (url);   // moved in: the framework's copy-assignment memcpys from null when there is no post data
@@ -40,26 +35,14 @@ void URLPoller::run()
     juce::String body;
 
     {
-        juce::WebInputStream stream (requestUrl, true);
-        stream.withConnectionTimeout (connectionTimeoutMs).withNumRedirectsToFollow (maxRedirects);
+        WebTransfer transfer (requestUrl, true, [this] { return threadShouldExit(); });
+        transfer.withConnectionTimeout (connectionTimeoutMs).withNumRedirectsToFollow (maxRedirects);
 
-        if (stream.connect (nullptr))
+        if (transfer.connect())
         {
-            status = stream.getStatusCode();
+            status = transfer.getStatusCode();
             juce::MemoryOutputStream text;
-            char buffer[4096];
-
-            // This thread ends its own stream: a stop request is seen between reads.
-            while (! threadShouldExit() && ! stream.isExhausted())
-            {
-                const auto n = stream.read (buffer, (int) sizeof (buffer));
-
-                if (n <= 0)
-                    break;
-
-                text.write (buffer, (size_t) n);
-            }
-
+            text.writeFromInputStream (transfer, -1);
             body = text.toUTF8();
         }
     }
@@ -73,11 +56,12 @@ void URLPoller::run()
 
     if (status == expectedStatus)
     {
-        finished = true;
+        reportPending = true;
         juce::MessageManager::callAsync ([target, status, body]
         {
             if (auto a = target.lock(); a != nullptr && a->poller != nullptr)
             {
+                a->poller->reportPending = false;
                 a->poller->stopTimer();
 
                 if (a->poller->onResult)
@@ -89,11 +73,12 @@ void URLPoller::run()
 
     if ((elapsedMs += intervalMs) >= timeoutMs)
     {
-        finished = true;
+        reportPending = true;
         juce::MessageManager::callAsync ([target]
         {
             if (auto a = target.lock(); a != nullptr && a->poller != nullptr)
             {
+                a->poller->reportPending = false;
                 a->poller->stopTimer();
 
                 if (a->poller->onTimeout)

@@ -36,7 +36,7 @@ private:
     struct Alive { URLPoller* poller; };
 
     std::atomic<int> elapsedMs { 0 };
-    std::atomic<bool> finished { false };   // set by the thread when polling is over
+    std::atomic<bool> reportPending { false };   // set by the thread, cleared by its report
     juce::URL requestUrl;   // copied on the message thread before each start
     std::shared_ptr<Alive> alive;
 

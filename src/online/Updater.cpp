@@ -82,8 +82,11 @@ void UpdateReleaseNotes::resized()
 
 //==============================================================================
 Updater::Updater (const juce::String& typeToShow, bool fromMenu, Inputs in)
-    : type (typeToShow), inputs (std::move (in))
+    : type (typeToShow),
+      info (in.info != nullptr ? std::make_unique<juce::XmlElement> (*in.info) : nullptr),
+      inputs (std::move (in))
 {
+    inputs.info = info.get();
     viewport.getVerticalScrollBar().setName ("updateScrollbar");
     viewport.setScrollBarsShown (true, false);
 

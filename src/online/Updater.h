@@ -34,14 +34,15 @@ private:
 /** The update popup laid over the whole controller, in its "app" form (a newer program)
     or its "packs" form (new or updated lesson packs). One of its three buttons ends it:
     the popup hides and calls resultCallback with 0 (skip), 1 (remind) or 2 (download),
-    and the callback deletes it. The reply it shows belongs to the caller and outlives it. */
+    and the callback deletes it. It shows its own copy of the reply: the caller's may be
+    replaced by a later reply while the popup is up. */
 class Updater : public juce::Component,
                 public juce::Button::Listener
 {
 public:
     struct Inputs
     {
-        const juce::XmlElement* info = nullptr;       ///< the update reply
+        const juce::XmlElement* info = nullptr;       ///< the update reply; copied at construction
         juce::StringPairArray serverPackVersions { true };
         int newestAppVersionNumber = 0;
         juce::String installerSite;                   ///< the maker's download site
@@ -80,6 +81,7 @@ public:
 private:
     std::unique_ptr<ButtonKelvora> makeButton (const juce::String& name, const juce::String& text);
 
+    std::unique_ptr<juce::XmlElement> info;   // the copy that inputs.info points at
     Inputs inputs;
     UpdateReleaseNotes* notes = nullptr;   // owned by the viewport
 

@@ -2,6 +2,7 @@
 
 #include "platform/Folders.h"
 #include "platform/ServiceSettings.h"
+#include "platform/WebTransfer.h"
 #include "users/AppStats.h"
 #include "users/StoreFiles.h"
 
@@ -61,28 +62,22 @@ void KelvoraAnalyticsDestination::start()
 
 bool KelvoraAnalyticsDestination::logBatchedEvents (const juce::Array<AnalyticsEvent>& events)
 {
+    if (stopRequested)
+        return false;
+
     const auto body = AnalyticsRecord::makeBody (events, settings.accessKey,
                                                  { settings.appVersion, settings.timeZone, settings.clock() });
-    juce::WebInputStream* stream = nullptr;
 
-    {
-        const juce::ScopedLock lock (streamLock);
+    // The transfer lives and ends on this thread: a stop asks through the flag, so nothing
+    // frees a connection this thread is waiting in.
+    WebTransfer upload (settings.uploadUrl.withPOSTData (body), true,
+                        [this] { return stopRequested.load() || juce::Thread::currentThreadShouldExit(); });
+    // An empty "Expect:" keeps curl from waiting for a "100 Continue" before larger bodies.
+    upload.withExtraHeaders ("Content-Type: application/x-www-form-urlencoded\r\nExpect:")
+          .withConnectionTimeout (connectionTimeoutMs)
+          .withNumRedirectsToFollow (0);
 
-        if (stopRequested)
-            return false;
-
-        uploadStream = std::make_unique<juce::WebInputStream> (settings.uploadUrl.withPOSTData (body), true);
-        // An empty "Expect:" keeps curl from waiting for a "100 Continue" before larger bodies.
-        uploadStream->withExtraHeaders ("Content-Type: application/x-www-form-urlencoded\r\nExpect:")
-                     .withConnectionTimeout (connectionTimeoutMs)
-                     .withNumRedirectsToFollow (0);
-        stream = uploadStream.get();
-    }
-
-    // Outside the lock, so that stopLoggingEvents can cancel a connection that hangs.
-    // Only this thread replaces the stream, so it outlives the call.
-    const bool delivered = stream->connect (nullptr)
-                        && stream->getStatusCode() >= 200 && stream->getStatusCode() <= 299;
+    const bool delivered = upload.connect() && upload.getStatusCode() >= 200 && upload.getStatusCode() <= 299;
 
     const auto period = delivered ? settings.firstBatchPeriodMs
                                   : juce::jmin (maxBatchPeriodMs, batchPeriodMs.load() * 2);
@@ -93,11 +88,7 @@ bool KelvoraAnalyticsDestination::logBatchedEvents (const juce::Array<AnalyticsE
 
 void KelvoraAnalyticsDestination::stopLoggingEvents()
 {
-    const juce::ScopedLock lock (streamLock);
     stopRequested = true;
-
-    if (uploadStream != nullptr)
-        uploadStream->cancel();
 }
 
 void KelvoraAnalyticsDestination::saveUnloggedEvents (const std::deque<AnalyticsEvent>& events)

@@ -11,8 +11,9 @@
 
     The framework's dispatcher thread calls logBatchedEvents, and at its start
     restoreUnloggedEvents; the destruction waits one batch period so queued events
-    can go, stops the thread (cancelling a hung upload) and saves what is left, so
-    it holds its thread for about two seconds at most. */
+    can go, stops the thread (a hung upload ends within one poll of its transfer) and
+    saves what is left. Only the dispatcher touches an upload's transfer; the stop
+    reaches it through a flag. */
 class KelvoraAnalyticsDestination : public juce::ThreadedAnalyticsDestination
 {
 public:
@@ -51,7 +52,7 @@ public:
     /** Uploads one batch; true only when the request was answered with a 2xx status. */
     bool logBatchedEvents (const juce::Array<AnalyticsEvent>& events) override;
 
-    /** Refuses further uploads and cancels one in flight. */
+    /** Refuses further uploads and ends one in flight. Any thread. */
     void stopLoggingEvents() override;
 
     /** The period the dispatcher waits after the last upload. */
@@ -67,9 +68,7 @@ private:
     std::atomic<int> batchPeriodMs;
     bool started = false;
 
-    juce::CriticalSection streamLock;
-    bool stopRequested = false;
-    std::unique_ptr<juce::WebInputStream> uploadStream;
+    std::atomic<bool> stopRequested { false };
 
     JUCE_DECLARE_NON_COPYABLE (KelvoraAnalyticsDestination)
 };

@@ -2,6 +2,7 @@
 #include "app/TopComponent.h"
 #include "controls/ShellGlobals.h"
 #include "online/OnlineRig.h"
+#include "support/LoopbackHttpServer.h"
 #include "online/PackRecord.h"
 #include "online/Updater.h"
 #include "platform/WebPages.h"
@@ -188,4 +189,68 @@ TEST (UpdateShell, AReplyThatIsNotUpdateInformationEndsInTheConnectionAlert)
         EXPECT_EQ (shell.alerts(), juce::StringArray ({ "There was a problem connecting online" }));
         EXPECT_EQ (shell.popup(), nullptr);
     }
+}
+
+TEST (UpdateShell, QuittingWhileTheServersStaySilentTakesUnderASecond)
+{
+    Home home;
+    ASSERT_TRUE (home.started);
+    LoopbackHttpServer silent;
+    silent.answerWith (LoopbackHttpServer::Mode::silence);
+    ServiceSettings::set ({ { ServiceSettings::contentServer, silent.address() },
+                            { ServiceSettings::webService, silent.address() },
+                            { ServiceSettings::supportEmail, "help@example.com" } });
+
+    // The Remakes check starts with the controller; the update request follows it.
+    Shell shell (home);
+    shell.top().launchUpdater (false);
+    ASSERT_TRUE (runUntil ([&] { return silent.requests().size() == 1; }, 5000));
+    runFor (200);
+    ASSERT_TRUE (shell.top().onlineConnector->isBusy());
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    shell.window = nullptr;
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 1000.0);
+}
+
+TEST (UpdateShell, ThePopupKeepsItsNotesWhenALaterReplyReplacesTheUpdateInformation)
+{
+    Home home;
+    ASSERT_TRUE (home.started);
+    home.server.setUpdateInfo (newerApp);
+    Shell shell (home);
+
+    const auto notesText = [&]
+    {
+        auto* notes = dynamic_cast<UpdateReleaseNotes*> (shell.popup()->viewport.getViewedComponent());
+        juce::String text;
+
+        if (notes != nullptr)
+            for (const auto& run : notes->getRuns())
+                text << run.text;
+
+        return text;
+    };
+
+    shell.check (false);
+    ASSERT_NE (shell.popup(), nullptr);
+    auto* shown = shell.popup();
+    const auto before = notesText();
+    EXPECT_TRUE (before.contains ("Faster sync")) << before;
+
+    // A later answer offers nothing, so it shows no popup; the visible one stays.
+    shell.top().onlineConnectionCompleted ("launchUpdater",
+        R"(<updates><kelvora><version number="2.3.000"><note linux="true" text="Nothing newer"/></version></kelvora></updates>)");
+    std::vector<std::unique_ptr<juce::XmlElement>> later;
+
+    for (int i = 0; i < 20; ++i)
+        later.push_back (juce::parseXML (newerApp.replace ("Faster sync", "Other notes")));
+
+    ASSERT_EQ (shell.popup(), shown);
+    EXPECT_EQ (notesText(), before);
+    const auto image = shown->createComponentSnapshot (shown->getLocalBounds());
+    EXPECT_EQ (image.getWidth(), shown->getWidth());
+
+    shell.press (*shown->remindButton);
+    EXPECT_EQ (shell.popup(), nullptr);
 }

@@ -241,3 +241,67 @@ TEST (DownloadWindow, AnUpdateTakesTheNewVersionOnlyAfterARunThatFinished)
     EXPECT_EQ (StoreFiles::findNamed (juce::parseXML (RecordStore::getLocalDownloadRecordFile()).get(), "Bright Corners")
                    ->getStringAttribute ("version"), "2");
 }
+
+TEST (DownloadWindow, ACatalogueThatNamesAPackTwiceGetsOneRowForIt)
+{
+    DownloadRig home;
+    ASSERT_TRUE (home.started);
+    home.shared ("Challenges/Night Drive").createDirectory();
+    SourceTree::content().getChildFile ("online/Challenges/Night Drive/Master.xml").copyFileTo (home.shared ("Challenges/Night Drive/Master.xml"));
+
+    auto catalogue = home.catalogue();
+    auto twin = std::make_unique<juce::XmlElement> (*StoreFiles::findNamed (catalogue.get(), "Night Drive"));
+    twin->setAttribute ("displayName", "Night Drive Again");
+    catalogue->addChildElement (twin.release());
+
+    Window w (home, {}, std::move (catalogue));
+    const auto& rows = w.window->getList().rows;
+    ASSERT_EQ (rows.size(), 3);
+    EXPECT_EQ (w.row ("Night Drive").nameLabel.getText(), "Night Drive");
+
+    const auto log = Folders::userDocuments().getChildFile ("Kelvora/Log.txt").loadFileAsString();
+    EXPECT_TRUE (log.contains ("\"Night Drive\" twice")) << log;
+
+    // Removing the pack leaves no row pointing at its record entry.
+    auto& row = w.row ("Night Drive");
+    row.buttonClicked (&row.trashButton);
+    ASSERT_TRUE (runUntil ([&] { return w.idle ("Night Drive"); }));
+    EXPECT_EQ (row.getStatus(), notInstalled);
+    w.window->getList().repaint();
+    runFor (50);
+    EXPECT_EQ (StoreFiles::findNamed (juce::parseXML (RecordStore::getLocalDownloadRecordFile()).get(), "Night Drive"), nullptr);
+}
+
+TEST (DownloadWindow, APartialPackRemovedAndDownloadedAgainCountsFromNothing)
+{
+    DownloadRig home;
+    ASSERT_TRUE (home.started);
+    home.shared ("Challenges/Night Drive").createDirectory();
+    SourceTree::content().getChildFile ("online/Challenges/Night Drive/Master.xml").copyFileTo (home.shared ("Challenges/Night Drive/Master.xml"));
+    home.endlessMaster ("Night Drive");
+
+    // Sizes large enough to show in whole megabytes: four items of 104 MB each.
+    auto catalogue = home.catalogue();
+
+    for (auto* group : StoreFiles::findNamed (catalogue.get(), "Night Drive")->getChildIterator())
+        for (auto* item : group->getChildIterator())
+            item->setAttribute ("size", 100);
+
+    Window w (home, {}, std::move (catalogue));
+    auto& row = w.row ("Night Drive");
+    ASSERT_EQ (row.getStatus(), partial);
+    EXPECT_GT (row.recordedAtStartMB, 100.0f);
+
+    row.buttonClicked (&row.trashButton);
+    ASSERT_TRUE (runUntil ([&] { return w.idle ("Night Drive"); }));
+    ASSERT_EQ (row.getStatus(), notInstalled);
+    EXPECT_EQ (row.recordedAtStartMB, 0.0f);
+
+    // The master never finishes: the three items after it are left, a quarter is done.
+    row.buttonClicked (&row.primaryButton);
+    ASSERT_TRUE (runUntil ([&] { return row.primaryButton.text.current == "Downloading..."; }, 20000));
+    const auto text = row.progressLabel.getText();
+    EXPECT_TRUE (text.endsWith (" / " + juce::String ((int) row.remainingAtStartMB) + " MB")) << text;
+    EXPECT_GT (row.remainingAtStartMB, 400.0f);
+    EXPECT_NEAR (row.primaryButton.progress, 0.25f, 0.02f);
+}

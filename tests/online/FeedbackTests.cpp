@@ -1,5 +1,6 @@
 #include "online/FeedbackComponent.h"
 #include "online/OnlineRig.h"
+#include "support/LoopbackHttpServer.h"
 
 using namespace OnlineRig;
 
@@ -219,8 +220,9 @@ TEST (Feedback, TheWindowKeepsItsSizeAndShowsTheWaitThenSent)
 {
     Feedback f;
     ASSERT_TRUE (f.home.started);
+    // About 1.6 s of reply: the form's 30 ms poll sees the send running even on a busy machine.
     juce::MemoryBlock slow;
-    slow.setSize (8 * 1024, true);
+    slow.setSize (32 * 1024, true);
     f.home.server.setSwitch (ContentServer::feedbackPath, { 0, ContentServer::Body::slow, true, slow });
 
     FeedbackWindow window (std::make_unique<FeedbackComponent> (juce::StringArray(), juce::StringArray(), juce::String(), -1.0f));
@@ -273,4 +275,32 @@ TEST (Feedback, TheCloseButtonShowsACross)
     // Both diagonals of the 11-pixel button, not an empty square the learner cannot see.
     EXPECT_GE (drawn, 11) << "pixels drawn in " << button.getWidth() << " x " << button.getHeight();
     EXPECT_LT (drawn, button.getWidth() * button.getHeight() / 2);
+}
+
+TEST (Feedback, ClosingWhileTheServerStaysSilentTakesUnderASecond)
+{
+    Feedback f;
+    ASSERT_TRUE (f.home.started);
+    LoopbackHttpServer silent;
+    silent.answerWith (LoopbackHttpServer::Mode::silence);
+    ServiceSettings::set ({ { ServiceSettings::feedbackEndpoint, silent.address() + ContentServer::feedbackPath },
+                            { ServiceSettings::supportEmail, "help@example.com" } });
+
+    // Opened as the Help menu opens it: modal, deleted when dismissed.
+    juce::Component::SafePointer<FeedbackWindow> window (
+        new FeedbackWindow (std::make_unique<FeedbackComponent> (juce::StringArray(), juce::StringArray(), juce::String(), -1.0f)));
+    window->setVisible (true);
+    window->enterModalState (true, nullptr, true);
+
+    auto& form = window->getForm();
+    form.emailField.setText ("me@example.com");
+    form.buttonClicked (&form.sendButton);
+    ASSERT_TRUE (runUntil ([&] { return silent.requests().size() == 1; }, 5000));
+    runFor (100);
+    EXPECT_TRUE (form.sending);
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    form.buttonClicked (&form.closeButton);
+    ASSERT_TRUE (runUntil ([&] { return window == nullptr; }, 20000));
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 1000.0);
 }

@@ -71,3 +71,40 @@ TEST (URLPoller, DeletedMidRequestItWaitsForItsThreadAndReportsNothing)
 
     EXPECT_FALSE (heard);
 }
+
+TEST (URLPoller, ARestartAfterASuccessOrATimeOutPollsAgain)
+{
+    Home home (false);
+    ASSERT_TRUE (home.started);
+
+    struct Case { const char* path; int status; };
+    const Case cases[] = { { "/poll/again/ready", 200 }, { "/poll/again/missing", 404 } };
+
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.path);
+        ContentServer::Switch change;
+        change.status = k.status;
+        home.server.setSwitch (k.path, change);
+
+        // One poll reaches the time-out; the elapsed time is kept, so a restart times out
+        // again after one more poll.
+        URLPoller poller (juce::URL (home.server.getBaseUrl() + k.path), 200, 10, 10);
+        int results = 0, timeouts = 0;
+        poller.onResult = [&] (int, juce::String) { ++results; };
+        poller.onTimeout = [&] { ++timeouts; };
+
+        // Ticks far apart: the report arrives before the next one.
+        for (int round = 1; round <= 2; ++round)
+        {
+            SCOPED_TRACE (round);
+            poller.startTimer (150);
+            ASSERT_TRUE (runUntil ([&] { return results + timeouts == round; }, 10000));
+            runFor (400);
+
+            EXPECT_FALSE (poller.isTimerRunning());
+            EXPECT_EQ (home.server.countRequests (k.path), round);
+            EXPECT_EQ (k.status == 200 ? results : timeouts, round);
+        }
+    }
+}

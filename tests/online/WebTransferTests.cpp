@@ -1,4 +1,4 @@
-#include "online/WebTransfer.h"
+#include "platform/WebTransfer.h"
 #include "ContentServer.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/SourceTree.h"

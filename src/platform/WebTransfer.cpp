@@ -1,4 +1,4 @@
-#include "online/WebTransfer.h"
+#include "platform/WebTransfer.h"
 
 #include <curl/curl.h>
 

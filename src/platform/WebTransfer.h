@@ -55,6 +55,10 @@ public:
 
     static constexpr int pollIntervalMs = 20;
 
+    /** How long an owner waits for a worker it asked to stop. Its transfer ends within
+        one poll interval; the rest is slack for a loaded machine. */
+    static constexpr int stopWaitMs = 1000;
+
 private:
     enum class End { notYet, complete, failed, stopped };
 
