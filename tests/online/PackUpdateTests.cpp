@@ -206,19 +206,18 @@ TEST (PackUpdate, HostileUpdatesLeaveTheInstalledPackByteForByteWithOneAlertEach
 
         const auto started = juce::Time::getMillisecondCounter();
         row.buttonClicked (&row.primaryButton);
-        ASSERT_TRUE (runUntil ([&] { return ! openAlerts().empty(); }, 60000));
+        EXPECT_TRUE (runUntil ([&] { return ! row.isBusy(); }, 60000));
         const auto elapsed = juce::Time::getMillisecondCounter() - started;
-        ASSERT_TRUE (runUntil ([&] { return ! row.isBusy(); }, 5000));
         runFor (300);   // a second alert would show by now
         PackInstaller::moveFails = nullptr;
 
         const auto alerts = openAlerts();
-        ASSERT_EQ (alerts.size(), 1u);
-        EXPECT_EQ (alerts[0].title, c.alert);
+        EXPECT_EQ (alerts.size(), 1u);
+        EXPECT_EQ (alerts.empty() ? juce::String() : alerts[0].title, c.alert);
 
         if (c.alert == connecting)
         {
-            EXPECT_TRUE (alerts[0].message.contains ("\"Night Drive\"")) << alerts[0].message;
+            EXPECT_TRUE (! alerts.empty() && alerts[0].message.contains ("\"Night Drive\"")) << c.name;
             EXPECT_EQ (update.home.server.countRequests ("/packs/"), 0);
         }
 
