@@ -297,6 +297,11 @@ int WebTransfer::read (void* destBuffer, int maxBytesToRead)
         pumpUntilDataOrEnd();
 
     const auto count = juce::jmin ((size_t) maxBytesToRead, bytesWaiting());
+
+    // An empty body never allocated the buffer.
+    if (count == 0)
+        return 0;
+
     std::memcpy (destBuffer, juce::addBytesToPointer (received.getData(), receivedRead), count);
     receivedRead += count;
     position += (juce::int64) count;

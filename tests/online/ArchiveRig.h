@@ -12,6 +12,9 @@
 
 namespace ArchiveRig
 {
+    /** Entries dated after 1980: the ZIP date field cannot hold earlier years. */
+    inline juce::Time entryTime() { return juce::Time (2024, 0, 1, 12, 0); }
+
     inline juce::MemoryBlock bytes (const juce::String& text)
     {
         return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
@@ -22,7 +25,7 @@ namespace ArchiveRig
         juce::ZipFile::Builder builder;
 
         for (const auto& [name, data] : entries)
-            builder.addEntry (new juce::MemoryInputStream (data, true), 9, name, juce::Time());
+            builder.addEntry (new juce::MemoryInputStream (data, true), 9, name, entryTime());
 
         juce::MemoryOutputStream out;
         builder.writeToStream (out, nullptr);
@@ -59,7 +62,7 @@ namespace ArchiveRig
         juce::ZipFile::Builder builder;
 
         for (int i = 0; i < count; ++i)
-            builder.addEntry (new juce::MemoryInputStream (bytes ("x"), true), 0, folder + "/" + juce::String (i), juce::Time());
+            builder.addEntry (new juce::MemoryInputStream (bytes ("x"), true), 0, folder + "/" + juce::String (i), entryTime());
 
         juce::MemoryOutputStream out;
         builder.writeToStream (out, nullptr);
