@@ -527,7 +527,8 @@ def core_pack_item(plan):
 
 def add_on_pack_item(plan, pack, top):
     """An add-on pack: its master and launch video in its own folders, its lessons in the
-    host's level folders, named from the shared folder so removal takes only them."""
+    host's level folders, one group per level folder naming each lesson, so that removal
+    takes only them. Every group names a folder: a group without a path is refused."""
     name = pack["name"]
     item = kxml.Element("pack", dict({"name": name}, **{k: v for k, v in pack["attributes"].items()
                                                         if k != "trueLessonPack"}))
@@ -535,14 +536,14 @@ def add_on_pack_item(plan, pack, top):
     master.add(install_item(plan, top, "Challenges/" + name, "Master", "xml"))
     launch = item.add(kxml.Element("installGroup", {"dir": "library", "path": "Demonstrations/" + name}))
     launch.add(install_item(plan, top, "Demonstrations/" + name, "Launch", "mp4"))
-    lessons = item.add(kxml.Element("installGroup", {"dir": "library", "path": "", "onlinePath": name + "/lessons"}))
     hosts = {level["id"]: level for level in course.LEVELS}
     host_pack = pack["attributes"]["trueLessonPack"]
     for level_id, level_lessons in pack["levels"]:
-        for lesson in level_lessons:
-            relative = "%s/%s/%s" % (host_pack, level_path(hosts[level_id]), lesson_path(lesson))
-            for kind in ("Challenges", "Demonstrations"):
-                lessons.add(install_item(plan, top, "", kind + "/" + relative))
+        for kind in ("Challenges", "Demonstrations"):
+            folder = "%s/%s/%s" % (kind, host_pack, level_path(hosts[level_id]))
+            lessons = item.add(kxml.Element("installGroup", {"dir": "library", "path": folder}))
+            for lesson in level_lessons:
+                lessons.add(install_item(plan, top, folder, lesson_path(lesson)))
     return item
 
 

@@ -423,6 +423,13 @@ void DownloadItemComponent::startDownload()
         return;
     }
 
+    if (const auto why = catalogueRefusal(); why.isNotEmpty())
+    {
+        juce::Logger::writeToLog ("Downloads: \"" + getPackName() + "\" is not downloaded: " + why);
+        showRefusedCatalogueAlert();
+        return;
+    }
+
     if (! record.hasEntry())
         record.createRecordItem();
 
@@ -448,6 +455,42 @@ void DownloadItemComponent::startDownload()
     logEvent ("startDownload", parameters);
 
     startTimer (progressTimer, 500);
+}
+
+juce::String DownloadItemComponent::catalogueRefusal() const
+{
+    for (auto* group : catalogueItem.getChildIterator())
+    {
+        juce::String why;
+
+        if (PackFolders::groupFolder (group->getStringAttribute ("dir"), group->getStringAttribute ("path"), getPackName(), &why)
+            == juce::File())
+            return why;
+
+        for (auto* item : group->getChildIterator())
+        {
+            const auto place = PackFolders::itemPlace (group->getStringAttribute ("dir"), group->getStringAttribute ("path"),
+                                                       item->getStringAttribute ("makeDir"),
+                                                       PackFolders::leafOf (item->getStringAttribute ("name"),
+                                                                            item->getStringAttribute ("fileExtension")),
+                                                       getPackName());
+
+            if (place.target == juce::File())
+                return place.refused;
+        }
+    }
+
+    return {};
+}
+
+void DownloadItemComponent::showRefusedCatalogueAlert()
+{
+    const auto pack = juce::translate (catalogueItem.getStringAttribute ("displayName", getPackName()));
+    MyAlertWindow::show (0, juce::translate ("There was a problem connecting online"), juce::translate ("Close"),
+                         juce::translate ("The download information for \"PACK\" is not valid.").replace ("PACK", pack) + " "
+                             + juce::translate ("Please try again. If it continues to fail, contact ")
+                             + ServiceSettings::value (ServiceSettings::supportEmail) + ".",
+                         {}, nullptr);
 }
 
 void DownloadItemComponent::sendWebhook()
@@ -592,6 +635,13 @@ void DownloadItemComponent::progressTick()
     {
         endState = "finished";
         pauseButton.setActiveState (2);
+
+        if (downloader->installFailed)
+        {
+            secondaryLabel.setText (juce::translate ("Could not be installed"), juce::dontSendNotification);
+            secondaryLabel.setVisible (true);
+        }
+
         MyAlertWindow::show (0, juce::translate ("One or more items in the download didn't make it"), juce::translate ("Close"),
                              juce::translate ("Please press the Continue button to retry the missing items"), {}, nullptr);
     }
@@ -677,7 +727,8 @@ void DownloadItemComponent::finishDownloadRun()
 
     for (auto* group : catalogueItem.getChildIterator())
     {
-        const auto folder = PackFolders::confined (group->getStringAttribute ("dir"), { group->getStringAttribute ("path") });
+        const auto folder = PackFolders::groupFolder (group->getStringAttribute ("dir"), group->getStringAttribute ("path"),
+                                                      getPackName());
 
         if (folder != juce::File() && folder.getChildFile ("__MACOSX").isDirectory())
             folder.getChildFile ("__MACOSX").deleteRecursively (false);

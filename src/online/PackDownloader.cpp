@@ -102,6 +102,7 @@ void PackDownloader::log (const juce::String& line)
 void PackDownloader::run()
 {
     missingItems = false;
+    installFailed = false;
     logFile().getParentDirectory().createDirectory();
     logger = std::make_unique<juce::FileLogger> (logFile(), "Downloader", 128 * 1024);
     log ("run");
@@ -130,17 +131,19 @@ void PackDownloader::run()
             }
 
             downloadStarted = true;
-            const juce::File top (PackFolders::resolveDirToken (item.dir));
-            const auto destination = PackFolders::confined (item.dir, { item.path, item.makeDir }, true);
+            const auto place = PackFolders::itemPlace (item.dir, item.path, item.makeDir,
+                                                       PackFolders::leafOf (item.name, item.fileExtension), record.getName());
 
-            if (destination == juce::File() || item.name.isEmpty() || ! PackFolders::isSafeRelativePath (item.name))
+            if (place.target == juce::File())
             {
-                log ("DOWNLOAD FAIL: " + item.name + " names a place outside the pack's folders");
+                log ("DOWNLOAD FAIL: " + item.name + " names a place the pack may not write: " + place.refused);
+                installFailed = true;
                 onItemFailed();
                 index = currentItemIndex;
                 continue;
             }
 
+            const juce::File top (PackFolders::resolveDirToken (item.dir));
             top.createDirectory();
             const auto staging = PackInstaller::makeStagingFolder (top);
             const auto archive = staging.getChildFile ("archive.zip");
@@ -148,7 +151,7 @@ void PackDownloader::run()
             bool stop = fetched == Fetch::stopped;
 
             if (fetched == Fetch::ok)
-                stop = ! installItem (item, archive, staging) && threadShouldExit();
+                stop = ! installItem (item, place, archive, staging) && threadShouldExit();
             else if (fetched == Fetch::failed)
                 onItemFailed();
 
@@ -176,7 +179,7 @@ bool PackDownloader::probeConnection()
         return false;
 
     WebTransfer probe (juce::URL (site + "/"), true, [this] { return threadShouldExit(); });
-    probe.withNumRedirectsToFollow (5);
+    probe.withNumRedirectsToFollow (5).withStallLimit (stallLimitMs.load());
 
     return probe.connect() && probe.getStatusCode() > 0;
 }
@@ -204,7 +207,7 @@ PackDownloader::Fetch PackDownloader::fetchItem (const InstallItem& item, const 
         return Fetch::stopped;
 
     WebTransfer stream (address.url, address.post, [this] { return threadShouldExit(); });
-    stream.withNumRedirectsToFollow (5);
+    stream.withNumRedirectsToFollow (5).withStallLimit (stallLimitMs.load()).withMaxBodyBytes (archiveCapFor (item));
 
     struct Release
     {
@@ -231,6 +234,13 @@ PackDownloader::Fetch PackDownloader::fetchItem (const InstallItem& item, const 
             log ("break 2");
             return Fetch::stopped;
         }
+
+        if (stream.hasStalled())
+            log ("DOWNLOAD FAIL: nothing arrived for " + juce::String (stallLimitMs.load()) + " ms for " + item.name);
+
+        if (stream.wasCutOff())
+            log ("DOWNLOAD FAIL FOR " + item.name + ": the announced length " + juce::String (stream.getTotalLength())
+                 + " is larger than the catalogue's size allows");
 
         log ("DOWNLOAD FAIL: no inputstream or non-200 response for " + item.name);
         return Fetch::failed;
@@ -279,6 +289,20 @@ PackDownloader::Fetch PackDownloader::fetchItem (const InstallItem& item, const 
         return Fetch::stopped;
     }
 
+    if (stream.hasStalled())
+    {
+        log ("DOWNLOAD FAIL: nothing arrived for " + juce::String (stallLimitMs.load()) + " ms for " + item.name
+             + " after " + juce::String (bytesRead) + " bytes");
+        return Fetch::failed;
+    }
+
+    if (stream.wasCutOff())
+    {
+        log ("DOWNLOAD FAIL FOR " + item.name + ": the archive grew past " + juce::String (archiveCapFor (item))
+             + " bytes and was cut off");
+        return Fetch::failed;
+    }
+
     // An announced length must be met exactly: a shorter body is a broken transfer.
     if (stream.isError() || (streamSize >= 0 && streamSize != bytesRead))
     {
@@ -297,43 +321,74 @@ PackDownloader::Fetch PackDownloader::fetchItem (const InstallItem& item, const 
     return Fetch::ok;
 }
 
-bool PackDownloader::installItem (const InstallItem& item, const juce::File& archive, const juce::File& staging)
+bool PackDownloader::installItem (const InstallItem& item, const PackFolders::ItemPlace& place, const juce::File& archive,
+                                  const juce::File& staging)
 {
-    const auto destination = PackFolders::confined (item.dir, { item.path, item.makeDir }, true);
-    log ("destPath: " + destination.getFullPathName() + "/");
+    log ("destPath: " + place.folder.getFullPathName() + "/");
     log ("zip");
     log ("uncompress");
 
-    const auto result = PackInstaller::install (archive, destination, staging, &stopFlag);
+    const auto result = PackInstaller::install (archive, place.folder, place.target.getRelativePathFrom (place.folder),
+                                                staging, &stopFlag);
 
     if (result.failed())
     {
         log ("Uncompress failed: " + result.getErrorMessage());
+
+        // A refused archive is a missing item; it is not fetched again in this run.
+        if (! threadShouldExit())
+        {
+            missingItems = true;
+            installFailed = true;
+        }
+
         return false;
     }
 
     log ("uncompressed");
 
     if (item.copyTo.isNotEmpty())
-    {
-        const auto copyPath = PackFolders::resolveDirToken (item.copyTo);
-        log ("copyToPath: " + copyPath);
-
-        if (copyPath.isNotEmpty())
-        {
-            log ("copy");
-            const juce::File copyFolder (copyPath);
-
-            if (destination.isDirectory())
-                destination.copyDirectoryTo (copyFolder);
-            else
-                destination.copyFileTo (copyFolder);
-        }
-    }
+        copyInstalled (item, place.folder);
 
     log ("recordDownload");
     record.recordInstalledItem (item);
     return true;
+}
+
+void PackDownloader::copyInstalled (const InstallItem& item, const juce::File& folder)
+{
+    const auto copyPath = PackFolders::resolveDirToken (item.copyTo);
+    log ("copyToPath: " + copyPath);
+
+    if (copyPath.isEmpty())
+        return;
+
+    log ("copy");
+    const juce::File copyTop (copyPath);
+
+    // The copy passes the same rule as the install: nothing of the program's is replaced.
+    for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+    {
+        juce::String why;
+        const auto to = PackFolders::confined (copyTop, { child.getFileName() }, record.getName(), &why);
+
+        if (to == juce::File())
+            log ("copy refused: " + why);
+        else if (child.isDirectory())
+            child.copyDirectoryTo (to);
+        else
+            child.copyFileTo (to);
+    }
+}
+
+juce::int64 PackDownloader::archiveCapFor (const InstallItem& item)
+{
+    if (item.size <= 0.0f)
+        return maxArchiveBytes;
+
+    // Catalogue sizes are megabytes rounded to a tenth.
+    const auto announced = (double) item.size * 1.0e6;
+    return juce::jmin (maxArchiveBytes, (juce::int64) (announced * 1.25) + (juce::int64 (1) << 20));
 }
 
 void PackDownloader::onItemFailed()

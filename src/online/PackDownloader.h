@@ -1,5 +1,6 @@
 #pragma once
 
+#include "online/PackFolders.h"
 #include "online/PackRecord.h"
 
 #include <atomic>
@@ -59,15 +60,29 @@ public:
     std::atomic<juce::int64> transferBytesRead { 0 }, transferTotalLength { -1 };
     std::atomic<float> lowestRemainingMB { 0.0f };   ///< read and written by the row's timer
 
+    /** Set when an archive of the last run was refused or could not be moved into
+        place: the row says the pack could not be installed. */
+    std::atomic<bool> installFailed { false };
+
     /** Replies larger than this are not pack archives. */
     static constexpr juce::int64 maxArchiveBytes = juce::int64 (2) << 30;
+
+    /** A transfer that receives nothing for this long fails like a refused connection.
+        Tests shorten it. */
+    static inline std::atomic<int> stallLimitMs { 30000 };
+
+    /** The most an item's archive may weigh: its size in the catalogue with a margin
+        for rounding; the hard limit when the catalogue gives none. */
+    static juce::int64 archiveCapFor (const InstallItem& item);
 
 private:
     void run() override;
     bool probeConnection();
     enum class Fetch { ok, failed, stopped };
     Fetch fetchItem (const InstallItem& item, const juce::File& archive);
-    bool installItem (const InstallItem& item, const juce::File& archive, const juce::File& staging);
+    bool installItem (const InstallItem& item, const PackFolders::ItemPlace& place, const juce::File& archive,
+                      const juce::File& staging);
+    void copyInstalled (const InstallItem& item, const juce::File& folder);
     void onItemFailed();
     const juce::XmlElement* serverEntry() const;
     void log (const juce::String& line);

@@ -19,21 +19,15 @@ namespace
         return nullptr;
     }
 
-    /** Where an install item ends up; File() when the catalogue names a place outside
-        its folders. */
-    juce::File expectedPath (const juce::XmlElement& group, const juce::XmlElement& item)
+    /** Where an install item ends up; File() when the catalogue names a place the
+        pack may not write. */
+    juce::File expectedPath (const juce::XmlElement& group, const juce::XmlElement& item, const juce::String& pack)
     {
-        auto leaf = item.getStringAttribute ("name");
-        const auto extension = item.getStringAttribute ("fileExtension");
-
-        if (extension.isNotEmpty())
-            leaf << "." << extension;
-
-        if (leaf.isEmpty())
-            return {};
-
-        return PackFolders::confined (group.getStringAttribute ("dir"),
-                                      { group.getStringAttribute ("path"), item.getStringAttribute ("makeDir"), leaf });
+        return PackFolders::itemPlace (group.getStringAttribute ("dir"), group.getStringAttribute ("path"),
+                                       item.getStringAttribute ("makeDir"),
+                                       PackFolders::leafOf (item.getStringAttribute ("name"), item.getStringAttribute ("fileExtension")),
+                                       pack)
+            .target;
     }
 
     void logLine (const juce::String& line)
@@ -211,7 +205,7 @@ void PackRecord::reconcile()
     {
         for (auto* item : group->getChildIterator())
         {
-            const auto expected = expectedPath (*group, *item);
+            const auto expected = expectedPath (*group, *item, getName());
 
             if (expected == juce::File())
             {
@@ -249,17 +243,54 @@ void PackRecord::recordInstalledItem (const InstallItem& item)
     const juce::ScopedLock sl (store.lock);
 
     if (entry != nullptr)
+    {
+        juce::XmlElement* target = nullptr;
+
         for (auto* group : entry->getChildIterator())
             if (group->getStringAttribute ("dir") == item.dir && group->getStringAttribute ("path") == item.path)
             {
-                auto* recorded = group->createNewChildElement ("installItem");
-                recorded->setAttribute ("name", item.name);
-                recorded->setAttribute ("url", item.url);
-                recorded->setAttribute ("size", juce::String (item.size));
+                target = group;
                 break;
             }
 
+        // A group the catalogue gained after the entry was made (an update) joins the entry.
+        if (target == nullptr)
+            target = addRecordGroupFor (item);
+
+        if (target != nullptr)
+        {
+            auto* recorded = target->createNewChildElement ("installItem");
+            recorded->setAttribute ("name", item.name);
+            recorded->setAttribute ("url", item.url);
+            recorded->setAttribute ("size", juce::String (item.size));
+        }
+    }
+
     store.save();
+}
+
+juce::XmlElement* PackRecord::addRecordGroupFor (const InstallItem& item)
+{
+    int index = 0;
+
+    for (auto* group : catalogueItem.getChildIterator())
+    {
+        if (group->getStringAttribute ("dir") == item.dir && group->getStringAttribute ("path") == item.path)
+        {
+            auto* recordGroup = new juce::XmlElement ("installGroup");
+
+            for (int i = 0; i < group->getNumAttributes(); ++i)
+                recordGroup->setAttribute (group->getAttributeName (i), group->getAttributeValue (i));
+
+            // In catalogue order, as the entry's other groups are.
+            entry->insertChildElement (recordGroup, juce::jmin (index, entry->getNumChildElements()));
+            return recordGroup;
+        }
+
+        ++index;
+    }
+
+    return nullptr;
 }
 
 std::vector<InstallItem> PackRecord::buildItemList() const
@@ -436,29 +467,19 @@ juce::Array<juce::File> PackRecord::planRemoval (juce::StringArray& refused) con
     if (entry == nullptr)
         return targets;
 
-    const bool core = entry->getStringAttribute ("name") == corePack;
-
-    const auto take = [&] (const juce::String& token, const juce::File& target, const juce::String& what)
-    {
-        const juce::File top (PackFolders::resolveDirToken (token));
-        const auto isOwn = target.getParentDirectory() == top && PackFolders::isProgramTopLevelEntry (target.getFileName());
-        const auto isCoreFolder = ! core && (target == top.getChildFile ("Challenges/The Orlimar")
-                                             || target == top.getChildFile ("Demonstrations/The Orlimar"));
-
-        if (target == juce::File() || isOwn || isCoreFolder || PackFolders::passesThroughLink (target.getParentDirectory(), top))
-            refused.add (what);
-        else
-            targets.add (target);
-    };
+    const auto pack = entry->getStringAttribute ("name");
+    const bool core = pack == corePack;
 
     for (auto* group : entry->getChildIterator())
     {
         const auto token = group->getStringAttribute ("dir");
         const auto path = group->getStringAttribute ("path");
+        juce::String why;
+        const auto folder = PackFolders::groupFolder (token, path, pack, &why);
 
-        if (PackFolders::resolveDirToken (token).isEmpty())
+        if (folder == juce::File())
         {
-            refused.add ("a group with the folder token \"" + token + "\"");
+            refused.add ("the group \"" + path + "\" (" + why + ")");
             continue;
         }
 
@@ -470,29 +491,33 @@ juce::Array<juce::File> PackRecord::planRemoval (juce::StringArray& refused) con
                 continue;
             }
 
-            const auto folder = PackFolders::confined (token, { path });
-
-            if (PackFolders::passesThroughLink (folder, juce::File (PackFolders::resolveDirToken (token))))
-            {
-                refused.add (path);
-                continue;
-            }
-
             for (const auto& child : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories,
                                                                      juce::File::FollowSymlinks::no))
                 if (! PackFolders::isKeptLessonFolder (child.getFile().getFileNameWithoutExtension())
                     && ! PackFolders::isKeptLessonFolder (child.getFile().getFileName()))
                     targets.add (child.getFile());
         }
-        else if (path.isEmpty())
+        else if (sharesFolderWithAnotherPack (folder))
         {
+            // The folder holds other packs' files too: only this pack's items go.
             for (auto* item : group->getChildIterator())
-                take (token, PackFolders::confined (token, { item->getStringAttribute ("name") }),
-                      "\"" + item->getStringAttribute ("name") + "\"");
+            {
+                const auto name = item->getStringAttribute ("name");
+                const auto* listed = catalogueItemFor (*group, name);
+                const auto place = PackFolders::itemPlace (token, path, listed != nullptr ? listed->getStringAttribute ("makeDir") : juce::String(),
+                                                           PackFolders::leafOf (name, listed != nullptr ? listed->getStringAttribute ("fileExtension")
+                                                                                                        : juce::String()),
+                                                           pack);
+
+                if (place.target == juce::File())
+                    refused.add ("\"" + name + "\" (" + place.refused + ")");
+                else
+                    targets.add (place.target);
+            }
         }
         else
         {
-            take (token, PackFolders::confined (token, { path }), "\"" + path + "\"");
+            targets.add (folder);
         }
     }
 
@@ -500,6 +525,43 @@ juce::Array<juce::File> PackRecord::planRemoval (juce::StringArray& refused) con
         logLine ("removal of \"" + getName() + "\" skips " + what);
 
     return targets;
+}
+
+bool PackRecord::sharesFolderWithAnotherPack (const juce::File& folder) const
+{
+    const auto pack = entry->getStringAttribute ("name");
+
+    if (PackFolders::isInsideAnotherPacksFolder (folder, pack))
+        return true;
+
+    for (auto* other : store.root->getChildIterator())
+    {
+        if (other == entry || ! other->hasTagName ("item"))
+            continue;
+
+        const auto otherPack = other->getStringAttribute ("name");
+
+        for (auto* group : other->getChildIterator())
+        {
+            const auto theirs = PackFolders::groupFolder (group->getStringAttribute ("dir"), group->getStringAttribute ("path"),
+                                                          otherPack);
+
+            if (theirs != juce::File() && (theirs == folder || theirs.isAChildOf (folder) || folder.isAChildOf (theirs)))
+                return true;
+        }
+    }
+
+    return false;
+}
+
+const juce::XmlElement* PackRecord::catalogueItemFor (const juce::XmlElement& recordGroup, const juce::String& name) const
+{
+    for (auto* group : catalogueItem.getChildIterator())
+        if (group->getStringAttribute ("dir") == recordGroup.getStringAttribute ("dir")
+            && group->getStringAttribute ("path") == recordGroup.getStringAttribute ("path"))
+            return findItemNamed (group, name);
+
+    return nullptr;
 }
 
 void PackRecord::deleteFiles (const juce::Array<juce::File>& files)

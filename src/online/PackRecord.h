@@ -74,7 +74,8 @@ public:
     void removeEntry();
 
     /** What removing the pack deletes: computed from the record and confined to the
-        pack's folders; anything else is left out and logged. */
+        pack's folders; anything else is left out and logged. A group folder that
+        another pack also uses loses only this pack's items. */
     juce::Array<juce::File> planRemoval (juce::StringArray& refused) const;
 
     /** Deletes the planned files, following no symbolic link. Any thread. */
@@ -90,6 +91,9 @@ private:
     void buildCoreEntry();
     void reconcile();
     juce::XmlElement* recordGroupFor (const juce::XmlElement& catalogueGroup, bool pathFirst) const;
+    juce::XmlElement* addRecordGroupFor (const InstallItem& item);
+    bool sharesFolderWithAnotherPack (const juce::File& folder) const;
+    const juce::XmlElement* catalogueItemFor (const juce::XmlElement& recordGroup, const juce::String& name) const;
 
     RecordStore& store;
     const juce::XmlElement& catalogueItem;

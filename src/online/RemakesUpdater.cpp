@@ -1,4 +1,5 @@
 #include "online/RemakesUpdater.h"
+#include "online/PackFolders.h"
 #include "online/PackInstaller.h"
 #include "platform/WebTransfer.h"
 #include "users/AppStats.h"
@@ -10,37 +11,24 @@ namespace
     constexpr const char* versionFileName = "RemakesVersion.txt";
     constexpr const char* packFolderName = "Remakes";
 
-    /** The archive may only fill the pack's own folder. */
-    juce::Result checkEntriesAreInPack (const juce::File& archive)
-    {
-        juce::ZipFile zip (archive);
-
-        for (int i = 0; i < zip.getNumEntries(); ++i)
-        {
-            const auto name = zip.getEntry (i)->filename;
-
-            if (! name.startsWith (juce::String (packFolderName) + "/"))
-                return juce::Result::fail ("entry outside the pack: \"" + name + "\"");
-        }
-
-        return juce::Result::ok();
-    }
-
     juce::Result install (const RemakesUpdater::Settings& settings, const juce::MemoryBlock& data,
                           const juce::String& expectedSha256, const std::atomic<bool>& stop)
     {
         if (expectedSha256.isNotEmpty() && ! juce::SHA256 (data).toHexString().equalsIgnoreCase (expectedSha256))
             return juce::Result::fail ("the archive's sha256 does not match");
 
+        // The archive may only fill the pack's own folder.
+        juce::String why;
+
+        if (PackFolders::confined (settings.contentRoot, { packFolderName }, packFolderName, &why) == juce::File())
+            return juce::Result::fail (why);
+
         const auto staging = PackInstaller::makeStagingFolder (settings.contentRoot);
         const auto archive = staging.getChildFile ("Remakes.zip");
 
         auto result = archive.replaceWithData (data.getData(), data.getSize())
-                          ? checkEntriesAreInPack (archive)
+                          ? PackInstaller::install (archive, settings.contentRoot, packFolderName, staging, &stop)
                           : juce::Result::fail ("cannot write " + archive.getFullPathName());
-
-        if (result.wasOk())
-            result = PackInstaller::install (archive, settings.contentRoot, staging, &stop);
 
         staging.deleteRecursively();
         return result;

@@ -81,6 +81,18 @@ WebTransfer& WebTransfer::withNumRedirectsToFollow (int count)
     return *this;
 }
 
+WebTransfer& WebTransfer::withStallLimit (int milliseconds)
+{
+    stallLimitMs = milliseconds;
+    return *this;
+}
+
+WebTransfer& WebTransfer::withMaxBodyBytes (juce::int64 bytes)
+{
+    maxBodyBytes = bytes;
+    return *this;
+}
+
 //==============================================================================
 bool WebTransfer::connect()
 {
@@ -107,6 +119,14 @@ bool WebTransfer::connect()
 
                 if (curl_easy_getinfo (handles->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
                     totalLength = (juce::int64) length;
+
+                // An announced body too large is refused before any of it is read.
+                if (maxBodyBytes >= 0 && totalLength > maxBodyBytes)
+                {
+                    cutOff = true;
+                    finish (End::failed);
+                    receivedSize = receivedRead = 0;
+                }
             }
         }
     }
@@ -175,11 +195,21 @@ bool WebTransfer::start()
 
 void WebTransfer::pumpUntilDataOrEnd()
 {
+    // Only the wait counts: a reader that pauses between reads has not stalled the server.
+    lastArrivalMs = juce::Time::getMillisecondCounterHiRes();
+
     while (end == End::notYet && bytesWaiting() == 0)
     {
         if (shouldStop != nullptr && shouldStop())
         {
             finish (End::stopped);
+            return;
+        }
+
+        if (stallLimitMs > 0 && juce::Time::getMillisecondCounterHiRes() - lastArrivalMs > stallLimitMs)
+        {
+            stalled = true;
+            finish (End::failed);
             return;
         }
 
@@ -267,6 +297,11 @@ int WebTransfer::read (void* destBuffer, int maxBytesToRead)
         pumpUntilDataOrEnd();
 
     const auto count = juce::jmin ((size_t) maxBytesToRead, bytesWaiting());
+
+    // An empty body never allocated the buffer.
+    if (count == 0)
+        return 0;
+
     std::memcpy (destBuffer, juce::addBytesToPointer (received.getData(), receivedRead), count);
     receivedRead += count;
     position += (juce::int64) count;
@@ -292,6 +327,15 @@ size_t WebTransfer::onBody (char* data, size_t size, size_t count, void* self)
 {
     auto& transfer = *static_cast<WebTransfer*> (self);
     const auto bytes = size * count;
+    transfer.lastArrivalMs = juce::Time::getMillisecondCounterHiRes();
+    transfer.bodyBytesArrived += (juce::int64) bytes;
+
+    // Any other answer than `bytes` makes curl end the transfer as failed.
+    if (transfer.maxBodyBytes >= 0 && transfer.bodyBytesArrived > transfer.maxBodyBytes)
+    {
+        transfer.cutOff = true;
+        return 0;
+    }
 
     // Reads drain the buffer before curl runs again, so it starts over here.
     if (transfer.bytesWaiting() == 0)
@@ -309,6 +353,7 @@ size_t WebTransfer::onBody (char* data, size_t size, size_t count, void* self)
 
 size_t WebTransfer::onHeader (char* data, size_t size, size_t count, void* self)
 {
+    static_cast<WebTransfer*> (self)->lastArrivalMs = juce::Time::getMillisecondCounterHiRes();
     auto& headers = static_cast<WebTransfer*> (self)->responseHeaders;
     const auto bytes = size * count;
     const auto line = juce::String::fromUTF8 (data, (int) bytes).trimEnd();

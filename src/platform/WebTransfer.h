@@ -59,6 +59,20 @@ public:
         one poll interval; the rest is slack for a loaded machine. */
     static constexpr int stopWaitMs = 1000;
 
+    //==============================================================================
+    // For transfers that may never end by themselves.
+
+    /** Fails the transfer once nothing at all (no header, no body byte) has arrived for
+        this long, while connecting or reading. 0, the default: no limit. */
+    WebTransfer& withStallLimit (int milliseconds);
+
+    /** Fails the transfer when its announced length is larger than this, or once its
+        body grows past it. Negative, the default: no limit. */
+    WebTransfer& withMaxBodyBytes (juce::int64 bytes);
+
+    bool hasStalled() const noexcept  { return stalled; }
+    bool wasCutOff() const noexcept   { return cutOff; }
+
 private:
     enum class End { notYet, complete, failed, stopped };
 
@@ -87,6 +101,11 @@ private:
     juce::StringPairArray responseHeaders;
     juce::MemoryBlock received;
     size_t receivedSize = 0, receivedRead = 0;
+
+    int stallLimitMs = 0;
+    juce::int64 maxBodyBytes = -1, bodyBytesArrived = 0;
+    double lastArrivalMs = 0.0;
+    bool stalled = false, cutOff = false;
 
     JUCE_DECLARE_NON_COPYABLE (WebTransfer)
 };

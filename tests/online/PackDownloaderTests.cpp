@@ -1,8 +1,10 @@
 #include "online/PackDownloader.h"
 #include "online/PackInstaller.h"
+#include "online/ArchiveRig.h"
 #include "online/OnlineRig.h"
 #include "support/SourceTree.h"
 
+using namespace ArchiveRig;
 using namespace OnlineRig;
 
 namespace
@@ -32,39 +34,6 @@ namespace
         PackRecord record;
         PackDownloader downloader;
     };
-
-    juce::MemoryBlock zipOf (std::initializer_list<std::pair<juce::String, juce::MemoryBlock>> entries)
-    {
-        juce::ZipFile::Builder builder;
-
-        for (const auto& [name, data] : entries)
-            builder.addEntry (new juce::MemoryInputStream (data, true), 9, name, juce::Time());
-
-        juce::MemoryOutputStream out;
-        builder.writeToStream (out, nullptr);
-        return out.getMemoryBlock();
-    }
-
-    juce::MemoryBlock bytes (const juce::String& text)
-    {
-        return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
-    }
-
-    /** Marks the first central-directory entry as a symbolic link. */
-    juce::MemoryBlock withSymlinkEntry (juce::MemoryBlock zip)
-    {
-        auto* data = static_cast<juce::uint8*> (zip.getData());
-
-        for (size_t i = 0; i + 46 < zip.getSize(); ++i)
-            if (data[i] == 0x50 && data[i + 1] == 0x4b && data[i + 2] == 0x01 && data[i + 3] == 0x02)
-            {
-                const juce::uint32 link = 0xA1FF0000u;
-                std::memcpy (data + i + 38, &link, 4);
-                break;
-            }
-
-        return zip;
-    }
 
     const juce::String nightDriveMaster ("/packs/Challenges/Night Drive/Master.zip");
 }
@@ -163,17 +132,8 @@ TEST (PackDownloader, HostileDownloadsChangeNothingOutsideThePacksFolders)
     Home home;
     ASSERT_TRUE (home.started);
 
-    juce::MemoryBlock tenMegabytesOfZeros;
-    tenMegabytesOfZeros.setSize (10 * 1024 * 1024, true);
-    juce::MemoryBlock manyEntries;
-    {
-        juce::ZipFile::Builder builder;
-        for (int i = 0; i < 20000; ++i)
-            builder.addEntry (new juce::MemoryInputStream (bytes ("x"), true), 0, "Master/" + juce::String (i), juce::Time());
-        juce::MemoryOutputStream out;
-        builder.writeToStream (out, nullptr);
-        manyEntries = out.getMemoryBlock();
-    }
+    const auto bomb = bombOf ("Master.xml");
+    const auto manyEntries = manyEntriesBelow ("Master");
 
     struct Case { const char* name; std::function<void (ContentServer&)> arrange; };
     const Case cases[] = {
@@ -184,7 +144,7 @@ TEST (PackDownloader, HostileDownloadsChangeNothingOutsideThePacksFolders)
         { "symbolic link", [] (ContentServer& s) { ContentServer::Switch c; c.replaceBody = true;
               c.replacement = withSymlinkEntry (zipOf ({ { "Master.xml", bytes ("/etc/passwd") } })); s.setSwitch (nightDriveMaster, c); } },
         { "zip bomb", [&] (ContentServer& s) { ContentServer::Switch c; c.replaceBody = true;
-              c.replacement = zipOf ({ { "Master.xml", tenMegabytesOfZeros } }); s.setSwitch (nightDriveMaster, c); } },
+              c.replacement = bomb; s.setSwitch (nightDriveMaster, c); } },
         { "20,000 entries", [&] (ContentServer& s) { ContentServer::Switch c; c.replaceBody = true;
               c.replacement = manyEntries; s.setSwitch (nightDriveMaster, c); } },
         { "short body", [] (ContentServer& s) { ContentServer::Switch c; c.body = ContentServer::Body::shorterThanItsLength;
@@ -265,21 +225,165 @@ TEST (PackDownloader, ACataloguePathOutsideThePacksFoldersIsRefused)
     EXPECT_EQ (refused.size(), 2) << refused.joinIntoString (", ");
 }
 
-TEST (PackDownloader, APauseDuringAnEndlessBodyEndsTheThread)
+TEST (PackDownloader, APauseDuringASilentTransferEndsTheThread)
 {
     Home home;
     ASSERT_TRUE (home.started);
-    ContentServer::Switch endless;
-    endless.body = ContentServer::Body::endless;
-    home.server.setSwitch (nightDriveMaster, endless);
+    ContentServer::Switch silent;
+    silent.body = ContentServer::Body::stalled;
+    home.server.setSwitch (nightDriveMaster, silent);
     Pack night (home, "Night Drive");
 
     night.downloader.start();
-    ASSERT_TRUE (runUntil ([&] { return night.downloader.transferBytesRead.load() > 100000; }));
+    ASSERT_TRUE (runUntil ([&] { return night.downloader.transferBytesRead.load() > 0; }));
 
     night.downloader.cancel();
     EXPECT_TRUE (night.downloader.waitForThreadToExit (5000));
     EXPECT_EQ (night.downloader.endState, PackDownloader::finished);
     EXPECT_FALSE (home.shared ("Challenges/Night Drive/Master.xml").exists());
     EXPECT_TRUE (home.shared().findChildFiles (juce::File::findDirectories, false, ".kelvora-staging*").isEmpty());
+}
+
+namespace
+{
+    /** The stall limit of the tests that wait for it, restored afterwards. */
+    struct ShortStallLimit
+    {
+        explicit ShortStallLimit (int ms) : previous (PackDownloader::stallLimitMs.exchange (ms)) {}
+        ~ShortStallLimit() { PackDownloader::stallLimitMs = previous; }
+        int previous;
+    };
+}
+
+TEST (PackDownloader, ATransferThatFallsSilentOrOutgrowsItsItemFailsTheItem)
+{
+    ShortStallLimit limit (1500);
+
+    juce::MemoryBlock oneMegabyte, threeMegabytes;
+    oneMegabyte.setSize (1 << 20, true);
+    threeMegabytes.setSize (3 << 20, true);
+
+    struct Case
+    {
+        const char* name;
+        ContentServer::Body body;
+        const juce::MemoryBlock* replacement;
+        const char* logged;
+    };
+
+    // Night Drive's master is 0.1 MB in the catalogue.
+    const Case cases[] = {
+        { "64 KB, then nothing",          ContentServer::Body::stalled, &oneMegabyte,    "nothing arrived for 1500 ms" },
+        { "a body without end",           ContentServer::Body::endless, nullptr,         "was cut off" },
+        { "more than the catalogue says", ContentServer::Body::normal,  &threeMegabytes, "is larger than the catalogue's size allows" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Home home;
+        ASSERT_TRUE (home.started);
+
+        // Like a refused connection: the item fails there and comes from the backup.
+        home.server.setSwitch (nightDriveMaster, { 0, c.body, c.replacement != nullptr,
+                                                   c.replacement != nullptr ? *c.replacement : juce::MemoryBlock() });
+        Pack night (home, "Night Drive");
+        const auto started = juce::Time::getMillisecondCounter();
+
+        EXPECT_EQ (night.run(), PackDownloader::finished);
+        EXPECT_LT (juce::Time::getMillisecondCounter() - started, 20000u);
+        EXPECT_EQ (night.record.computeStatus(), installed);
+        EXPECT_EQ (home.server.countRequests ("/scripts/app/packRetriever.php"), 4);
+        EXPECT_TRUE (home.shared().findChildFiles (juce::File::findDirectories, false, ".kelvora-staging*").isEmpty());
+        EXPECT_TRUE (Folders::userDocuments().getChildFile ("Kelvora/Log.txt").loadFileAsString().contains (c.logged));
+    }
+}
+
+TEST (PackDownloader, HostileArchivesForAnyGroupChangeNothingButTheirPacksFolder)
+{
+    struct Group
+    {
+        const char* name;
+        const char* dir;
+        const char* path;
+        const char* intended;   // the pack's folder in the temporary home; none when the group is refused
+    };
+
+    const Group groups[] = {
+        { "a pack folder",         "library",   "Challenges/Notes Pack", "shared/Application Support/Kelvora/Challenges/Notes Pack/" },
+        { "no path",               "library",   "",                      nullptr },
+        { "documents",             "documents", "Notes Pack",            "documents/Notes Pack/" },
+        { "documents, no path",    "documents", "",                      nullptr },
+    };
+
+    struct Archive
+    {
+        const char* name;
+        juce::String entry;
+        bool installs;   // for a group that names a folder
+    };
+
+    const Archive archives[] = {
+        { "traversal",                     "../../Kelvora/Ada.syn",             false },
+        { "a file named like the record",  "localDownloadRecord.xml",           false },
+        { "a learner's .syn",              "Kelvora/Ada.syn",                   false },
+        { "another pack's folder",         "Challenges/The Orlimar/Master.xml", false },
+        { "the record's name in the item", "Notes/localDownloadRecord.xml",     true },
+    };
+
+    for (const auto& g : groups)
+    {
+        for (const auto& a : archives)
+        {
+            SCOPED_TRACE (juce::String (g.name) + ", " + a.name);
+            Home home;
+            ASSERT_TRUE (home.started);
+            ASSERT_TRUE (Folders::userDocuments().getChildFile ("Kelvora/Ada.syn").create().wasOk());
+            ASSERT_TRUE (Folders::userDocuments().getChildFile ("Kelvora/Ada.syn").replaceWithText ("<props/>"));
+
+            auto catalogue = home.catalogue();
+            auto* pack = catalogue->createNewChildElement ("pack");
+            pack->setAttribute ("name", "Notes Pack");
+            pack->setAttribute ("version", "1");
+            auto* group = pack->createNewChildElement ("installGroup");
+            group->setAttribute ("dir", g.dir);
+            group->setAttribute ("path", g.path);
+            group->setAttribute ("onlinePath", "notes");
+            auto* item = group->createNewChildElement ("installItem");
+            item->setAttribute ("name", "Notes");
+            item->setAttribute ("size", "0.1");
+
+            home.server.setSwitch ("/packs/notes/Notes.zip", { 200, ContentServer::Body::normal, true, zipOf ({ { a.entry, bytes ("evil") } }) });
+            home.server.setSwitch ("/scripts/app/packRetriever.php", { 500, ContentServer::Body::normal, false, {} });
+
+            auto store = RecordStore::open();
+            PackRecord record (*store, *pack);
+            record.setUp();
+            PackDownloader downloader (record, catalogue->getChildElement (0));
+            downloader.buildItemList();
+            const auto before = contentListing (home.root());
+
+            downloader.start();
+            ASSERT_TRUE (downloader.waitForThreadToExit (60000));
+
+            const bool installs = g.intended != nullptr && a.installs;
+            EXPECT_EQ (downloader.endState, installs ? PackDownloader::finished : PackDownloader::finishedWithMissing);
+            EXPECT_EQ (downloader.installFailed.load(), ! installs);
+
+            for (const auto& line : changes (before, contentListing (home.root())))
+                EXPECT_TRUE ((g.intended != nullptr && line.substring (2).startsWith (g.intended))
+                             || line.substring (2).startsWith ("documents/Kelvora/Log.txt")
+                             || line.substring (2).startsWith ("shared/Application Support/Kelvora/localDownloadRecord.xml"))
+                    << line;
+
+            // The record is still the record; the learner's progress is untouched.
+            const auto saved = juce::parseXML (store->file);
+            ASSERT_NE (saved, nullptr);
+            EXPECT_TRUE (saved->hasTagName ("downloads"));
+            EXPECT_EQ (Folders::userDocuments().getChildFile ("Kelvora/Ada.syn").loadFileAsString(), "<props/>");
+
+            if (g.intended == nullptr)
+                EXPECT_EQ (home.server.countRequests ("/packs/"), 0);
+        }
+    }
 }

@@ -239,3 +239,59 @@ TEST (WebTransfer, AStopAskedBeforeItStartsSendsNothing)
     juce::Thread::sleep (100);
     EXPECT_TRUE (served.server.getRequests().empty());
 }
+
+TEST (WebTransfer, AStallLimitAndABodyCapEndTransfersThatWouldNeverEnd)
+{
+    LoopbackHttpServer silent;
+    silent.answerWith (LoopbackHttpServer::Mode::silence);
+
+    Served served;
+    ASSERT_TRUE (served.started);
+
+    juce::MemoryBlock megabyte;
+    megabyte.setSize (1 << 20, true);
+    served.server.setSwitch ("/stalled", { 200, ContentServer::Body::stalled, true, megabyte });
+    served.server.setSwitch ("/endless", { 200, ContentServer::Body::endless, false, {} });
+    served.server.setSwitch ("/megabyte", { 200, ContentServer::Body::normal, true, megabyte });
+
+    struct Case
+    {
+        const char* name;
+        juce::String url;
+        int stallMs;
+        juce::int64 cap;
+        bool stalls, cutOff;
+        juce::int64 minBytes, maxBytes;
+    };
+
+    const auto base = served.server.getBaseUrl();
+    const Case cases[] = {
+        { "64 KB, then nothing",            base + "/stalled",      800, -1,            true,  false, 65536, 65536 },
+        { "no reply at all",                silent.address() + "/", 800, -1,            true,  false, 0, 0 },
+        { "an endless body",                base + "/endless",      0,   300000,        false, true,  1, 300000 },
+        { "an announced length too large",  base + "/megabyte",     0,   (1 << 20) - 1, false, true,  0, 0 },
+        { "a body within both limits",      base + "/megabyte",     800, 1 << 20,       false, false, 1 << 20, 1 << 20 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        WebTransfer transfer (juce::URL (c.url), false, nullptr);
+        transfer.withStallLimit (c.stallMs).withMaxBodyBytes (c.cap);
+
+        const auto started = juce::Time::getMillisecondCounter();
+        transfer.connect();
+        const auto bytes = (juce::int64) readToEnd (transfer).getSize();
+        const auto elapsed = juce::Time::getMillisecondCounter() - started;
+
+        EXPECT_EQ (transfer.hasStalled(), c.stalls);
+        EXPECT_EQ (transfer.wasCutOff(), c.cutOff);
+        EXPECT_EQ (transfer.isError(), c.stalls || c.cutOff);
+        EXPECT_GE (bytes, c.minBytes);
+        EXPECT_LE (bytes, c.maxBytes);
+        EXPECT_LT (elapsed, 10000u);
+
+        if (c.stalls)
+            EXPECT_GE (elapsed, (juce::uint32) c.stallMs);
+    }
+}

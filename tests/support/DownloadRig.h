@@ -17,10 +17,11 @@ struct DownloadRig : public OnlineRig::Home
         answer ("/packs/Demonstrations/" + pack + "/Launch.zip", ContentServer::Body::slow);
     }
 
-    /** The pack's master never finishes arriving: its transfer runs until cancelled. */
+    /** The pack's master never finishes arriving: its transfer runs until cancelled (or
+        until the download's stall limit, far beyond any test's wait). */
     void endlessMaster (const juce::String& pack)
     {
-        answer ("/packs/Challenges/" + pack + "/Master.zip", ContentServer::Body::endless);
+        answer ("/packs/Challenges/" + pack + "/Master.zip", ContentServer::Body::stalled);
     }
 
     static DownloadItemComponent& row (DownloadComponent& window, const juce::String& pack)

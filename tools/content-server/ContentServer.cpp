@@ -530,6 +530,22 @@ void ContentServer::serve (std::unique_ptr<juce::StreamingSocket> client)
             }
             break;
 
+        case Body::stalled:
+        {
+            send (*client, data, juce::jmin<size_t> (64 * 1024, reply.body.getSize() / 2));
+
+            // The connection stays open, silent, until the client goes or the server stops.
+            while (running)
+            {
+                const auto ready = client->waitUntilReady (true, 50);
+                char c = 0;
+
+                if (ready < 0 || (ready == 1 && client->read (&c, 1, false) <= 0))
+                    break;
+            }
+            break;
+        }
+
         case Body::endless:
         {
             const juce::HeapBlock<char> zeros (16384, true);

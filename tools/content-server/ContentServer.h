@@ -15,7 +15,7 @@
     content's server tree on this machine's loopback only.
 
     Tests run it in-process on port 0 and steer it per path: a status, a body shorter
-    than its Content-Length, a slow or endless body, other bytes; every request is
+    than its Content-Length, a slow, endless or stalled body, other bytes; every request is
     recorded. */
 class ContentServer
 {
@@ -58,7 +58,8 @@ public:
         normal,
         shorterThanItsLength,   ///< announces the whole length, sends half, closes
         slow,                   ///< 1 KB every 50 ms
-        endless                 ///< no length, streams until the client goes
+        endless,                ///< no length, streams until the client goes
+        stalled                 ///< announces the whole length, sends 64 KB (half of a shorter body), then nothing
     };
 
     /** Moved, never copy-assigned: the framework's copy-assignment of an empty block
