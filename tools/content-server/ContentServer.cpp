@@ -530,6 +530,18 @@ void ContentServer::serve (std::unique_ptr<juce::StreamingSocket> client)
             }
             break;
 
+        case Body::stalled:
+        {
+            if (! send (*client, data, juce::jmin<size_t> (1024, reply.body.getSize())))
+                break;
+
+            // Reading nothing, a gone client shows only as the socket turning readable.
+            while (running && client->waitUntilReady (true, 50) == 0)
+                {}
+
+            break;
+        }
+
         case Body::endless:
         {
             const juce::HeapBlock<char> zeros (16384, true);

@@ -58,7 +58,8 @@ public:
         normal,
         shorterThanItsLength,   ///< announces the whole length, sends half, closes
         slow,                   ///< 1 KB every 50 ms
-        endless                 ///< no length, streams until the client goes
+        endless,                ///< no length, streams until the client goes
+        stalled                 ///< announces the whole length, sends 1 KB, then nothing until the client goes
     };
 
     /** Moved, never copy-assigned: the framework's copy-assignment of an empty block
