@@ -267,7 +267,11 @@ int WebTransfer::read (void* destBuffer, int maxBytesToRead)
         pumpUntilDataOrEnd();
 
     const auto count = juce::jmin ((size_t) maxBytesToRead, bytesWaiting());
-    std::memcpy (destBuffer, juce::addBytesToPointer (received.getData(), receivedRead), count);
+
+    // Nothing buffered may mean no buffer at all: memcpy must not see its null.
+    if (count > 0)
+        std::memcpy (destBuffer, juce::addBytesToPointer (received.getData(), receivedRead), count);
+
     receivedRead += count;
     position += (juce::int64) count;
     return (int) count;
