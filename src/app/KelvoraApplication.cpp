@@ -67,6 +67,7 @@ void KelvoraApplication::initialise (const juce::String& commandLine)
 void KelvoraApplication::shutdown()
 {
     stopTimer();
+    QuitRequest::cancelPendingRetry();
     mainWindow = nullptr;
     singleInstance = nullptr;
     juce::Analytics::deleteInstance();
@@ -88,21 +89,15 @@ void KelvoraApplication::handleURL (const juce::String& commandLine)
 
 void KelvoraApplication::systemRequestedQuit()
 {
-    const bool dialogsWereOpen = QuitRequest::dismissOpenDialogs ([]
-    {
-        if (auto* application = juce::JUCEApplication::getInstance())
-            application->systemRequestedQuit();
-    });
-
-    if (! dialogsWereOpen && mainWindow != nullptr)
-        mainWindow->beginExitSequence();
+    if (mainWindow != nullptr)
+        mainWindow->requestQuit (false);
 }
 
 void KelvoraApplication::timerCallback()
 {
-    if (terminationRequested != 0)
+    if (terminationRequested != 0 && mainWindow != nullptr)
     {
         terminationRequested = 0;
-        systemRequestedQuit();
+        mainWindow->requestQuit (true);
     }
 }

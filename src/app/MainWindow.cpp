@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/QuitRequest.h"
 #include "controls/MyAlertWindow.h"
 #include "controls/ShellGlobals.h"
 #include "controls/WindowUtilities.h"
@@ -87,6 +88,9 @@ MainWindow::MainWindow()
 
 MainWindow::~MainWindow()
 {
+    // Dialogs still open hold the controller's mixer, device manager or stores.
+    QuitRequest::closeOpenDialogsNow();
+
     setMenuBar (nullptr);
     setApplicationCommandManagerToWatch (nullptr);
     clearContentComponent();
@@ -117,24 +121,77 @@ int MainWindow::getPeerFrameTop() const
 
 void MainWindow::closeButtonPressed()
 {
-    beginExitSequence();
+    requestQuit (false);
 }
 
-void MainWindow::beginExitSequence()
+void MainWindow::requestQuit (bool terminate)
 {
-    if (ShellGlobals::moduleLoading || topComponent == nullptr)
+    if (exitQuestionUp && ! terminate)
         return;
 
-    topComponent->exitModule (juce::translate ("Are you sure you want to quit Kelvora?"), [this] (bool leave)
+    juce::Component::SafePointer<MainWindow> self (this);
+
+    if (QuitRequest::dismissOpenDialogs ([self, terminate]
+        {
+            if (self != nullptr)
+                self->requestQuit (terminate);
+        }))
+        return;
+
+    beginExitSequence (! terminate);
+}
+
+void MainWindow::beginExitSequence (bool ask)
+{
+    if (topComponent == nullptr)
+        return;
+
+    juce::Component::SafePointer<MainWindow> self (this);
+
+    if (ShellGlobals::moduleLoading)
     {
+        // A signal comes once: it waits for the screen instead of being lost.
+        if (! ask)
+            QuitRequest::askAgainLater ([self]
+            {
+                if (self != nullptr)
+                    self->requestQuit (true);
+            });
+
+        return;
+    }
+
+    auto quit = [self] (bool leave)
+    {
+        if (self == nullptr)
+            return;
+
+        self->exitQuestionUp = false;
+
         if (! leave)
             return;
 
-        if (topComponent != nullptr)
-            topComponent->userStats->logShutdown (topComponent->userStats->analyticsSessionActive);
+        if (auto* top = self->topComponent.get())
+            top->userStats->logShutdown (top->userStats->analyticsSessionActive);
 
         juce::JUCEApplicationBase::quit();
-    }, true, true);
+    };
+
+    auto& top = *topComponent;
+
+    if (ask)
+    {
+        exitQuestionUp = true;
+        top.exitModule (juce::translate ("Are you sure you want to quit Kelvora?"), quit, true, true);
+    }
+    else if (top.currentModule == nullptr)
+    {
+        quit (true);
+    }
+    else
+    {
+        top.leaveModule (quit, top.currentModuleType, top.currentModuleType != 1, true);
+    }
 }
 
 MenuState MainWindow::getMenuState() const

@@ -32,8 +32,15 @@ public:
 
     void closeButtonPressed() override;
 
-    /** Asks to leave the current screen, then quits; ignored while a screen loads. */
-    void beginExitSequence();
+    /** Every way of quitting comes here. Dialogs still open are answered as a cancel
+        first; then the exit sequence runs. A terminate request (a signal: nobody is there
+        to answer) leaves the screen without asking. While the quit question is up, a
+        further request that would ask it again does nothing. */
+    void requestQuit (bool terminate);
+
+    /** Asks to leave the current screen (or, with ask false, leaves it), then quits;
+        ignored while a screen loads, where a terminate request tries again later. */
+    void beginExitSequence (bool ask = true);
 
     /** The flags as they stand. */
     MenuState getMenuState() const;
@@ -80,6 +87,8 @@ public:
     enum PlainItems { aboutItem = 8215, preferencesItem = 8217, checkForUpdatesItem = 8244 };
 
 private:
+    bool exitQuestionUp = false;
+
     bool isCurrentLanguage (const Language& language) const;
     void chooseLanguage (int menuItemId);
 

@@ -22,7 +22,7 @@ namespace
 
 //==============================================================================
 PrefComponent::PrefComponent (TopComponent* owner)
-    : controller (owner)
+    : controller (owner), controllerAlive (owner)
 {
     auto& stats = *controller->userStats;
     const auto* user = stats.userXml.get();
@@ -102,7 +102,9 @@ PrefComponent::~PrefComponent()
     if (transport->isPlaying())
         transport->stop();
 
-    controller->getMixer().removeInputSource (transport.get());
+    if (controllerAlive != nullptr)
+        controller->getMixer().removeInputSource (transport.get());
+
     transport->setSource (nullptr);
     transport = nullptr;
     testSound = nullptr;

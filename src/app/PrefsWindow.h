@@ -41,6 +41,9 @@ public:
     std::unique_ptr<MySlider> responseSlider;
 
 private:
+    /** Null once the controller has gone: its mixer went with it. */
+    juce::Component::SafePointer<juce::Component> controllerAlive;
+
     std::unique_ptr<juce::Label> makeLabel (const juce::String& componentName, const juce::String& text);
     void switchAnalytics (bool on);
     void saveUser();

@@ -1,6 +1,7 @@
 #include "app/QuitRequest.h"
 
-/** Lives on the heap for one callback, then asks again. */
+/** Waits for one callback, then asks again. Owned by QuitRequest, so a retry still
+    waiting when the program ends goes with it. */
 class QuitRequest::AsyncQuitRetrier : private juce::Timer
 {
 public:
@@ -10,12 +11,17 @@ public:
         startTimer (retryDelayMs);
     }
 
+    ~AsyncQuitRetrier() override
+    {
+        stopTimer();
+    }
+
 private:
     void timerCallback() override
     {
         stopTimer();
         auto next = std::move (askAgain);
-        delete this;
+        pendingRetrier.reset();   // this object: the request below may start another
 
         if (next)
             next();
@@ -23,6 +29,8 @@ private:
 
     std::function<void()> askAgain;
 };
+
+std::unique_ptr<QuitRequest::AsyncQuitRetrier> QuitRequest::pendingRetrier;
 
 bool QuitRequest::dismissOpenDialogs (std::function<void()> askAgain)
 {
@@ -37,6 +45,29 @@ bool QuitRequest::dismissOpenDialogs (std::function<void()> askAgain)
         if (auto* component = modal.getModalComponent (i))
             component->exitModalState (0);
 
-    new AsyncQuitRetrier (std::move (askAgain));
+    askAgainLater (std::move (askAgain));
     return true;
+}
+
+void QuitRequest::askAgainLater (std::function<void()> askAgain)
+{
+    pendingRetrier = std::make_unique<AsyncQuitRetrier> (std::move (askAgain));
+}
+
+void QuitRequest::cancelPendingRetry()
+{
+    pendingRetrier.reset();
+}
+
+void QuitRequest::closeOpenDialogsNow()
+{
+    juce::PopupMenu::dismissAllActiveMenus();
+
+    // The manager deletes the dialogs shown to be deleted when dismissed, and only those,
+    // when it goes; a new one takes its place when one is asked for.
+    if (auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating())
+    {
+        modal->cancelAllModalComponents();
+        juce::ModalComponentManager::deleteInstance();
+    }
 }

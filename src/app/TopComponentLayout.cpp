@@ -244,7 +244,9 @@ void TopComponent::resized()
                     currentModule->reloadVideo();
             }
 
-            userStats->setScreenSize (getWidth(), getHeight());
+            // The window's size, which the set-up gives back to the window: the menu bar
+            // inside it makes the controller shorter.
+            userStats->setScreenSize (mainWindow->getWidth(), mainWindow->getHeight());
         }
     }
 

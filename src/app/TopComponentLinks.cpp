@@ -146,7 +146,7 @@ void TopComponent::processDeepLink (const juce::URL& link, bool replayed)
 
     if (userStats->userXml == nullptr)
     {
-        pendingDeepLink = link;
+        pendingDeepLink = juce::URL (link);   // moved in: the framework's copy-assignment memcpys from null when there is no post data
         linkLog->logMessage ("Deeplink Pending " + segment);
         return;
     }

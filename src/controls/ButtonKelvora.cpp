@@ -148,8 +148,15 @@ void ButtonKelvora::buttonStateChanged()
 
 void ButtonKelvora::mouseUp (const juce::MouseEvent& event)
 {
-    const juce::ScopedValueSetter<bool> releasing (releasingMouse, true);
+    // The click may delete this button: a listener that leaves the screen deletes the
+    // screen that owns it.
+    const juce::Component::BailOutChecker checker (this);
+    const auto wasReleasing = releasingMouse;
+    releasingMouse = true;
     juce::DrawableButton::mouseUp (event);
+
+    if (! checker.shouldBailOut())
+        releasingMouse = wasReleasing;
 }
 
 //==============================================================================

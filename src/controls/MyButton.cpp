@@ -24,9 +24,11 @@ void MyButton::mouseUp (const juce::MouseEvent& e)
     if (e.mods.isPopupMenu())
         return;
 
+    // The click may delete this button along with the screen that owns it.
+    const juce::Component::BailOutChecker checker (this);
     juce::Button::mouseUp (e);
 
-    if (getName() == "tryAgainButton")
+    if (checker.shouldBailOut() || getName() == "tryAgainButton")
         return;
 
     if (auto* host = findParentComponentOfClass<RadioGroupHost>())

@@ -102,7 +102,7 @@ void OnlineConnector::connect (const juce::URL& url, const juce::String& key, ju
 
     spinner = spinnerToUse != nullptr ? spinnerToUse : defaultSpinner;
     requestKey = key;
-    thread->url = url;
+    thread->url = juce::URL (url);   // moved in: the framework's copy-assignment memcpys from null when there is no post data
     thread->startThread();
 
     if (spinner != nullptr)

@@ -1,6 +1,11 @@
 // A quit asked for while dialogs are open: they go as a cancel, and the request
-// comes back once, about half a second later.
+// comes back once, about half a second later. The window going with dialogs still
+// open deletes them before the controller they hold.
+#include "app/AboutWindow.h"
+#include "app/AudioPrefsWindow.h"
+#include "app/PrefsWindow.h"
 #include "app/QuitRequest.h"
+#include "app/ControllerRig.h"
 #include "controls/MyAlertWindow.h"
 
 #include <gtest/gtest.h>
@@ -91,4 +96,49 @@ TEST (ShellQuit, ADialogOpenedByACancelledOneIsCancelledInTheNextRound)
     EXPECT_EQ (results, std::vector<int> ({ 0, 0 }));
     EXPECT_EQ (openDialogs(), 0);
     EXPECT_EQ (rounds, 2) << "the first retry found the new alert, the second none";
+}
+
+TEST (ShellQuit, ARetryStillWaitingWhenTheProgramEndsGoesWithIt)
+{
+    MyAlertWindow::show (1, "Quit", "Yes", "Leave this lesson?", "No", nullptr);
+    runFor (50);
+
+    // The request's continuation holds this; it is freed with the retry that holds it.
+    auto held = std::make_shared<int> (0);
+    int askedAgain = 0;
+    ASSERT_TRUE (QuitRequest::dismissOpenDialogs ([held, &askedAgain] { ++askedAgain; }));
+    EXPECT_EQ (held.use_count(), 2);
+
+    QuitRequest::cancelPendingRetry();
+    EXPECT_EQ (held.use_count(), 1) << "the waiting retry was not freed";
+
+    runFor (700);
+    EXPECT_EQ (askedAgain, 0);
+    EXPECT_EQ (openDialogs(), 0);
+}
+
+TEST (ShellQuit, TheWindowGoingWithDialogsOpenDeletesThemBeforeTheController)
+{
+    ControllerRig::Controller rig;
+    rig.loadDemoUser();
+
+    // Each of these holds the controller's mixer, device manager or stores.
+    rig.top().showPreferences();
+    rig.top().showAudioSettings ({});
+    rig.top().showAbout();
+    runFor (50);
+    ASSERT_EQ (openDialogs(), 3);
+
+    std::vector<juce::Component::SafePointer<juce::Component>> dialogs;
+    for (int i = 0; i < openDialogs(); ++i)
+        dialogs.emplace_back (juce::ModalComponentManager::getInstance()->getModalComponent (i));
+
+    // As the application's shutdown does once the message loop has ended: no round of
+    // the loop lets the dialogs go first.
+    rig.window = nullptr;
+
+    for (auto& dialog : dialogs)
+        EXPECT_EQ (dialog.getComponent(), nullptr);
+
+    EXPECT_EQ (openDialogs(), 0);
 }

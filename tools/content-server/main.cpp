@@ -1,6 +1,7 @@
 // Serves the demo content's server tree on this machine for tries by hand and for the
 // app's end-to-end scripts; prints its address, then one line per feedback post.
 //   kelvora-content-server [--content DIR] [--port N (0: any free one)] [--update FILE] [--remakes-version N]
+//                          [--stall PATH]  (PATH's answer falls silent partway)
 
 #include "ContentServer.h"
 
@@ -34,6 +35,7 @@ int main (int argc, char* argv[])
     int port = 8765;
     juce::File updateFile;
     juce::String remakesVersion { "2" };   // one above the shipped pack, so a start fetches it
+    juce::StringArray stalledPaths;
 
     for (int i = 1; i + 1 < argc; i += 2)
     {
@@ -47,9 +49,11 @@ int main (int argc, char* argv[])
             updateFile = juce::File::getCurrentWorkingDirectory().getChildFile (argv[i + 1]);
         else if (option == "--remakes-version")
             remakesVersion = argv[i + 1];
+        else if (option == "--stall")
+            stalledPaths.add (argv[i + 1]);
         else
         {
-            std::cerr << "usage: kelvora-content-server [--content DIR] [--port N] [--update FILE] [--remakes-version N]\n";
+            std::cerr << "usage: kelvora-content-server [--content DIR] [--port N] [--update FILE] [--remakes-version N] [--stall PATH]\n";
             return 2;
         }
     }
@@ -61,6 +65,13 @@ int main (int argc, char* argv[])
 
     if (remakesVersion.isNotEmpty())
         server.setRemakes (remakesVersion, server.makeRemakesArchive());
+
+    for (const auto& path : stalledPaths)
+    {
+        ContentServer::Switch stall;
+        stall.body = ContentServer::Body::stalled;
+        server.setSwitch (path, stall);
+    }
 
     if (! server.start (port))
     {
