@@ -1,4 +1,6 @@
 #include "challenge/ChallengeFile.h"
+#include "platform/Folders.h"
+#include "randomizer/PatchRandomizer.h"
 #include "users/StoreFiles.h"
 
 namespace
@@ -52,6 +54,12 @@ ChallengeFile::Contents ChallengeFile::read (const juce::XmlElement* root, bool 
     {
         c.randomizerWeights = StoreFiles::findChild (root, "randomizerWeights");
         c.randomizerExcludedRules = StoreFiles::findChild (root, "randomizerExcludedRules");
+
+        if (c.randomizerWeights != nullptr && ! PatchRandomizer::areWeightsWithinBounds (*c.randomizerWeights))
+        {
+            c.problem = Problem::weightsTooLarge;
+            return c;
+        }
     }
 
     c.customReset = readBool (*root, "customReset");
@@ -70,6 +78,12 @@ ChallengeFile::Contents ChallengeFile::read (const juce::XmlElement* root, bool 
 
         c.presetNames.add ({});
         c.problem = Problem::none;
+        return c;
+    }
+
+    if (presets->getNumAttributes() > maxPatches)
+    {
+        c.problem = Problem::tooManyPatches;
         return c;
     }
 
@@ -121,7 +135,7 @@ juce::String ChallengeFile::resetNameFor (const Contents& contents, int patchInd
 
 juce::File ChallengeFile::resolveInside (const juce::File& folder, const juce::String& name)
 {
-    if (name.isEmpty() || juce::File::isAbsolutePath (name) || name.startsWithChar ('~') || name.containsChar ('\\'))
+    if (name.isEmpty() || juce::File::isAbsolutePath (name) || ! Folders::staysInside (name))
         return {};
 
     const auto file = folder.getChildFile (name);

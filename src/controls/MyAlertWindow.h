@@ -20,6 +20,10 @@ public:
     void paint (juce::Graphics&) override {}
     void resized() override;
 
+    /** Longer texts are cut there and end in "...". */
+    static constexpr int maxTitleLength = 120;
+    static constexpr int maxMessageLength = 400;
+
     bool showSecondButton = false;
     juce::String firstButtonText, secondButtonText;
 
@@ -46,8 +50,8 @@ public:
                    const juce::String& message, const juce::String& secondButtonText);
     ~MyAlertWindow() override;
 
-    /** Builds an alert, makes it modal without taking focus from the caller and deletes
-        it once dismissed. The callback gets 1 for the first button and 0 for any other
+    /** Builds an alert, makes it modal with the keyboard focus and deletes it once
+        dismissed. The callback gets 1 for the first button and 0 for any other
         way out (the second button, Escape, a cancelled modal state). */
     static MyAlertWindow* show (int showSecondButton, const juce::String& title, const juce::String& firstButtonText,
                                 const juce::String& message, const juce::String& secondButtonText,
@@ -61,9 +65,15 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** Raise the alert above every other window again, whenever the framework restacks. */
+    void broughtToFront() override;
+    void inputAttemptWhenModal() override;
+
     int alertWidth = 0, alertHeight = 0;
 
 private:
+    void raiseAgainSoon();
+
     MyAlertComponent* content = nullptr;   // owned by the window as its content
     juce::Component::SafePointer<juce::Component> loweredWindow;
     bool lowered = false;
