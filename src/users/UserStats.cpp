@@ -94,6 +94,7 @@ void UserStats::unlinkMarkers()
 void UserStats::setUserFile (const juce::File& file, std::function<void (bool)> report)
 {
     userFile = file;
+    saveFailureReported = false;
 
     if (report)
         report (file != juce::File() && file.existsAsFile());
@@ -125,6 +126,19 @@ bool UserStats::save()
     unlinkMarkers();
 
     lastSaveOk = userXml != nullptr && StoreFiles::writeXml (*userXml, userFile);
+
+    if (lastSaveOk)
+    {
+        saveFailureReported = false;
+    }
+    else if (userXml != nullptr && ! saveFailureReported)
+    {
+        saveFailureReported = true;
+
+        if (onSaveFailed)
+            onSaveFailed (userFile);
+    }
+
     return lastSaveOk;
 }
 
