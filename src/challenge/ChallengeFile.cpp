@@ -1,5 +1,4 @@
 #include "challenge/ChallengeFile.h"
-#include "platform/Folders.h"
 #include "randomizer/PatchRandomizer.h"
 #include "users/StoreFiles.h"
 
@@ -135,7 +134,7 @@ juce::String ChallengeFile::resetNameFor (const Contents& contents, int patchInd
 
 juce::File ChallengeFile::resolveInside (const juce::File& folder, const juce::String& name)
 {
-    if (name.isEmpty() || juce::File::isAbsolutePath (name) || ! Folders::staysInside (name))
+    if (name.isEmpty() || juce::File::isAbsolutePath (name) || name.startsWithChar ('~') || name.containsChar ('\\'))
         return {};
 
     const auto file = folder.getChildFile (name);

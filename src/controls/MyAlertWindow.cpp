@@ -212,8 +212,7 @@ MyAlertWindow* MyAlertWindow::show (int showSecondButton, const juce::String& ti
 {
     auto* window = new MyAlertWindow (showSecondButton, title, firstButtonText, message, secondButtonText);
 
-    // The alert takes the keyboard: Escape answers it, and nothing it blocks keeps typing.
-    window->enterModalState (true,
+    window->enterModalState (false,
                              juce::ModalCallbackFunction::create ([onResult = std::move (onResult)] (int result)
                              {
                                  if (onResult)

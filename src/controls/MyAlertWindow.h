@@ -50,8 +50,8 @@ public:
                    const juce::String& message, const juce::String& secondButtonText);
     ~MyAlertWindow() override;
 
-    /** Builds an alert, makes it modal with the keyboard focus and deletes it once
-        dismissed. The callback gets 1 for the first button and 0 for any other
+    /** Builds an alert, makes it modal without taking focus from the caller and deletes
+        it once dismissed. The callback gets 1 for the first button and 0 for any other
         way out (the second button, Escape, a cancelled modal state). */
     static MyAlertWindow* show (int showSecondButton, const juce::String& title, const juce::String& firstButtonText,
                                 const juce::String& message, const juce::String& secondButtonText,

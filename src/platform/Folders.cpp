@@ -65,7 +65,7 @@ namespace Folders
             if (c < 0x20 || c == 0x7f)
                 return false;
 
-        // JUCE's getChildFile only folds a leading "..": one further in would be left to the OS.
+        // Any climbing segment is refused, even one that would land back inside.
         for (const auto& segment : juce::StringArray::fromTokens (relativePath, pathSeparator, {}))
             if (segment == "." || segment == "..")
                 return false;

@@ -51,20 +51,22 @@ namespace
 
     juce::File settingsFile()   { return juce::File (AppStats::getUsersMasterFile (AppStats::getMajorVersion(), true)); }
 
-    /** The demo course's learner with its "currentSection" (and perhaps its record of
-        loaded packs) naming another pack. */
+    /** The demo course's learner, brought up to date as the program leaves a file, with
+        its "currentSection" (and perhaps its record of loaded packs) naming another pack. */
     juce::File writeLearner (const juce::File& file, const juce::String& section, bool listedAsLoaded)
     {
-        EXPECT_TRUE (DemoUser::writeNewUserFile (file, "Ada"));
+        {
+            auto user = DemoUser::create (file, "Ada");
+            EXPECT_NE (user, nullptr);
+            EXPECT_TRUE (user != nullptr && user->save());
+        }
+
         auto props = juce::parseXML (file);
         props->setAttribute ("currentSection", section);
         props->setAttribute ("migrationVidWatched", "true");
 
-        auto* loaded = props->createNewChildElement ("loadedPacks");
-        loaded->createNewChildElement ("pack")->setAttribute ("name", corePack);
-
         if (listedAsLoaded)
-            loaded->createNewChildElement ("pack")->setAttribute ("name", section);
+            props->getChildByName ("loadedPacks")->createNewChildElement ("pack")->setAttribute ("name", section);
 
         EXPECT_TRUE (props->writeTo (file));
         return file;

@@ -4,6 +4,7 @@
 // result still shows; the file on disk stays byte for byte as it was.
 #include "ControllerRig.h"
 #include "app/PrefsWindow.h"
+#include "controls/PeerInput.h"
 #include "controls/WindowStacking.h"
 #include "lessons/Certificate.h"
 #include "lessons/LessonComponent.h"
@@ -292,13 +293,22 @@ TEST (ProgressSaveFailures, TheAlertOpensInFrontOfPreferencesAndTakesTheKeyboard
         if (! refusing.refusing())
             GTEST_SKIP() << "this file system lets the test write into a read-only folder";
 
+        // The learner ticks a box, the save fails, and then clicks Preferences again.
         auto& toggle = *prefs->getPanel().hideVisualizerButton;
-        toggle.setToggleState (! toggle.getToggleState(), juce::sendNotificationSync);
+        PeerInput::click (toggle);
         ASSERT_TRUE (runUntilHolds ([] { return saveAlerts() == 1; }, 3000));
+        const auto ticked = toggle.getToggleState();
+        PeerInput::click (toggle);
         runFor (100);
+        EXPECT_EQ (toggle.getToggleState(), ticked) << "Preferences waits for the alert";
     }
 
+    // What the framework does whenever a window the alert blocks is clicked or gains the
+    // focus, or another modal window closes: on X it restacks the blocked windows above.
     auto* alert = openAlerts().back();
+    juce::ModalComponentManager::getInstance()->bringModalComponentsToFront();
+    runFor (100);
+
     const auto alertAt = WindowStacking::positionOf (*alert);
     const auto prefsAt = WindowStacking::positionOf (*prefs);
     ASSERT_GE (prefsAt, 0) << "the display could not be asked";

@@ -12,6 +12,10 @@ namespace WindowStacking
         the bottom (0); -1 when it has no window or the display cannot be asked. */
     inline int positionOf (juce::Component& component)
     {
+        // A round trip on the framework's own connection sends what it still holds back
+        // (a restacking, say) before the display is asked on ours.
+        juce::ignoreUnused (juce::Desktop::getMousePosition());
+
         auto* peer = component.getPeer();
         auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
 
