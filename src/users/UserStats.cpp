@@ -198,8 +198,12 @@ juce::String UserStats::getCurrentSection (const juce::XmlElement* root)
 
 juce::String UserStats::getCurrentAppLanguage() const
 {
-    return userXml != nullptr ? userXml->getStringAttribute ("currentAppLanguage", TranslationUtility::currentLanguage)
-                              : TranslationUtility::currentLanguage;
+    if (userXml == nullptr || ! userXml->hasAttribute ("currentAppLanguage"))
+        return TranslationUtility::currentLanguage;
+
+    // Empty is English; a name that could lead out of a folder counts as no choice at all.
+    const auto stored = userXml->getStringAttribute ("currentAppLanguage");
+    return stored.isEmpty() || TranslationUtility::isLanguageName (stored) ? stored : TranslationUtility::currentLanguage;
 }
 
 int UserStats::getCurrentScreenWidth() const
