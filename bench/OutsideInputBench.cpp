@@ -28,6 +28,7 @@ namespace
     {
         const juce::ScopedJuceInitialiser_GUI gui;
         const auto level = juce::String::repeatedString ("L", 60000);
+        MyAlertComponent fontsLoaded (false, "Lesson Not Found", "Close", "Missing lesson", {});   // not timed
 
         for (auto _ : state)
         {
