@@ -109,6 +109,7 @@ TopComponent::TopComponent (MainWindow* window)
     setWantsKeyboardFocus (false);
 
     userStats = std::make_unique<UserStats> (this);
+    watchProgressSaves (*userStats);
     sideComp = nullptr;
 
     tocHint = std::make_unique<HintComponent> ("toc", juce::translate ("Check out the full list of lessons in the Table Of Contents"), "left", 1000);
@@ -430,13 +431,35 @@ bool TopComponent::executeCommand (int commandId)
 
 void TopComponent::reportSaveFailure (const juce::File& file)
 {
+    // The progress store reports its own failures, once per failing streak.
+    if (userStats != nullptr && file == userStats->userFile && userStats->isSaveFailureReported())
+        return;
+
+    showSaveFailure (file);
+}
+
+void TopComponent::watchProgressSaves (UserStats& store)
+{
+    juce::Component::SafePointer<TopComponent> self (this);
+    store.onSaveFailed = [self] (const juce::File& file)
+    {
+        if (self != nullptr)
+            self->showSaveFailure (file);
+    };
+}
+
+void TopComponent::showSaveFailure (const juce::File& file)
+{
     if (saveAlertShowing)
         return;
 
+    const bool progress = userStats != nullptr && file == userStats->userFile;
+    const auto message = (progress ? juce::translate ("Your progress could not be saved.") + " " : juce::String())
+                       + juce::translate ("Kelvora could not write") + " " + file.getFullPathName();
+
     saveAlertShowing = true;
     juce::Component::SafePointer<TopComponent> self (this);
-    MyAlertWindow::show (0, juce::translate ("Your changes could not be saved"), juce::translate ("OK"),
-                         juce::translate ("Kelvora could not write") + " " + file.getFullPathName(), {},
+    MyAlertWindow::show (0, juce::translate ("Your changes could not be saved"), juce::translate ("OK"), message, {},
                          [self] (int) { if (self != nullptr) self->saveAlertShowing = false; });
 }
 

@@ -204,6 +204,12 @@ public:
     /** The current lesson's pack folder name; with `redirect`, a pack that lives inside
         another pack names its host. */
     juce::String resolveLessonPackFolder (const juce::XmlElement* userTree, bool redirect);
+
+    /** Whether a pack name read from a file or a link names a pack installed here: exactly
+        the name of a folder in the shared "Challenges" folder, or "Remakes" in any case.
+        Every path function below answers an empty path (missing) for any other name. */
+    static bool isInstalledPack (const juce::String& pack);
+
     juce::String getLessonPackMasterFile (const juce::String& pack);
     juce::String getLessonIndexFile() override;
     juce::String getDemonstrationFile (bool redirect) override;
@@ -283,8 +289,10 @@ public:
                      bool returnHome, bool homeFlag) override;
     void leaveModule (std::function<void (bool)> continuation, int moduleType, bool returnHome, bool homeFlag);
 
-    /** A `kelvora://` link: kept until a user is loaded, then opens the lesson it names. */
+    /** A `kelvora://` link: kept until a user is loaded, then opens the lesson it names.
+        A link longer than maxLinkBytes is dropped and logged before any other use. */
     void processDeepLink (const juce::URL& link, bool replayed);
+    static constexpr size_t maxLinkBytes = 4096;
     void processPendingDeepLink();
     void greetUser();
 
@@ -413,8 +421,12 @@ public:
     /** The window size a user without a stored size gets, and where it goes. */
     static juce::Rectangle<int> defaultWindowBounds (int usableWidth, int usableHeight, double titleBar);
 
-    /** Shows one alert for a settings or user file that could not be written. */
+    /** Shows one alert for a settings or user file that could not be written; for the
+        progress file, only when its store has not reported the failing streak itself. */
     void reportSaveFailure (const juce::File& file);
+
+    /** Makes a progress store report its failed saves through the one save alert. */
+    void watchProgressSaves (UserStats& store);
 
     //==============================================================================
     // SynthHostShell
@@ -508,6 +520,7 @@ private:
     template <typename Window>
     static bool isUp (const std::unique_ptr<Window>& window)   { return window != nullptr && window->isVisible(); }
     bool saveAlertShowing = false;
+    void showSaveFailure (const juce::File& file);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopComponent)
 };

@@ -38,9 +38,30 @@ namespace
     {
         return element != nullptr ? element->getStringAttribute (name) : juce::String();
     }
+
+    /** Exactly the name of a folder in the shared "Challenges" folder. The name is compared
+        with the listing, never joined first, so no name reaches a folder that is not there. */
+    bool isPackFolder (const juce::String& pack)
+    {
+        if (pack.isEmpty() || pack.containsChar ('/') || ! Folders::staysInside (pack))
+            return false;
+
+        const juce::File challenges (Folders::sharedDataFolder() + "Challenges");
+
+        for (const auto& entry : juce::RangedDirectoryIterator (challenges, false, "*", juce::File::findDirectories))
+            if (entry.getFile().getFileName() == pack)
+                return true;
+
+        return false;
+    }
 }
 
 //==============================================================================
+bool TopComponent::isInstalledPack (const juce::String& pack)
+{
+    return pack.equalsIgnoreCase ("remakes") || isPackFolder (pack);
+}
+
 juce::String TopComponent::resolveLessonPackFolder (const juce::XmlElement* userTree, bool redirect)
 {
     auto pack = UserStats::getCurrentSection (userTree);
@@ -64,6 +85,9 @@ juce::String TopComponent::getLessonPackMasterFile (const juce::String& pack)
         return juce::File (lower).existsAsFile() ? lower : shared + "Remakes/Index.xml";
     }
 
+    if (! isPackFolder (pack))
+        return {};
+
     return shared + "Challenges/" + pack + "/Master.xml";
 }
 
@@ -72,16 +96,25 @@ juce::String TopComponent::getLessonIndexFile()
     const auto shared = Folders::sharedDataFolder();
 
     if (isRemakesSection)
-        return shared + "Remakes/" + userStats->lessonFolderPath + "/Index.xml";
+        return Folders::joinInside (shared + "Remakes/", userStats->lessonFolderPath + "/Index.xml");
 
-    return shared + "Challenges/" + resolveLessonPackFolder (userStats->userXml.get(), true) + "/"
-         + userStats->lessonFolderPath + "Index.xml";
+    const auto pack = resolveLessonPackFolder (userStats->userXml.get(), true);
+
+    if (! isPackFolder (pack))
+        return {};
+
+    return Folders::joinInside (shared + "Challenges/" + pack + "/", userStats->lessonFolderPath + "Index.xml");
 }
 
 juce::String TopComponent::getDemonstrationFile (bool redirect)
 {
-    return Folders::sharedDataFolder() + "Demonstrations/" + resolveLessonPackFolder (userStats->userXml.get(), redirect)
-         + "/" + userStats->lessonFolderPath + "Demo" + videoFileExtension;
+    const auto pack = resolveLessonPackFolder (userStats->userXml.get(), redirect);
+
+    if (! isPackFolder (pack))
+        return {};
+
+    return Folders::joinInside (Folders::sharedDataFolder() + "Demonstrations/" + pack + "/",
+                                userStats->lessonFolderPath + "Demo" + videoFileExtension);
 }
 
 juce::String TopComponent::getChallengeIndexFile (const juce::String& folder)

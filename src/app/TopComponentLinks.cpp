@@ -139,6 +139,14 @@ void TopComponent::leaveModule (std::function<void (bool)> continuation, int mod
 //==============================================================================
 void TopComponent::processDeepLink (const juce::URL& link, bool replayed)
 {
+    // No lesson link comes near this; a longer one is somebody's doing and goes no further.
+    if (const auto bytes = link.toString (true).getNumBytesAsUTF8(); bytes > maxLinkBytes)
+    {
+        log ("processDeepLink dropped a link of " + juce::String ((juce::int64) bytes) + " bytes");
+        openLinkLog ("processDeepLink")->logMessage ("Deeplink Dropped: " + juce::String ((juce::int64) bytes) + " bytes");
+        return;
+    }
+
     log ("processDeepLink " + link.toString (true) + (replayed ? " (replayed)" : ""));
 
     auto linkLog = openLinkLog ("processDeepLink");

@@ -14,6 +14,9 @@ namespace
 {
     const juce::String carryOn ("continue");
 
+    /** Far more lessons than any pack brings; a master file with more is corrupt. */
+    constexpr int maxPackLessons = 2000;
+
     juce::String supportLine()
     {
         return "Please contact us at " + ServiceSettings::value (ServiceSettings::supportEmail) + ".";
@@ -58,6 +61,16 @@ namespace
         auto master = XmlFiles::parse (masterFile);
 
         if (master == nullptr || stats.userXml == nullptr)
+            return "Element missing or corrupt";
+
+        // Each lesson merged is a save of the whole file: a pack of more than any course
+        // holds would keep the learner waiting for minutes.
+        int lessons = 0;
+
+        for (auto* level : master->getChildIterator())
+            lessons += level->getNumChildElements();
+
+        if (lessons > maxPackLessons)
             return "Element missing or corrupt";
 
         stats.backupUserFile();
@@ -205,6 +218,11 @@ bool TopComponent::launchLessonPack (const juce::String& pack, bool showLoading,
     auto& stats = *userStats;
     auto status = carryOn;
     const bool wasRemakes = isRemakesSection;
+
+    // A name from a progress file or a link that names no installed pack is a missing pack.
+    if (! isInstalledPack (pack))
+        status = "Master file missing";
+
     bool newlyMerged = false;
 
     // The test runs only when the section being left is not Remakes.

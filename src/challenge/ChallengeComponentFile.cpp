@@ -30,8 +30,10 @@ bool ChallengeComponent::assembleRandomizerFile()
 
     currentUserStats->selectFirstUnfinishedLesson (true);
 
-    const auto baseFolder = juce::File (topComponent.getChallengesFolder()).getParentDirectory();
-    auto base = XmlFiles::parse (baseFolder.getChildFile ("Index.xml"), ChallengeFile::maxBytes);
+    // An empty path is a lesson that is not there; as a folder it would name "/".
+    const auto indexFile = topComponent.getChallengesFolder();
+    const auto baseFolder = juce::File (indexFile).getParentDirectory();
+    auto base = indexFile.isNotEmpty() ? XmlFiles::parse (baseFolder.getChildFile ("Index.xml"), ChallengeFile::maxBytes) : nullptr;
     auto* baseControls = base != nullptr ? base->getFirstChildElement() : nullptr;
 
     if (baseControls != nullptr && ! currentUserStats->randomizerFromSidebar)
@@ -74,7 +76,7 @@ void ChallengeComponent::applyChallengeFile (std::function<void (bool)> done)
     using Problem = ChallengeFile::Problem;
     const auto& c = fileContents;
 
-    if (c.problem == Problem::noRoot || c.problem == Problem::noControls)
+    if (c.problem == Problem::noRoot || c.problem == Problem::noControls || c.problem == Problem::weightsTooLarge)
     {
         rejectChallengeFile (std::move (done));
         return;
@@ -105,7 +107,7 @@ void ChallengeComponent::applyChallengeFile (std::function<void (bool)> done)
         randomizer.buildOscModeDeck();
     }
 
-    if (c.problem == Problem::noPresets || c.problem == Problem::emptyPresets)
+    if (c.problem == Problem::noPresets || c.problem == Problem::emptyPresets || c.problem == Problem::tooManyPatches)
     {
         rejectChallengeFile (std::move (done));
         return;

@@ -1,4 +1,5 @@
 #include "challenge/ChallengeFile.h"
+#include "randomizer/PatchRandomizer.h"
 #include "users/StoreFiles.h"
 
 namespace
@@ -52,6 +53,12 @@ ChallengeFile::Contents ChallengeFile::read (const juce::XmlElement* root, bool 
     {
         c.randomizerWeights = StoreFiles::findChild (root, "randomizerWeights");
         c.randomizerExcludedRules = StoreFiles::findChild (root, "randomizerExcludedRules");
+
+        if (c.randomizerWeights != nullptr && ! PatchRandomizer::areWeightsWithinBounds (*c.randomizerWeights))
+        {
+            c.problem = Problem::weightsTooLarge;
+            return c;
+        }
     }
 
     c.customReset = readBool (*root, "customReset");
@@ -70,6 +77,12 @@ ChallengeFile::Contents ChallengeFile::read (const juce::XmlElement* root, bool 
 
         c.presetNames.add ({});
         c.problem = Problem::none;
+        return c;
+    }
+
+    if (presets->getNumAttributes() > maxPatches)
+    {
+        c.problem = Problem::tooManyPatches;
         return c;
     }
 

@@ -15,6 +15,9 @@ namespace ChallengeFile
     /** Large enough for any lesson; a file above it is corrupt. */
     constexpr juce::int64 maxBytes = 1024 * 1024;
 
+    /** Far more hidden patches than any lesson plays; a list with more is corrupt. */
+    constexpr int maxPatches = 500;
+
     /** The framework's reading: true when the first non-blank character is 1, t, T, y or Y. */
     bool readBool (const juce::XmlElement& element, const juce::String& name);
 
@@ -29,8 +32,10 @@ namespace ChallengeFile
         none,
         noRoot,          ///< missing, unreadable, too large or not XML
         noControls,      ///< the root has no child element
+        weightsTooLarge, ///< randomizer weights ask for more than a deck may hold
         noPresets,       ///< no "presets" after the first child (every type but the randomizer)
         emptyPresets,    ///< a "presets" element without a patch name
+        tooManyPatches,  ///< a "presets" element with more than maxPatches names
         noMidiSeqs       ///< neither "sameNames" nor a "midiseqs" after "presets"
     };
 

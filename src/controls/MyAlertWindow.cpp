@@ -11,6 +11,58 @@ namespace
 {
     constexpr juce::uint32 alertBlue = 0xff5bc6ed;
 
+    /** A text that outside input (a link, a file, a server) made longer than the alert can
+        show ends in "..." there, and a word longer than a line keeps its two ends around a
+        "...": the editor lays such a word out a character at a time, and tens of thousands
+        of characters held the message thread for minutes. A file path keeps its name. */
+    juce::String cutToReadableLength (const juce::String& text, int maxLength)
+    {
+        constexpr int maxWordLength = 60;
+        constexpr int wordEndLength = (maxWordLength - 3) / 2;
+        juce::String result;
+        int length = 0;
+
+        // One pass that stops past the limit: the text itself may be of any length.
+        for (auto p = text.getCharPointer(); ! p.isEmpty() && length <= maxLength;)
+        {
+            if (p.isWhitespace())
+            {
+                result << juce::String::charToString (p.getAndAdvance());
+                ++length;
+                continue;
+            }
+
+            const auto start = p;
+            int wordLength = 0;
+
+            while (! p.isEmpty() && ! p.isWhitespace())
+            {
+                ++p;
+                ++wordLength;
+            }
+
+            if (wordLength > maxWordLength)
+            {
+                auto headEnd = start, tailStart = p;
+                headEnd += wordEndLength;
+                tailStart -= wordEndLength;
+                result << juce::String (start, headEnd) << "..." << juce::String (tailStart, p);
+                length += 2 * wordEndLength + 3;
+            }
+            else
+            {
+                result << juce::String (start, p);
+                length += wordLength;
+            }
+        }
+
+        if (length <= maxLength)
+            return result;
+
+        result = result.substring (0, maxLength - 3).trimEnd();
+        return result.endsWith ("...") ? result : result + "...";
+    }
+
     void setUpButton (ButtonKelvora& button, MyAlertComponent& owner)
     {
         button.setVisible (true);
@@ -38,7 +90,7 @@ MyAlertComponent::MyAlertComponent (bool showSecond, const juce::String& title, 
     setUpButton (noButton, *this);
     noButton.setVisible (showSecondButton);
 
-    titleLabel.setText (title, juce::dontSendNotification);
+    titleLabel.setText (cutToReadableLength (title, maxTitleLength), juce::dontSendNotification);
     titleLabel.setFont (titleFont);
     titleLabel.setJustificationType (juce::Justification::centredBottom);
     titleLabel.setEditable (false);
@@ -58,7 +110,7 @@ MyAlertComponent::MyAlertComponent (bool showSecond, const juce::String& title, 
     messageText.setColour (juce::TextEditor::shadowColourId, juce::Colours::transparentBlack);
     messageText.setLineSpacing (1.1f);
     messageText.setFont (messageFont);
-    messageText.setText (message, false);
+    messageText.setText (cutToReadableLength (message, maxMessageLength), false);
     addAndMakeVisible (messageText);
 }
 
@@ -145,6 +197,7 @@ MyAlertWindow::MyAlertWindow (int showSecondButton, const juce::String& title, c
     setVisible (true);
     setOpaque (false);
     toFront (true);
+    raiseAboveOtherWindows (*this);
 }
 
 MyAlertWindow::~MyAlertWindow()
@@ -167,6 +220,30 @@ MyAlertWindow* MyAlertWindow::show (int showSecondButton, const juce::String& ti
                              }),
                              true);
     return window;
+}
+
+void MyAlertWindow::broughtToFront()
+{
+    juce::DialogWindow::broughtToFront();
+    raiseAgainSoon();
+}
+
+void MyAlertWindow::inputAttemptWhenModal()
+{
+    juce::DialogWindow::inputAttemptWhenModal();
+    raiseAgainSoon();
+}
+
+void MyAlertWindow::raiseAgainSoon()
+{
+    // The framework restacks the other modal windows right after it brings this one
+    // forward; on X that can put them above it, so the raise waits until it has done so.
+    juce::Component::SafePointer<MyAlertWindow> self (this);
+    juce::MessageManager::callAsync ([self]
+    {
+        if (self != nullptr)
+            raiseAboveOtherWindows (*self);
+    });
 }
 
 void MyAlertWindow::restoreLoweredWindow()

@@ -20,6 +20,10 @@ public:
     void paint (juce::Graphics&) override {}
     void resized() override;
 
+    /** Longer texts are cut there and end in "...". */
+    static constexpr int maxTitleLength = 120;
+    static constexpr int maxMessageLength = 400;
+
     bool showSecondButton = false;
     juce::String firstButtonText, secondButtonText;
 
@@ -61,9 +65,15 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** Raise the alert above every other window again, whenever the framework restacks. */
+    void broughtToFront() override;
+    void inputAttemptWhenModal() override;
+
     int alertWidth = 0, alertHeight = 0;
 
 private:
+    void raiseAgainSoon();
+
     MyAlertComponent* content = nullptr;   // owned by the window as its content
     juce::Component::SafePointer<juce::Component> loweredWindow;
     bool lowered = false;

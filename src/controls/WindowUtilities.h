@@ -14,3 +14,8 @@ void updateDisplayMetrics();
     component on the desktop, when its name contains "Kelvora" and it is visible);
     otherwise centres it on its display. */
 void centreOverMainWindow (juce::Component& window, float width, float height);
+
+/** Puts a shown top-level window above every other window on the display. A raise that
+    only asks the window manager (what toFront does on Linux) does nothing without one,
+    and the framework's restacking of modal windows there can bury the newest one. */
+void raiseAboveOtherWindows (juce::Component& window);

@@ -13,7 +13,8 @@ int QuizFile::letterIndex (const juce::String& letter)
 
 bool QuizFile::isPlayable (const juce::XmlElement* root)
 {
-    if (root == nullptr || ! root->hasTagName ("quiz") || root->getNumChildElements() == 0)
+    if (root == nullptr || ! root->hasTagName ("quiz") || root->getNumChildElements() == 0
+        || root->getNumChildElements() > maxQuestions)
         return false;
 
     for (auto* question : root->getChildIterator())

@@ -13,6 +13,9 @@ namespace QuizFile
     /** Far larger than any quiz; a bigger file is corrupt. */
     constexpr juce::int64 maxBytes = 1 << 20;
 
+    /** Far more questions than any quiz asks; a quiz with more is corrupt. */
+    constexpr int maxQuestions = 500;
+
     /** The letters in answer order; a letter outside them is no answer. */
     constexpr const char* letters[] = { "a", "b", "c", "d" };
 
@@ -20,8 +23,8 @@ namespace QuizFile
     int letterIndex (const juce::String& letter);
 
     /** Reads the file; null when it is missing, too large, unparsable, not a "quiz", holds
-        no question, or has a question that offers no answer at all (it could never be
-        answered). */
+        no question or more than maxQuestions, or has a question that offers no answer at
+        all (it could never be answered). */
     std::unique_ptr<juce::XmlElement> read (const juce::File& indexFile);
 
     /** Whether a parsed tree is a quiz that can be taken (see read). */

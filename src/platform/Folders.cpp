@@ -55,4 +55,26 @@ namespace Folders
     {
         return commonApplicationData().getFullPathName() + "/Application Support/Kelvora/";
     }
+
+    bool staysInside (const juce::String& relativePath)
+    {
+        if (relativePath.startsWithChar ('/') || relativePath.startsWithChar ('~') || relativePath.containsChar ('\\'))
+            return false;
+
+        for (auto c : relativePath)
+            if (c < 0x20 || c == 0x7f)
+                return false;
+
+        // Any climbing segment is refused, even one that would land back inside.
+        for (const auto& segment : juce::StringArray::fromTokens (relativePath, pathSeparator, {}))
+            if (segment == "." || segment == "..")
+                return false;
+
+        return true;
+    }
+
+    juce::String joinInside (const juce::String& folder, const juce::String& relativePath)
+    {
+        return folder.isNotEmpty() && staysInside (relativePath) ? folder + relativePath : juce::String();
+    }
 }

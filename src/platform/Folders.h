@@ -24,4 +24,14 @@ namespace Folders
 
     /** The separator used when the program joins folder names into paths. */
     inline const juce::String pathSeparator { "/" };
+
+    /** Whether a relative path read from a file or a link stays below any folder it is
+        joined to: not absolute, not starting with "~", no "." or ".." segment, no
+        backslash and no control character. Empty segments ("a//b", a trailing "/") are
+        harmless and allowed; so is the empty path. */
+    bool staysInside (const juce::String& relativePath);
+
+    /** folder + relativePath as text when the relative path stays inside (see above),
+        otherwise empty: a path that counts as missing. */
+    juce::String joinInside (const juce::String& folder, const juce::String& relativePath);
 }

@@ -80,8 +80,17 @@ public:
     /** Fills the oscillator-mode deck from the usable oscillator controls, unless it holds entries. */
     void buildOscModeDeck();
 
-    /** Reads a challenge file's "randomizerWeights" element into the lesson data. */
-    void applyRandomizerWeights (const juce::XmlElement& weights);
+    /** The most entries a lesson's weights may put in one deck, and the largest count or
+        total a weight may give; far above any lesson, far below what would hurt. */
+    static constexpr int maxDeckEntries = 1000;
+
+    /** Whether every count and total of a "randomizerWeights" element, and every deck it
+        would fill, stays within maxDeckEntries. Reads only; allocates nothing per entry. */
+    static bool areWeightsWithinBounds (const juce::XmlElement& weights);
+
+    /** Reads a challenge file's "randomizerWeights" element into the lesson data. Weights
+        out of bounds are refused whole: false, and nothing changes. */
+    bool applyRandomizerWeights (const juce::XmlElement& weights);
 
     /** Appends the "id" of every child of a "randomizerExcludedRules" element to excludedRules. */
     void applyExcludedRules (const juce::XmlElement& excluded);

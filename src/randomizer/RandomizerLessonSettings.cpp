@@ -3,6 +3,7 @@
 #include "randomizer/PatchRandomizer.h"
 
 #include <cmath>
+#include <limits>
 
 namespace P = ParamIndex;
 
@@ -36,6 +37,31 @@ namespace
 
         int count = 0;
         int total = 0;
+    };
+
+    /** A weight's count and total as written, wide enough that no text wraps into range. */
+    struct WrittenWeight
+    {
+        explicit WrittenWeight (const juce::String& text)
+        {
+            const int slash = text.indexOfChar ('/');
+
+            if (slash >= 0)
+            {
+                count = read (text.substring (0, slash));
+                total = read (text.substring (slash + 1));
+            }
+        }
+
+        static juce::int64 read (const juce::String& part)
+        {
+            // More digits than an int holds is out of bounds, whatever they wrap to.
+            const auto digits = part.trimStart().trimCharactersAtStart ("+-").initialSectionContainingOnly ("0123456789");
+            return digits.length() > 10 ? std::numeric_limits<juce::int64>::max() : part.getLargeIntValue();
+        }
+
+        juce::int64 count = 0;
+        juce::int64 total = 0;
     };
 
     int oscillatorModeFromName (const juce::String& name)
@@ -102,8 +128,47 @@ void PatchRandomizer::buildOscModeDeck()
     add (OscillatorMode::simple, 3);
 }
 
-void PatchRandomizer::applyRandomizerWeights (const juce::XmlElement& weights)
+bool PatchRandomizer::areWeightsWithinBounds (const juce::XmlElement& weights)
 {
+    const juce::int64 limit = maxDeckEntries;
+    juce::int64 oscillatorEntries = 0;   // every "oscillator" entry adds to the same deck
+
+    for (auto* entry : weights.getChildIterator())
+    {
+        const auto name = entry->getStringAttribute ("name");
+        const bool oscillator = name.equalsIgnoreCase ("oscillator");
+        juce::int64 entries = 0;
+
+        for (auto* sub : entry->getChildIterator())
+        {
+            const WrittenWeight weight (sub->getStringAttribute ("weight"));
+
+            if (weight.count > limit || weight.total > limit)
+                return false;
+
+            entries += std::max<juce::int64> (0, weight.count);
+
+            if (entries > limit)
+                return false;
+        }
+
+        if (oscillator)
+        {
+            oscillatorEntries += entries;
+
+            if (oscillatorEntries > limit)
+                return false;
+        }
+    }
+
+    return true;
+}
+
+bool PatchRandomizer::applyRandomizerWeights (const juce::XmlElement& weights)
+{
+    if (! areWeightsWithinBounds (weights))
+        return false;
+
     for (auto* entry : weights.getChildIterator())
     {
         const auto name = entry->getStringAttribute ("name");
@@ -251,6 +316,8 @@ void PatchRandomizer::applyRandomizerWeights (const juce::XmlElement& weights)
             excludedPositions[(size_t) p] = zeroList;
         }
     }
+
+    return true;
 }
 
 void PatchRandomizer::applyExcludedRules (const juce::XmlElement& excluded)

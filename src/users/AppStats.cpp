@@ -86,7 +86,8 @@ AppStats::OpenResult AppStats::openUsersMaster()
         return OpenResult::noFile;
 
     holdTree (std::move (read.xml));
-    TranslationUtility::currentLanguage = usersMasterXml->getStringAttribute ("appLanguage");
+    const auto language = usersMasterXml->getStringAttribute ("appLanguage");
+    TranslationUtility::currentLanguage = TranslationUtility::isLanguageName (language) ? language : juce::String();
     return OpenResult::opened;
 }
 

@@ -16,6 +16,18 @@ juce::File TranslationUtility::languagesFolder()
     return juce::File (Folders::sharedDataFolder() + "Languages");
 }
 
+bool TranslationUtility::isLanguageName (const juce::String& name)
+{
+    if (name.isEmpty() || name.containsAnyOf ("/\\") || name.startsWithChar ('.'))
+        return false;
+
+    for (auto c : name)
+        if (c < 0x20 || c == 0x7f)
+            return false;
+
+    return true;
+}
+
 void setupLanguageForApp()
 {
     constexpr juce::int64 maxLanguageFileBytes = 8 * 1024 * 1024;
@@ -23,7 +35,7 @@ void setupLanguageForApp()
 
     // The name comes from files a user can hand around: it may only pick a file
     // inside the languages folder, never walk out of it.
-    bool plainName = name.isNotEmpty() && ! name.containsAnyOf ("/\\") && ! name.startsWithChar ('.');
+    const bool plainName = TranslationUtility::isLanguageName (name);
     auto file = TranslationUtility::languagesFolder().getChildFile (name + ".txt");
 
     // A language file is text, not XML, but it is read the same guarded way.

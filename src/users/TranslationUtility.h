@@ -15,6 +15,11 @@ struct TranslationUtility
 
     /** "<shared data>/Languages/": one "<Language>.txt" per language. */
     static juce::File languagesFolder();
+
+    /** Whether a language name read from a user or settings file can only name a file in
+        a folder: not empty, no separator, no leading "." and no control character. The
+        name becomes part of the language file's, the subtitles' and the summaries' paths. */
+    static bool isLanguageName (const juce::String& name);
 };
 
 /** Loads the current language's file into the framework's translations, or

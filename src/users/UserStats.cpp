@@ -94,6 +94,7 @@ void UserStats::unlinkMarkers()
 void UserStats::setUserFile (const juce::File& file, std::function<void (bool)> report)
 {
     userFile = file;
+    saveFailureReported = false;
 
     if (report)
         report (file != juce::File() && file.existsAsFile());
@@ -125,6 +126,19 @@ bool UserStats::save()
     unlinkMarkers();
 
     lastSaveOk = userXml != nullptr && StoreFiles::writeXml (*userXml, userFile);
+
+    if (lastSaveOk)
+    {
+        saveFailureReported = false;
+    }
+    else if (userXml != nullptr && ! saveFailureReported)
+    {
+        saveFailureReported = true;
+
+        if (onSaveFailed)
+            onSaveFailed (userFile);
+    }
+
     return lastSaveOk;
 }
 
@@ -184,8 +198,12 @@ juce::String UserStats::getCurrentSection (const juce::XmlElement* root)
 
 juce::String UserStats::getCurrentAppLanguage() const
 {
-    return userXml != nullptr ? userXml->getStringAttribute ("currentAppLanguage", TranslationUtility::currentLanguage)
-                              : TranslationUtility::currentLanguage;
+    if (userXml == nullptr || ! userXml->hasAttribute ("currentAppLanguage"))
+        return TranslationUtility::currentLanguage;
+
+    // Empty is English; a name that could lead out of a folder counts as no choice at all.
+    const auto stored = userXml->getStringAttribute ("currentAppLanguage");
+    return stored.isEmpty() || TranslationUtility::isLanguageName (stored) ? stored : TranslationUtility::currentLanguage;
 }
 
 int UserStats::getCurrentScreenWidth() const

@@ -74,6 +74,15 @@ public:
     /** Whether the most recent save() wrote the file. */
     bool lastSaveSucceeded() const noexcept { return lastSaveOk; }
 
+    /** Called by save() with the file when a save of a loaded tree fails and the saves
+        before it did not (the first failure of a failing streak); the controller shows
+        its one alert from here, so no caller can let a failed save pass unseen. */
+    std::function<void (const juce::File&)> onSaveFailed;
+
+    /** Whether the failing streak under way has been handed to onSaveFailed. A successful
+        save ends the streak, and so does choosing another file. */
+    bool isSaveFailureReported() const noexcept { return saveFailureReported; }
+
     /** Unlinks the "milestone" elements of the current section (the store's own
         markers stay owned here, any read from a file are deleted) and deletes its
         "levelTopMargin" children. */
@@ -254,6 +263,7 @@ private:
     void makeCurrent (juce::XmlElement* level, juce::XmlElement* lesson);
 
     bool lastSaveOk = true;
+    bool saveFailureReported = false;
 
     JUCE_DECLARE_NON_COPYABLE (UserStats)
 };

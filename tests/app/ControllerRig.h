@@ -150,6 +150,7 @@ namespace ControllerRig
             ASSERT_NE (stats, nullptr);
             stats->topComponent = &top();
             top().userStats = std::move (stats);   // the old store's end cleared the lesson pointers
+            top().watchProgressSaves (user());
             currentUserStats = top().userStats.get();
             user().resetPointers();
             user().findCurrentLesson();

@@ -213,7 +213,7 @@ TEST (Screens, EveryDemoLessonResolvesToAFileThatIsThere)
     EXPECT_EQ (checkSection ("Remakes"), 4);
 
     EXPECT_EQ (top.getLessonPackMasterFile ("REMAKES"), shared + "Remakes/Index.xml") << "the file that exists";
-    EXPECT_EQ (top.getLessonPackMasterFile ("Night Drive"), shared + "Challenges/Night Drive/Master.xml");
+    EXPECT_EQ (top.getLessonPackMasterFile ("Night Drive"), juce::String()) << "a pack that is not installed is missing";
     EXPECT_EQ (TopComponent::getChallengeIndexFile ("/lessons/Sample Lesson"), "/lessons/Sample Lesson/Challenge/Index.xml");
 }
 

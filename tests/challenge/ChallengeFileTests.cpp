@@ -60,6 +60,11 @@ TEST (ChallengeFile, CorruptFilesAreToldApartInTheOrderTheReaderMeetsThem)
         { "<challenge><controls/><midiseqs p0='a'/><presets p0='a'/></challenge>", false, Problem::noMidiSeqs },
         { "<challenge sameNames='1'><controls/><midiseqs p0='a'/><presets p0='a'/></challenge>", false, Problem::none },
         { "<challenge><controls/><PRESETS p0='a'/><MidiSeqs p0='b'/></challenge>", false, Problem::none },
+        // Weights count only in a randomizer challenge, and there one past the bound spoils the file.
+        { "<challenge><controls/><presets p0='a'/><randomizerWeights><w name='voiceMode'><m name='2' weight='2000000000/4'/>"
+          "</w></randomizerWeights></challenge>", true, Problem::weightsTooLarge },
+        { "<challenge sameNames='1'><controls/><presets p0='a'/><randomizerWeights><w name='voiceMode'>"
+          "<m name='2' weight='2000000000/4'/></w></randomizerWeights></challenge>", false, Problem::none },
     };
 
     for (const auto& c : cases)
@@ -200,4 +205,22 @@ TEST (ChallengeFile, TheRandomizerSettingsAreRemovedWhateverTheirCase)
     ChallengeFile::removeRandomizerSettings (*root);
     EXPECT_EQ (root->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
                "<c><controls/><presets a=\"x\"/></c>");
+}
+
+TEST (ChallengeFile, AListOfMorePatchesThanAnyLessonPlaysIsCorrupt)
+{
+    for (int count : { ChallengeFile::maxPatches, ChallengeFile::maxPatches + 1 })
+    {
+        juce::String presets;
+        for (int i = 0; i < count; ++i)
+            presets << " p" << i << "='Patch " << i << "'";
+
+        for (bool randomizer : { false, true })
+        {
+            const Read file ("<challenge sameNames='1'><controls/><presets" + presets + "/></challenge>", randomizer);
+            const bool within = count <= ChallengeFile::maxPatches;
+            EXPECT_EQ ((int) file.contents.problem, (int) (within ? Problem::none : Problem::tooManyPatches)) << count;
+            EXPECT_EQ (file.contents.presetNames.size(), within ? count : 0) << count;
+        }
+    }
 }

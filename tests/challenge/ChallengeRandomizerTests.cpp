@@ -118,6 +118,25 @@ TEST (ChallengeRandomizer, AFileNamingNoPatchRunsOnRandomPatchesAlone)
     EXPECT_EQ (screen.panel().hiddenPatchShown, 1);
 }
 
+TEST (ChallengeRandomizer, WeightsPastTheBoundEndInTheCorruptAlertWithNothingApplied)
+{
+    DefaultReset reset;
+    Learner learner;
+    Lesson lesson (juce::String (randomizerIndex).replace ("</randomizerWeights>",
+                                                           "<entry name='voiceMode'><m name='2' weight='2000000000/4'/></entry></randomizerWeights>"));
+    learner.user->randomizerFromSidebar = true;   // the lesson's own weights apply
+    Screen screen (lesson, 6, false, false);
+    screen.host.challengesFolder = lesson.folder().getChildFile ("Index.xml").getFullPathName();
+    ASSERT_TRUE (waitFor ([&] { return ! screen.host.cancelled.isEmpty(); }));
+    auto& tab = *screen.tab;
+
+    EXPECT_EQ (screen.host.cancelled, juce::StringArray ("The Challenge file is corrupt"));
+    EXPECT_FALSE (tab.challengeValid);
+    EXPECT_FALSE (tab.fileLoaded);
+    EXPECT_EQ (tab.synthHost->tameRandomizer->guaranteedEffect, -1) << "nothing of the file was applied";
+    EXPECT_TRUE (tab.synthHost->tameRandomizer->excludedRules.isEmpty());
+}
+
 //==============================================================================
 TEST (ChallengeAnalytics, StartAndPatchEventsCarryTheirKeysOnlyWithConsent)
 {

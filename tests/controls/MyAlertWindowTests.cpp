@@ -151,6 +151,49 @@ TEST (MyAlertWindow, LowersAnAlwaysOnTopWindowWhileOpenAndRaisesItAfter)
         GTEST_SKIP() << "the test display never handed the keyboard focus to the window";
 }
 
+TEST (MyAlertWindow, TextsFromOutsideAreCutToWhatTheAlertShowsAndOpenAtOnce)
+{
+    // What fits stays whole (and the fonts are loaded before anything is timed).
+    {
+        ShownAlert whole (0, "Lesson Not Found");
+        EXPECT_EQ (whole.window->getAlertContent().titleLabel.getText(), "Lesson Not Found");
+        EXPECT_EQ (whole.window->getAlertContent().messageText.getText(), "The Challenge file is corrupt");
+    }
+
+    const struct { const char* name; juce::String title, message, kept; } cases[] = {
+        { "one long word", juce::String::repeatedString ("T", 60000), "Missing lesson: " + juce::String::repeatedString ("L", 60000) + " -> Nope",
+          "Missing lesson: LLLLLLLLLLLLLLLLLLLLLLLLLLLL...LLLLLLLLLLLLLLLLLLLLLLLLLLLL -> Nope" },
+        { "many words", juce::String::repeatedString ("title ", 10000), juce::String::repeatedString ("level name ", 6000), "level name level" },
+        { "a long path", "Your changes could not be saved",
+          "Kelvora could not write " + juce::String::repeatedString ("/folder", 20) + "/Ada.syn", "/folder/folder/folder/folder...folder/folder/folder/Ada.syn" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        // Uncut, such a text kept the message thread for minutes; the bound is generous for a
+        // loaded machine (the benchmark holds the real target).
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        juce::Component::SafePointer<MyAlertWindow> window (MyAlertWindow::show (0, c.title, "OK", c.message, {}, nullptr));
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 1000.0) << "built and laid out";
+
+        bool answered = false;
+        juce::MessageManager::callAsync ([&answered] { answered = true; });
+        Mouse::settle (20);
+        EXPECT_TRUE (answered) << "the message thread is free again";
+
+        ASSERT_NE (window, nullptr);
+        auto& content = window->getAlertContent();
+        EXPECT_LE (content.titleLabel.getText().length(), MyAlertComponent::maxTitleLength);
+        EXPECT_LE (content.messageText.getText().length(), MyAlertComponent::maxMessageLength);
+        EXPECT_TRUE (content.messageText.getText().contains (c.kept)) << content.messageText.getText();
+        EXPECT_TRUE (content.messageText.getText().startsWith (c.message.substring (0, 16)));
+
+        window->exitModalState (0);
+        Mouse::settle (40);
+    }
+}
+
 TEST (MyAlertWindow, Screenshots)
 {
     struct Case { const char* name; const char* language; int second; const char* title; const char* message; };

@@ -12,11 +12,15 @@ namespace
 {
     thread_local bool countingHere = false;
     std::atomic<int> allocationsWhileCounting { 0 };
+    std::atomic<std::size_t> bytesWhileCounting { 0 };
 
     void* allocate (std::size_t size)
     {
         if (countingHere)
+        {
             allocationsWhileCounting.fetch_add (1, std::memory_order_relaxed);
+            bytesWhileCounting.fetch_add (size, std::memory_order_relaxed);
+        }
 
         if (auto* p = std::malloc (size == 0 ? 1 : size))
             return p;
@@ -27,9 +31,10 @@ namespace
 
 namespace AllocationCounter
 {
-    void startCountingOnThisThread()    { allocationsWhileCounting = 0; countingHere = true; }
+    void startCountingOnThisThread()    { allocationsWhileCounting = 0; bytesWhileCounting = 0; countingHere = true; }
     void stopCountingOnThisThread()     { countingHere = false; }
     int count()                         { return allocationsWhileCounting.load(); }
+    std::size_t bytes()                 { return bytesWhileCounting.load(); }
 }
 
 void* operator new (std::size_t size)                                   { return allocate (size); }

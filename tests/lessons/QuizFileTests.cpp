@@ -56,6 +56,8 @@ TEST (QuizFile, OnlyAQuizWithAnswerableQuestionsIsRead)
         { "no question",          "<quiz/>", -1 },
         { "a question without answers", "<quiz>" + question + "<question question='?' answer='a' c=''/></quiz>", -1 },
         { "oversized",            "<quiz>" + question + "<!--" + juce::String::repeatedString ("x", (int) QuizFile::maxBytes) + "--></quiz>", -1 },
+        { "as many questions as may be", "<quiz>" + juce::String::repeatedString (question, QuizFile::maxQuestions) + "</quiz>", QuizFile::maxQuestions },
+        { "one question more",    "<quiz>" + juce::String::repeatedString (question, QuizFile::maxQuestions + 1) + "</quiz>", -1 },
     };
 
     for (const auto& c : cases)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <filesystem>
 
 namespace
 {
@@ -69,4 +70,36 @@ TEST (Folders, XdgDefaultsWhenNotOverridden)
 TEST (Folders, SharedDataFolderEndsWithSeparator)
 {
     EXPECT_TRUE (Folders::sharedDataFolder().endsWith (Folders::pathSeparator));
+}
+
+TEST (Folders, OnlyRelativePathsThatStayInsideAreJoined)
+{
+    TemporaryFolder folder;
+    const auto base = folder.file ("Challenges").getFullPathName() + "/";
+    folder.file ("Challenges/Pack/01 Level").createDirectory();
+
+    const struct { const char* relative; bool inside; } cases[] = {
+        { "Pack/Master.xml", true }, { "Pack/01 Level//Index.xml", true }, { "Pack/", true }, { "", true },
+        { "a..b/c...", true }, { "..hidden", true },
+        { "..", false }, { "../x", false }, { "../../x/Master.xml", false }, { "Pack/../../x", false },
+        { "Pack/01 Level/../../../x", false }, { "./Pack", false }, { "Pack/./x", false },
+        { "/etc/passwd", false }, { "~/secret", false }, { "Pack\\..\\x", false }, { "Pack/\n/x", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (Folders::staysInside (c.relative), c.inside) << c.relative;
+
+        const auto joined = Folders::joinInside (base, c.relative);
+        EXPECT_EQ (joined.isNotEmpty(), c.inside) << c.relative;
+
+        // What the file system makes of an accepted path lies below the folder.
+        if (c.inside)
+        {
+            const auto resolved = std::filesystem::weakly_canonical (joined.toStdString()).string();
+            EXPECT_TRUE (juce::String (resolved + "/").startsWith (base)) << c.relative << " -> " << resolved;
+        }
+    }
+
+    EXPECT_EQ (Folders::joinInside ({}, "Pack"), juce::String());
 }

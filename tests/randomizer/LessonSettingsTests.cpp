@@ -1,4 +1,5 @@
 #include "RandomizerRig.h"
+#include "engine/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -214,5 +215,58 @@ TEST (LessonWeights, ALessonsOscillatorWeightsAreTheWholeModeDeck)
         ASSERT_EQ (v[P::ring], 0.0f);
         ASSERT_EQ (v[P::fm], 0.0f);
         ASSERT_EQ (v[P::osc1Wave], 1.0f);
+    }
+}
+
+TEST (LessonWeights, CountsPastTheBoundAreRefusedWholeAtOnceWithoutTheirMemory)
+{
+    const struct { const char* name; juce::String entries; bool accepted; } cases[] = {
+        { "a slider value's count", R"(<w name="delayTime"><v name="3" weight="2000000000/2000000000"/></w>)", false },
+        { "a slider's total alone", R"(<w name="delayTime"><v name="3" weight="1/2000000000"/></w>)", false },
+        { "a voice mode's count", R"(<w name="voiceMode"><m name="2" weight="2000000000/4"/></w>)", false },
+        { "an oscillator count", R"(<w name="oscillator"><m name="FM" weight="2000000000/8"/></w>)", false },
+        { "a count that wraps an int", R"(<w name="voiceMode"><m name="2" weight="4294967297/4"/></w>)", false },
+        { "counts that add up in one entry", R"(<w name="lfoVoiceMode"><m name="0" weight="600/1000"/><m name="1" weight="600/1000"/></w>)", false },
+        { "oscillator entries that add up", juce::String::repeatedString (R"(<w name="oscillator"><m name="FM" weight="600/1000"/></w>)", 2), false },
+        { "the bound itself", R"(<w name="delayTime"><v name="3" weight="1000/1000"/></w><w name="oscillator"><m name="FM" weight="1000/1000"/></w>)", true },
+        { "negative counts and totals", R"(<w name="delayTime"><v name="3" weight="-2000000000/-2000000000"/></w>)", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto weights = juce::parseXML ("<randomizerWeights><w name=\"guaranteedEffect\"><e name=\"reverb\"/></w>"
+                                             + c.entries + "</randomizerWeights>");
+        ASSERT_NE (weights, nullptr);
+
+        RandomizerRig rig;
+        auto& r = rig.randomizer;
+        const auto voiceModes = r.voiceModeDeck;
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        bool applied = false;
+        size_t bytes = 0;
+
+        {
+            ScopedAllocationCount allocations;
+            applied = r.applyRandomizerWeights (*weights);
+            bytes = allocations.bytes();
+        }
+
+        EXPECT_EQ (applied, c.accepted);
+        EXPECT_EQ (PatchRandomizer::areWeightsWithinBounds (*weights), c.accepted);
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 100.0);
+        EXPECT_LT (bytes, (size_t) 10 * 1024 * 1024);
+
+        if (c.accepted)
+        {
+            EXPECT_EQ (r.guaranteedEffect, P::reverbMix);
+            continue;
+        }
+
+        // Refused whole: not even the harmless entry before the bad one is applied.
+        EXPECT_EQ (r.guaranteedEffect, -1);
+        EXPECT_EQ (r.voiceModeDeck, voiceModes);
+        EXPECT_TRUE (r.oscModeDeck.empty());
+        EXPECT_TRUE (r.valueDecks[P::delayTime].empty());
     }
 }

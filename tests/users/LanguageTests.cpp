@@ -105,3 +105,35 @@ TEST (Language, WebAddressesOfTheMakerGetTheLanguageCode)
     TranslationUtility::currentLanguage = "French";
     EXPECT_EQ (localiseWebAddress ("https://www.kelvora.com/remakes"), "https://www.kelvora.com/remakes");
 }
+
+TEST (Language, ANameFromAUserOrSettingsFileThatLeavesAFolderIsNoChoice)
+{
+    IsolatedStores stores;
+    const struct { const char* stored; bool kept; } cases[] {
+        { "German", true }, { "", true }, { "Portuguese", true },
+        { "../../../../x", false }, { "..", false }, { "/etc/x", false }, { "a\\b", false }, { "Ger\nman", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored);
+        UserStats user;
+        user.userXml = juce::parseXML ("<props><master/></props>");
+        user.userXml->setAttribute ("currentAppLanguage", c.stored);
+        TranslationUtility::currentLanguage = "French";
+        EXPECT_EQ (user.getCurrentAppLanguage(), c.kept ? juce::String (c.stored) : juce::String ("French"));
+
+        // The settings file's language alike: what is refused reads as English.
+        const juce::File settings (AppStats::getUsersMasterFile (AppStats::getMajorVersion(), true));
+        juce::XmlElement users ("users");
+        users.setAttribute ("appLanguage", c.stored);
+        ASSERT_TRUE (settings.getParentDirectory().createDirectory() && users.writeTo (settings));
+        ASSERT_EQ (AppStats::openUsersMaster(), AppStats::OpenResult::opened);
+        EXPECT_EQ (TranslationUtility::currentLanguage, c.kept ? juce::String (c.stored) : juce::String());
+    }
+
+    UserStats user;
+    user.userXml = juce::parseXML ("<props><master/></props>");
+    TranslationUtility::currentLanguage = "French";
+    EXPECT_EQ (user.getCurrentAppLanguage(), "French") << "no choice stored";
+}
