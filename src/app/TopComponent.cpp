@@ -9,6 +9,7 @@
 #include "navigation/SidebarComponent.h"
 #include "platform/Folders.h"
 #include "platform/ServiceSettings.h"
+#include "platform/StartupTimeline.h"
 #include "users/TranslationUtility.h"
 
 #include <juce_analytics/juce_analytics.h>
@@ -178,8 +179,18 @@ TopComponent::~TopComponent()
 
 void TopComponent::log (const juce::String& line)
 {
+    StartupTimeline::mark (line);
+
     if (startupLog != nullptr)
         startupLog->logMessage (line);
+}
+
+void TopComponent::writeStartupTimeline()
+{
+    const auto block = StartupTimeline::finish();
+
+    if (startupLog != nullptr && ! block.isEmpty())
+        startupLog->logMessage (block.joinIntoString (juce::newLine));
 }
 
 //==============================================================================
@@ -284,6 +295,7 @@ void TopComponent::timerCallback (int timerId)
         log ("screen " + juce::String (currentModuleType) + " shown");
         resized();
         moduleLoading = false;
+        writeStartupTimeline();
 
         if (timerId == homeReadyTimer)
             continueHomeTour();

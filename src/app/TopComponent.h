@@ -333,6 +333,7 @@ public:
 
     /** Writes one line into the start-up log. */
     void log (const juce::String& line);
+    void writeStartupTimeline();
 
     //==============================================================================
     std::unique_ptr<ListLabel> statusLabel;
@@ -376,6 +377,7 @@ public:
     juce::String helpVideoRelaunchName, helpVideoRelaunchFlag;
     std::function<void (int)> helpVideoRelaunch;
     std::unique_ptr<juce::FileLogger> startupLog;
+    bool windowPainted = false;
     juce::URL pendingDeepLink;
     juce::String finishedLessonName;
 

@@ -2,6 +2,7 @@
 
 #include "platform/Folders.h"
 #include "platform/Sha1.h"
+#include "platform/StartupTimeline.h"
 #include "users/TranslationUtility.h"
 #include "users/UsageAnalytics.h"
 
@@ -143,29 +144,35 @@ void AppStats::setupDeviceManager (juce::AudioDeviceManager& deviceManager)
     auto logFile = Folders::userDocuments().getChildFile ("Kelvora").getChildFile ("StartupLog.txt");
     juce::FileLogger logger (logFile, "AppStats::setupDeviceManager");
 
+    const auto log = [&logger] (const juce::String& line)
+    {
+        StartupTimeline::mark (line);
+        logger.logMessage (line);
+    };
+
     auto* stored = StoreFiles::findChild (usersMasterXml.get(), "DEVICESETUP");
 
     if (stored != nullptr && stored->getNumAttributes() > 0)
     {
-        logger.logMessage ("AppStats::xml exists, initialise device");
+        log ("AppStats::xml exists, initialise device");
         deviceManager.initialise (0, 2, stored, true, {});
         return;
     }
 
-    logger.logMessage ("AppStats::xml does not exist");
+    log ("AppStats::xml does not exist");
 
     if (stored != nullptr)
         usersMasterXml->removeChildElement (stored, true);
 
-    logger.logMessage ("AppStats::initialise device");
+    log ("AppStats::initialise device");
     deviceManager.initialise (0, 2, nullptr, true, {});
 
-    logger.logMessage ("AppStats::deviceManager.createStateXml");
+    log ("AppStats::deviceManager.createStateXml");
     auto state = deviceManager.createStateXml();
 
     if (state == nullptr)
     {
-        logger.logMessage ("AppStats::initialiseWithDefaultDevices");
+        log ("AppStats::initialiseWithDefaultDevices");
         deviceManager.initialiseWithDefaultDevices (0, 2);
         state = deviceManager.createStateXml();
 
@@ -173,7 +180,7 @@ void AppStats::setupDeviceManager (juce::AudioDeviceManager& deviceManager)
             return;
     }
 
-    logger.logMessage ("AppStats::saveUsersMaster");
+    log ("AppStats::saveUsersMaster");
 
     if (usersMasterXml != nullptr)
     {
