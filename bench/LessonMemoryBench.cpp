@@ -2,7 +2,8 @@
 // returning learner of the demo course, then open a lesson (its demonstration plays),
 // go back home, twenty times (KELVORA_LESSON_CYCLES) over the course's challenge lessons.
 // Reports the resident memory on the home screen before the first lesson and after 1, 5
-// and 20 of them.
+// and 20 of them, and beside it the heap memory in use (KELVORA_LESSON_TRACE=1 prints
+// both after every lesson): what the allocator keeps shows as the difference.
 // Needs a display (or Xvfb) and an audio output device, as a lesson does.
 #include "ReturningLearner.h"
 
@@ -13,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <functional>
 
 namespace
@@ -87,6 +89,7 @@ namespace
 
             settle (500);
             state.counters["rss_home_mb"] = ReturningLearner::residentMegabytes();
+            state.counters["heap_home_mb"] = ReturningLearner::heapInUseMegabytes();
 
             const int cycles = juce::jmax (1, juce::SystemStats::getEnvironmentVariable ("KELVORA_LESSON_CYCLES", "20").getIntValue());
 
@@ -119,8 +122,16 @@ namespace
 
                 settle (300);
 
+                if (juce::SystemStats::getEnvironmentVariable ("KELVORA_LESSON_TRACE", {}).isNotEmpty())
+                    std::fprintf (stderr, "lesson %d: resident %.1f MB, heap %.1f MB\n", cycle,
+                                  ReturningLearner::residentMegabytes(), ReturningLearner::heapInUseMegabytes());
+
                 if (cycle == 1 || cycle == 5 || cycle == cycles)
-                    state.counters["rss_after_" + std::to_string (cycle) + "_mb"] = ReturningLearner::residentMegabytes();
+                {
+                    const auto after = "_after_" + std::to_string (cycle) + "_mb";
+                    state.counters["rss" + after] = ReturningLearner::residentMegabytes();
+                    state.counters["heap" + after] = ReturningLearner::heapInUseMegabytes();
+                }
             }
 
             window = nullptr;

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 #include <X11/Xlib.h>
 
@@ -140,6 +141,13 @@ namespace ReturningLearner
         long pages = 0, resident = 0;
         in >> pages >> resident;
         return (double) resident * (double) ::sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+    }
+
+    /** The heap memory in use (what is allocated and not yet freed) in megabytes. */
+    inline double heapInUseMegabytes()
+    {
+        const auto info = mallinfo2();
+        return (double) (info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
     }
 
     inline double median (std::vector<double> values)

@@ -8,6 +8,7 @@
 #include "navigation/LessonPackBox.h"
 #include "navigation/SidebarComponent.h"
 #include "platform/Folders.h"
+#include "platform/ProcessMemory.h"
 #include "platform/ServiceSettings.h"
 #include "platform/StartupTimeline.h"
 #include "users/TranslationUtility.h"
@@ -43,6 +44,9 @@ TopComponent::TopComponent (MainWindow* window)
     log ("TopComponent constructor");
 
     setName ("top");
+
+    // Before the audio, synth and video threads exist, which would each take an arena.
+    ProcessMemory::limitAllocatorArenas();
 
     // The title bar's height, which the desktop may not tell (no window manager): 28.
     titleBarHeight = 0;
@@ -296,6 +300,10 @@ void TopComponent::timerCallback (int timerId)
         resized();
         moduleLoading = false;
         writeStartupTimeline();
+
+        // The screen before this one has just been deleted: what its threads left in the
+        // allocator would otherwise stay with the process.
+        ProcessMemory::returnFreedMemory();
 
         if (timerId == homeReadyTimer)
             continueHomeTour();
