@@ -45,8 +45,8 @@ TopComponent::TopComponent (MainWindow* window)
 
     setName ("top");
 
-    // Before the audio, synth and video threads exist, which would each take an arena.
-    ProcessMemory::limitAllocatorArenas();
+    // Before the audio, synth and video threads that allocate much exist.
+    ProcessMemory::configureAllocator();
 
     // The title bar's height, which the desktop may not tell (no window manager): 28.
     titleBarHeight = 0;

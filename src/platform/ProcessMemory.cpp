@@ -6,13 +6,14 @@
 
 namespace ProcessMemory
 {
-    void limitAllocatorArenas()
+    void configureAllocator()
     {
        #if defined (__GLIBC__)
-        // The main arena and one more: measured, a third or fourth arena already lets
-        // memory pile up from lesson to lesson, and nothing on the audio thread allocates.
-        static const bool limited = mallopt (M_ARENA_MAX, 2) == 1;
-        juce::ignoreUnused (limited);
+        // Measured over twenty lessons: with a third arena, or with the threshold left to
+        // rise, memory piles up from lesson to lesson. Nothing on the audio thread allocates.
+        static const bool configured = mallopt (M_ARENA_MAX, 2) == 1
+                                    && mallopt (M_MMAP_THRESHOLD, 128 * 1024) == 1;
+        juce::ignoreUnused (configured);
        #endif
     }
 
