@@ -44,6 +44,7 @@ TopComponent::TopComponent (MainWindow* window)
     log ("TopComponent constructor");
 
     setName ("top");
+    audioDevices = std::make_unique<AudioDeviceOpener>();
 
     // Before the audio, synth and video threads that allocate much exist.
     ProcessMemory::configureAllocator();
@@ -108,8 +109,7 @@ TopComponent::TopComponent (MainWindow* window)
     deviceManager.addAudioCallback (&audioSourcePlayer);
 
     activeMidiInputNames.clear();
-    for (const auto& input : juce::MidiInput::getAvailableDevices())
-        activeMidiInputNames.add (input.name);
+    listMidiInputs();
 
     setWantsKeyboardFocus (false);
 
@@ -128,7 +128,7 @@ TopComponent::TopComponent (MainWindow* window)
 
     if (opened == AppStats::OpenResult::opened)
     {
-        AppStats::setupDeviceManager (deviceManager);
+        setUpAudioDevices();
 
         if (usersMasterXml->getStringAttribute ("lastUser").isNotEmpty())
             loadLastUserPending = true;
@@ -147,6 +147,9 @@ TopComponent::TopComponent (MainWindow* window)
 TopComponent::~TopComponent()
 {
     cancelPendingUpdate();
+
+    // A device being opened is opened to the end before the device manager goes.
+    audioDevices = nullptr;
 
     // A running Remakes check stops between reads; its version file stays as it was.
     remakesUpdater = nullptr;

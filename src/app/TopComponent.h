@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AudioDeviceOpener.h"
 #include "app/UserWindow.h"
 #include "navigation/NavigationHost.h"
 #include "controls/ButtonKelvora.h"
@@ -160,6 +161,25 @@ public:
 
     /** Where a launch reads whether an output device is chosen (tests point it elsewhere). */
     juce::AudioDeviceManager* launchDevices = &deviceManager;
+
+    //==============================================================================
+    // Audio devices, opened away from the message thread (TopComponentAudio.cpp)
+
+    /** The stored or default devices: on the opener's thread while nothing uses them,
+        otherwise at once. */
+    void setUpAudioDevices();
+
+    /** While the devices are being opened or listed, keeps `retry` until they are and
+        answers true; the caller returns and `retry` makes its call again. */
+    bool waitsForAudioDevices (std::function<void()> retry);
+
+    /** A screen, help video or dialog that uses the device manager is up. */
+    bool audioDevicesInUse() const;
+
+    /** Fills the list of MIDI inputs the synth listens to with every input present. */
+    void listMidiInputs();
+
+    std::unique_ptr<AudioDeviceOpener> audioDevices;
 
     //==============================================================================
     // Lesson packs and the header score (TopComponentPacks.cpp)

@@ -222,6 +222,9 @@ void TopComponent::unlockAllLessons()
 
 void TopComponent::showAudioSettings (std::function<void()> onClosed)
 {
+    if (waitsForAudioDevices ([this, onClosed] { showAudioSettings (onClosed); }))
+        return;
+
     log ("showAudioSettings");
     auto* window = new AudioPrefsWindow (&deviceManager, this);
 

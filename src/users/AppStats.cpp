@@ -141,13 +141,24 @@ bool AppStats::saveUsersMaster()
 
 void AppStats::setupDeviceManager (juce::AudioDeviceManager& deviceManager)
 {
-    auto logFile = Folders::userDocuments().getChildFile ("Kelvora").getChildFile ("StartupLog.txt");
-    juce::FileLogger logger (logFile, "AppStats::setupDeviceManager");
+    auto setup = DeviceSetup::begin();
+    setup->open (deviceManager);
+    setup->finish();
+}
 
-    const auto log = [&logger] (const juce::String& line)
+AppStats::DeviceSetup::DeviceSetup()
+    : logger (Folders::userDocuments().getChildFile ("Kelvora").getChildFile ("StartupLog.txt"), "AppStats::setupDeviceManager")
+{
+}
+
+std::unique_ptr<AppStats::DeviceSetup> AppStats::DeviceSetup::begin()
+{
+    std::unique_ptr<DeviceSetup> setup (new DeviceSetup());
+
+    const auto log = [&setup] (const juce::String& line)
     {
         StartupTimeline::mark (line);
-        logger.logMessage (line);
+        setup->logger.logMessage (line);
     };
 
     auto* stored = StoreFiles::findChild (usersMasterXml.get(), "DEVICESETUP");
@@ -155,8 +166,8 @@ void AppStats::setupDeviceManager (juce::AudioDeviceManager& deviceManager)
     if (stored != nullptr && stored->getNumAttributes() > 0)
     {
         log ("AppStats::xml exists, initialise device");
-        deviceManager.initialise (0, 2, stored, true, {});
-        return;
+        setup->stored = std::make_unique<juce::XmlElement> (*stored);
+        return setup;
     }
 
     log ("AppStats::xml does not exist");
@@ -165,14 +176,25 @@ void AppStats::setupDeviceManager (juce::AudioDeviceManager& deviceManager)
         usersMasterXml->removeChildElement (stored, true);
 
     log ("AppStats::initialise device");
+    return setup;
+}
+
+void AppStats::DeviceSetup::open (juce::AudioDeviceManager& deviceManager)
+{
+    if (stored != nullptr)
+    {
+        deviceManager.initialise (0, 2, stored.get(), true, {});
+        return;
+    }
+
     deviceManager.initialise (0, 2, nullptr, true, {});
 
-    log ("AppStats::deviceManager.createStateXml");
-    auto state = deviceManager.createStateXml();
+    linesAfterOpening.add ("AppStats::deviceManager.createStateXml");
+    state = deviceManager.createStateXml();
 
     if (state == nullptr)
     {
-        log ("AppStats::initialiseWithDefaultDevices");
+        linesAfterOpening.add ("AppStats::initialiseWithDefaultDevices");
         deviceManager.initialiseWithDefaultDevices (0, 2);
         state = deviceManager.createStateXml();
 
@@ -180,9 +202,18 @@ void AppStats::setupDeviceManager (juce::AudioDeviceManager& deviceManager)
             return;
     }
 
-    log ("AppStats::saveUsersMaster");
+    linesAfterOpening.add ("AppStats::saveUsersMaster");
+}
 
-    if (usersMasterXml != nullptr)
+void AppStats::DeviceSetup::finish()
+{
+    for (const auto& line : linesAfterOpening)
+    {
+        StartupTimeline::mark (line);
+        logger.logMessage (line);
+    }
+
+    if (state != nullptr && usersMasterXml != nullptr)
     {
         usersMasterXml->addChildElement (state.release());
         saveUsersMaster();
