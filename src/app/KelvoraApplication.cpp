@@ -4,6 +4,7 @@
 #include "panel/PatchManager.h"
 #include "platform/Folders.h"
 #include "platform/ServiceSettings.h"
+#include "platform/StartupTimeline.h"
 
 #include <juce_analytics/juce_analytics.h>
 
@@ -32,6 +33,7 @@ namespace
 
 void KelvoraApplication::initialise (const juce::String& commandLine)
 {
+    StartupTimeline::mark ("initialise");
     singleInstance = std::make_unique<SingleInstance> (Folders::userApplicationData());
     singleInstance->onMessage = [this] (const juce::String& line) { anotherInstanceStarted (line); };
 
@@ -58,7 +60,9 @@ void KelvoraApplication::initialise (const juce::String& commandLine)
     for (const auto& file : setAside)
         juce::Logger::writeToLog ("A damaged bundled file was replaced; the damaged copy is kept as " + file.getFullPathName());
 
+    StartupTimeline::mark ("bundled content checked");
     mainWindow = std::make_unique<MainWindow>();
+    StartupTimeline::mark ("main window built");
 
     appendToStartupLog ("Initialize: " + commandLine);
     handleURL (commandLine);

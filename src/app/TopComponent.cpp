@@ -8,7 +8,9 @@
 #include "navigation/LessonPackBox.h"
 #include "navigation/SidebarComponent.h"
 #include "platform/Folders.h"
+#include "platform/ProcessMemory.h"
 #include "platform/ServiceSettings.h"
+#include "platform/StartupTimeline.h"
 #include "users/TranslationUtility.h"
 
 #include <juce_analytics/juce_analytics.h>
@@ -42,6 +44,10 @@ TopComponent::TopComponent (MainWindow* window)
     log ("TopComponent constructor");
 
     setName ("top");
+    audioDevices = std::make_unique<AudioDeviceOpener>();
+
+    // Before the audio, synth and video threads that allocate much exist.
+    ProcessMemory::configureAllocator();
 
     // The title bar's height, which the desktop may not tell (no window manager): 28.
     titleBarHeight = 0;
@@ -103,8 +109,7 @@ TopComponent::TopComponent (MainWindow* window)
     deviceManager.addAudioCallback (&audioSourcePlayer);
 
     activeMidiInputNames.clear();
-    for (const auto& input : juce::MidiInput::getAvailableDevices())
-        activeMidiInputNames.add (input.name);
+    listMidiInputs();
 
     setWantsKeyboardFocus (false);
 
@@ -125,7 +130,7 @@ TopComponent::TopComponent (MainWindow* window)
 
     if (opened == AppStats::OpenResult::opened)
     {
-        AppStats::setupDeviceManager (deviceManager);
+        setUpAudioDevices();
 
         if (usersMasterXml->getStringAttribute ("lastUser").isNotEmpty())
             loadLastUserPending = true;
@@ -144,6 +149,9 @@ TopComponent::TopComponent (MainWindow* window)
 TopComponent::~TopComponent()
 {
     cancelPendingUpdate();
+
+    // A device being opened is opened to the end before the device manager goes.
+    audioDevices = nullptr;
 
     // A running Remakes check stops at once, even mid-connect; its version file stays as it was.
     remakesUpdater = nullptr;
@@ -180,8 +188,18 @@ TopComponent::~TopComponent()
 
 void TopComponent::log (const juce::String& line)
 {
+    StartupTimeline::mark (line);
+
     if (startupLog != nullptr)
         startupLog->logMessage (line);
+}
+
+void TopComponent::writeStartupTimeline()
+{
+    const auto block = StartupTimeline::finish();
+
+    if (startupLog != nullptr && ! block.isEmpty())
+        startupLog->logMessage (block.joinIntoString (juce::newLine));
 }
 
 //==============================================================================
@@ -294,6 +312,11 @@ void TopComponent::timerCallback (int timerId)
         log ("screen " + juce::String (currentModuleType) + " shown");
         resized();
         moduleLoading = false;
+        writeStartupTimeline();
+
+        // The screen before this one has just been deleted: what its threads left in the
+        // allocator would otherwise stay with the process.
+        ProcessMemory::returnFreedMemory();
 
         if (timerId == homeReadyTimer)
             continueHomeTour();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AudioDeviceOpener.h"
 #include "app/MenuState.h"
 #include "app/UserWindow.h"
 #include "navigation/NavigationHost.h"
@@ -231,6 +232,25 @@ public:
     juce::AudioDeviceManager* launchDevices = &deviceManager;
 
     //==============================================================================
+    // Audio devices, opened away from the message thread (TopComponentAudio.cpp)
+
+    /** The stored or default devices: on the opener's thread while nothing uses them,
+        otherwise at once. */
+    void setUpAudioDevices();
+
+    /** While the devices are being opened or listed, keeps `retry` until they are and
+        answers true; the caller returns and `retry` makes its call again. */
+    bool waitsForAudioDevices (std::function<void()> retry);
+
+    /** A screen, help video or dialog that uses the device manager is up. */
+    bool audioDevicesInUse() const;
+
+    /** Fills the list of MIDI inputs the synth listens to with every input present. */
+    void listMidiInputs();
+
+    std::unique_ptr<AudioDeviceOpener> audioDevices;
+
+    //==============================================================================
     // Lesson packs and the header score (TopComponentPacks.cpp)
 
     /** Switches now; the selector, the section, the sidebar and the screen change
@@ -436,6 +456,7 @@ public:
 
     /** Writes one line into the start-up log. */
     void log (const juce::String& line);
+    void writeStartupTimeline();
 
     //==============================================================================
     std::unique_ptr<ListLabel> statusLabel;
@@ -484,6 +505,7 @@ public:
     juce::String helpVideoRelaunchName, helpVideoRelaunchFlag;
     std::function<void (int)> helpVideoRelaunch;
     std::unique_ptr<juce::FileLogger> startupLog;
+    bool windowPainted = false;
     juce::URL pendingDeepLink;
     juce::String finishedLessonName;
 

@@ -218,6 +218,9 @@ void TopComponent::unlockAllLessons()
 
 void TopComponent::showAudioSettings (std::function<void()> onClosed)
 {
+    if (waitsForAudioDevices ([this, onClosed] { showAudioSettings (onClosed); }))
+        return;
+
     log ("showAudioSettings");
     dialogOpened (Dialog::audioSettings);
     auto* window = new AudioPrefsWindow (&deviceManager, this);

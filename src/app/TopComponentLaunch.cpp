@@ -131,6 +131,21 @@ void TopComponent::unlockCurrentLesson()
 //==============================================================================
 void TopComponent::launchModule (ModuleType type, bool helpVideoFlag, juce::File folder)
 {
+    // Every screen but home plays through the devices: while they are being opened the
+    // launch waits for them, so that it is never refused for want of an output device.
+    if (type != 1 && waitsForAudioDevices ([this, type, helpVideoFlag, folder]
+                                           {
+                                               moduleLoading = false;
+                                               spinner->stop();
+                                               launchModule (type, helpVideoFlag, folder);
+                                           }))
+    {
+        moduleLoading = true;
+        setStatusText (juce::translate ("Loading"), false, false);
+        spinner->start (-1, nullptr, -1);
+        return;
+    }
+
     auto& stats = *userStats;
     const auto sectionName = UserStats::getCurrentSection (stats.userXml.get());
     const bool lessonRetry = elementAttribute (currentLessonElement, "finished") == "true";

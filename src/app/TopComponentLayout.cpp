@@ -6,6 +6,7 @@
 #include "controls/WindowUtilities.h"
 #include "navigation/LessonPackBox.h"
 #include "navigation/SidebarComponent.h"
+#include "platform/StartupTimeline.h"
 #include "users/TranslationUtility.h"
 
 using namespace ShellGlobals;
@@ -175,6 +176,12 @@ void TopComponent::toggleTooltips (bool challenge)
 //==============================================================================
 void TopComponent::paint (juce::Graphics& g)
 {
+    if (! windowPainted && mainWindow != nullptr && mainWindow->isVisible())
+    {
+        windowPainted = true;
+        StartupTimeline::mark ("window painted");
+    }
+
     const auto s = uiScale;
     const auto G = (float) sidebarWidth;
     const auto W = (float) getWidth(), H = (float) getHeight();

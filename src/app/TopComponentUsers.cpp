@@ -418,7 +418,7 @@ void TopComponent::setupUser (bool newUser, bool fromMenu, std::function<void (b
             setupLanguageForApp();
 
             top.log ("appStats->setupDeviceManager(deviceManager);");
-            AppStats::setupDeviceManager (top.deviceManager);
+            top.setUpAudioDevices();
 
             top.setupMainWindow();
 
@@ -762,7 +762,19 @@ void TopComponent::finishNewUser (std::function<void()> done)
 
 void TopComponent::initializeAudio (std::function<void()> done)
 {
-    deviceManager.initialiseWithDefaultDevices (0, 2);
+    if (audioDevicesInUse())
+    {
+        deviceManager.initialiseWithDefaultDevices (0, 2);
+    }
+    else
+    {
+        // After the set-up's own opening; whatever needs the devices waits for both.
+        audioDevices->enqueue ([&devices = deviceManager]
+        {
+            devices.initialiseWithDefaultDevices (0, 2);
+            return AudioDeviceOpener::Step();
+        });
+    }
 
     if (done)
         done();

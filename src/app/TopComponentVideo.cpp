@@ -29,6 +29,10 @@ namespace
 void TopComponent::launchExternalVideo (juce::String path, juce::String title, bool showNextLesson,
                                         std::function<void (int)> onClosed)
 {
+    // The video plays on the application's output device, which may still be opening.
+    if (waitsForAudioDevices ([this, path, title, showNextLesson, onClosed] { launchExternalVideo (path, title, showNextLesson, onClosed); }))
+        return;
+
     log ("launchExternalVideo " + title + ": " + path);
 
     if (deviceManager.getAudioDeviceSetup().outputDeviceName.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "platform/Folders.h"
 #include "platform/Sha1.h"
+#include "platform/StartupTimeline.h"
 #include "users/TranslationUtility.h"
 #include "users/UsageAnalytics.h"
 
@@ -141,32 +142,60 @@ bool AppStats::saveUsersMaster()
 
 void AppStats::setupDeviceManager (juce::AudioDeviceManager& deviceManager)
 {
-    auto logFile = Folders::userDocuments().getChildFile ("Kelvora").getChildFile ("StartupLog.txt");
-    juce::FileLogger logger (logFile, "AppStats::setupDeviceManager");
+    auto setup = DeviceSetup::begin();
+    setup->open (deviceManager);
+    setup->finish();
+}
+
+AppStats::DeviceSetup::DeviceSetup()
+    : logger (Folders::userDocuments().getChildFile ("Kelvora").getChildFile ("StartupLog.txt"), "AppStats::setupDeviceManager")
+{
+}
+
+std::unique_ptr<AppStats::DeviceSetup> AppStats::DeviceSetup::begin()
+{
+    std::unique_ptr<DeviceSetup> setup (new DeviceSetup());
+
+    const auto log = [&setup] (const juce::String& line)
+    {
+        StartupTimeline::mark (line);
+        setup->logger.logMessage (line);
+    };
 
     auto* stored = StoreFiles::findChild (usersMasterXml.get(), "DEVICESETUP");
 
     if (stored != nullptr && stored->getNumAttributes() > 0)
     {
-        logger.logMessage ("AppStats::xml exists, initialise device");
-        deviceManager.initialise (0, 2, stored, true, {});
-        return;
+        log ("AppStats::xml exists, initialise device");
+        setup->stored = std::make_unique<juce::XmlElement> (*stored);
+        return setup;
     }
 
-    logger.logMessage ("AppStats::xml does not exist");
+    log ("AppStats::xml does not exist");
 
     if (stored != nullptr)
         usersMasterXml->removeChildElement (stored, true);
 
-    logger.logMessage ("AppStats::initialise device");
+    log ("AppStats::initialise device");
+    return setup;
+}
+
+void AppStats::DeviceSetup::open (juce::AudioDeviceManager& deviceManager)
+{
+    if (stored != nullptr)
+    {
+        deviceManager.initialise (0, 2, stored.get(), true, {});
+        return;
+    }
+
     deviceManager.initialise (0, 2, nullptr, true, {});
 
-    logger.logMessage ("AppStats::deviceManager.createStateXml");
-    auto state = deviceManager.createStateXml();
+    linesAfterOpening.add ("AppStats::deviceManager.createStateXml");
+    state = deviceManager.createStateXml();
 
     if (state == nullptr)
     {
-        logger.logMessage ("AppStats::initialiseWithDefaultDevices");
+        linesAfterOpening.add ("AppStats::initialiseWithDefaultDevices");
         deviceManager.initialiseWithDefaultDevices (0, 2);
         state = deviceManager.createStateXml();
 
@@ -174,9 +203,18 @@ void AppStats::setupDeviceManager (juce::AudioDeviceManager& deviceManager)
             return;
     }
 
-    logger.logMessage ("AppStats::saveUsersMaster");
+    linesAfterOpening.add ("AppStats::saveUsersMaster");
+}
 
-    if (usersMasterXml != nullptr)
+void AppStats::DeviceSetup::finish()
+{
+    for (const auto& line : linesAfterOpening)
+    {
+        StartupTimeline::mark (line);
+        logger.logMessage (line);
+    }
+
+    if (state != nullptr && usersMasterXml != nullptr)
     {
         usersMasterXml->addChildElement (state.release());
         saveUsersMaster();

@@ -65,6 +65,26 @@ public:
     /** Opens the audio device from the stored "DEVICESETUP" or with defaults. */
     static void setupDeviceManager (juce::AudioDeviceManager& deviceManager);
 
+    /** setupDeviceManager in three parts, so that the device can be opened away from the
+        message thread: `begin` and `finish` read and write the settings and the start-up
+        log on the message thread, `open` works the device manager on any one thread and
+        touches nothing else. The log keeps its lines and their order. */
+    class DeviceSetup
+    {
+    public:
+        static std::unique_ptr<DeviceSetup> begin();
+        void open (juce::AudioDeviceManager& deviceManager);
+        void finish();
+
+    private:
+        DeviceSetup();
+
+        juce::FileLogger logger;
+        std::unique_ptr<juce::XmlElement> stored;
+        juce::StringArray linesAfterOpening;
+        std::unique_ptr<juce::XmlElement> state;
+    };
+
     /** Sets analyticsAllowed to whether "analyticsOK" is exactly "true". */
     static void isAnalyticsAllowed();
 

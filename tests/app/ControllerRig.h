@@ -100,6 +100,13 @@ namespace ControllerRig
             answerAlert (0);
     }
 
+    /** The controller lists the MIDI inputs (and opens the devices) on a thread of its
+        own, and a launch waits for that: tests that launch at once wait for it first. */
+    inline void waitForAudioDevices (TopComponent& top)
+    {
+        runUntilHolds ([&top] { return ! top.audioDevices->isBusy(); });
+    }
+
     struct Controller
     {
         Controller()
@@ -111,6 +118,7 @@ namespace ControllerRig
             window = std::make_unique<MainWindow>();
             top().cancelPendingUpdate();
             top().headerShown = true;
+            waitForAudioDevices (top());
             top().lessonPackBox->refreshPackList();
         }
 
@@ -159,6 +167,7 @@ namespace ControllerRig
         /** Opens the output device a launch needs; false when this machine has none. */
         bool openOutputDevice()
         {
+            waitForAudioDevices (top());
             top().deviceManager.initialiseWithDefaultDevices (0, 2);
             return top().deviceManager.getAudioDeviceSetup().outputDeviceName.isNotEmpty();
         }

@@ -49,6 +49,10 @@ namespace
 
             window = std::make_unique<MainWindow>();
             top().cancelPendingUpdate();   // no stand-in screen: the test brings its own
+
+            // A help video waits for the controller's listing of the MIDI inputs.
+            for (int i = 0; i < 500 && top().audioDevices->isBusy(); ++i)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
             top().setSize (1000, 700);
 
             auto& stats = *top().userStats;

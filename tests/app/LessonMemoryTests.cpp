@@ -1,0 +1,69 @@
+// What lessons leave behind: in the real window, a learner who opens and closes lesson
+// after lesson keeps the memory the first lessons took, no more.
+#include "ControllerRig.h"
+
+#include <fstream>
+
+#include <unistd.h>
+
+using namespace ControllerRig;
+using namespace ShellGlobals;
+
+namespace
+{
+    double residentMegabytes()
+    {
+        // /proc reports a size of 0, which the framework's file streams take for empty.
+        std::ifstream in ("/proc/self/statm");
+        long pages = 0, resident = 0;
+        in >> pages >> resident;
+        return (double) resident * (double) ::sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+    }
+
+    bool shown (TopComponent& top, int type)
+    {
+        return top.currentModuleType == type && top.currentModule != nullptr && top.currentModule->isVisible()
+            && ! moduleLoading;
+    }
+}
+
+TEST (LessonMemory, LessonAfterLessonKeepsTheResidentMemoryWhereTheFirstLessonsLeftIt)
+{
+    Controller rig;
+    rig.loadDemoUser();
+    auto& top = rig.top();
+
+    if (! rig.openOutputDevice())
+        GTEST_SKIP() << "no audio output device";
+
+    top.setSize (1000, 700);
+
+    // Challenge lessons with a demonstration: video player, synth host and challenge each time.
+    const std::pair<const char*, const char*> lessons[] = {
+        { "1. Your Basic Sound", "Saw and Pulse Waveforms" }, { "12. Shaping the Attack", "Attack and Release" },
+        { "22. Wide and Detuned", "Unison Width" },           { "23. Echo Space", "Delay Time" } };
+
+    const auto openAndClose = [&] (int index)
+    {
+        const auto& [level, lesson] = lessons[(size_t) index % std::size (lessons)];
+        rig.selectLesson (level, lesson);
+        top.launchModule (2, true, {});
+        ASSERT_TRUE (runUntilHolds ([&] { return shown (top, 2); }, 30000)) << lesson;
+        runFor (300);   // the demonstration plays
+
+        top.launchModule (1, true, {});
+        ASSERT_TRUE (runUntilHolds ([&] { return shown (top, 1); }, 30000));
+        runFor (200);
+    };
+
+    for (int i = 0; i < 2; ++i)
+        ASSERT_NO_FATAL_FAILURE (openAndClose (i));
+
+    const auto afterFirst = residentMegabytes();
+
+    for (int i = 2; i < 10; ++i)
+        ASSERT_NO_FATAL_FAILURE (openAndClose (i));
+
+    EXPECT_LT (residentMegabytes() - afterFirst, 10.0)
+        << "eight more lessons took " << residentMegabytes() - afterFirst << " MB that closing them did not give back";
+}

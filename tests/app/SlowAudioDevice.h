@@ -1,0 +1,76 @@
+#pragma once
+
+// An output device that takes its time to open the first time, as a real one may (a
+// sound server to reach, a device still closing): the only device type of a manager it
+// is added to.
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <atomic>
+
+struct SlowAudioDevice : public juce::AudioIODevice
+{
+    SlowAudioDevice (int openingMs, std::atomic<int>& opensDone)
+        : juce::AudioIODevice ("Slow Output", "Slow"), delay (openingMs), opened (opensDone) {}
+
+    juce::StringArray getOutputChannelNames() override            { return { "Left", "Right" }; }
+    juce::StringArray getInputChannelNames() override             { return {}; }
+    juce::Array<double> getAvailableSampleRates() override        { return { 44100.0 }; }
+    juce::Array<int> getAvailableBufferSizes() override           { return { 512 }; }
+    int getDefaultBufferSize() override                           { return 512; }
+
+    juce::String open (const juce::BigInteger&, const juce::BigInteger& outputs, double, int) override
+    {
+        if (opened == 0)
+            juce::Thread::sleep (delay);
+
+        activeOutputs = outputs;
+        isOpenNow = true;
+        ++opened;
+        return {};
+    }
+
+    void close() override                                         { isOpenNow = playing = false; }
+    bool isOpen() override                                        { return isOpenNow; }
+    void start (juce::AudioIODeviceCallback*) override            { playing = true; }
+    void stop() override                                          { playing = false; }
+    bool isPlaying() override                                     { return playing; }
+    juce::String getLastError() override                          { return {}; }
+    int getCurrentBufferSizeSamples() override                    { return 512; }
+    double getCurrentSampleRate() override                        { return 44100.0; }
+    int getCurrentBitDepth() override                             { return 16; }
+    juce::BigInteger getActiveOutputChannels() const override     { return activeOutputs; }
+    juce::BigInteger getActiveInputChannels() const override      { return {}; }
+    int getOutputLatencyInSamples() override                      { return 0; }
+    int getInputLatencyInSamples() override                       { return 0; }
+
+    int delay;
+    std::atomic<int>& opened;
+    juce::BigInteger activeOutputs;
+    bool isOpenNow = false, playing = false;
+};
+
+struct SlowAudioDeviceType : public juce::AudioIODeviceType
+{
+    explicit SlowAudioDeviceType (int firstOpeningMs) : juce::AudioIODeviceType ("Slow"), delay (firstOpeningMs) {}
+
+    void scanForDevices() override                                { }
+    juce::StringArray getDeviceNames (bool wantInputNames) const override
+    {
+        return wantInputNames ? juce::StringArray() : juce::StringArray { "Slow Output" };
+    }
+    int getDefaultDeviceIndex (bool forInput) const override       { return forInput ? -1 : 0; }
+    int getIndexOfDevice (juce::AudioIODevice* device, bool asInput) const override
+    {
+        return device != nullptr && ! asInput ? 0 : -1;
+    }
+    bool hasSeparateInputsAndOutputs() const override              { return true; }
+
+    juce::AudioIODevice* createDevice (const juce::String& outputName, const juce::String&) override
+    {
+        return outputName.isEmpty() || outputName == "Slow Output" ? new SlowAudioDevice (delay, opensDone) : nullptr;
+    }
+
+    int delay;
+    std::atomic<int> opensDone { 0 };
+};
