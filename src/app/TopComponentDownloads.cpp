@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "app/TopComponent.h"
+#include "controls/ServiceAlert.h"
 #include "navigation/LessonPackBox.h"
 #include "online/DownloadComponent.h"
 #include "platform/ServiceSettings.h"
@@ -7,6 +8,10 @@
 
 void TopComponent::requestLessonPackDownloadInfo (bool withPack, juce::String packName)
 {
+    // Said once here for every way in: the menu, a missing lesson, a link, the pack popup.
+    if (ServiceAlert::addressOrAlert (ServiceSettings::webService).isEmpty())
+        return;
+
     const auto url = juce::URL (ServiceSettings::address (ServiceSettings::webService) + "/scripts/app/infoRetriever3.php")
                          .withParameter ("filePrefix", "downloadAll");
     const auto key = "launchDownload" + (withPack ? "###" + packName : juce::String());

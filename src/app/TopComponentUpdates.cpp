@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "app/TopComponent.h"
 #include "controls/MyAlertWindow.h"
+#include "controls/ServiceAlert.h"
 #include "controls/ShellGlobals.h"
 #include "online/FeedbackComponent.h"
 #include "online/PackRecord.h"
@@ -28,10 +29,15 @@ juce::URL TopComponent::getUpdateInfoURL()
 
 void TopComponent::launchUpdater (bool fromMenu)
 {
-    // Without a web service the check stays quiet rather than alerting at every start.
+    // Without a web service the start-up check stays quiet rather than alerting at every
+    // start; asked for from the menu, it says why nothing happens.
     if (ServiceSettings::address (ServiceSettings::webService).isEmpty())
     {
         log ("launchUpdater: no web service is configured");
+
+        if (fromMenu)
+            ServiceAlert::show (ServiceSettings::webService);
+
         return;
     }
 

@@ -1,10 +1,13 @@
 #include "NavigationRig.h"
 
 #include "controls/Mouse.h"
+#include "controls/MyAlertWindow.h"
 #include "controls/Screenshots.h"
+#include "controls/ServiceAlert.h"
 #include "controls/ShellGlobals.h"
 #include "navigation/OVTreeRows.h"
 #include "navigation/SidebarComponent.h"
+#include "platform/ServiceSettings.h"
 #include "platform/WebPages.h"
 #include "users/RemakesRecord.h"
 
@@ -430,6 +433,55 @@ TEST (SidebarRemakes, TheInfoButtonOpensOnlyWebPages)
 
     WebPages::setOpener ({});
     EXPECT_EQ (opened, juce::StringArray ("https://example.org/warm-pad"));
+}
+
+TEST (SidebarRemakes, ARemakeWithoutAPageOfItsOwnOpensTheMakersRecipesOrNamesTheMissingAddress)
+{
+    const struct { const char* makerSite; const char* opened; } cases[] = {
+        { "https://maker.example", "https://maker.example/preset-recipes?utm_source=kelvora2_linux&utm_medium=app&utm_campaign=Remakes_In_App&utm_content=Remake_TOC_Info" },
+        { "",                      nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.makerSite);
+        ServiceSettings::set ({ { ServiceSettings::makerSite, c.makerSite } });
+        RemakesSidebar remakes (1);
+        juce::StringArray opened;
+        WebPages::setOpener ([&] (const juce::String& address) { opened.add (address); return true; });
+
+        OVTreeLessonComp* fuzz = nullptr;
+
+        for (int g = 0; g < remakes.sidebar->getNumLevelItems(); ++g)
+        {
+            auto* group = remakes.sidebar->getLevelItem (g);
+            group->setOpen (true);
+            runFor (30);
+
+            for (int i = 0; i < group->getNumSubItems(); ++i)
+                if (auto* row = rowOf<OVTreeLessonComp> (*remakes.sidebar->tree, group->getSubItem (i)))
+                    if (row->element->getStringAttribute ("name") == "Fuzz")
+                        fuzz = row;
+        }
+
+        ASSERT_NE (fuzz, nullptr);
+        fuzz->buttonClicked (fuzz->menuButton.get());
+        runFor (30);
+        WebPages::setOpener ({});
+
+        EXPECT_EQ (opened, c.opened != nullptr ? juce::StringArray (c.opened) : juce::StringArray());
+        auto* alert = dynamic_cast<MyAlertWindow*> (juce::Component::getCurrentlyModalComponent());
+        EXPECT_EQ (alert != nullptr, c.opened == nullptr);
+
+        if (alert != nullptr)
+        {
+            EXPECT_EQ (alert->getAlertContent().messageText.getText(), ServiceAlert::message (ServiceSettings::makerSite));
+            alert->exitModalState (0);
+            runFor (30);
+        }
+
+        ServiceSettings::set ({});
+    }
 }
 
 TEST_F (SidebarFixture, ScreenshotsOfTheWideAndNarrowSidebar)
