@@ -8,14 +8,15 @@
 
 void TopComponent::requestLessonPackDownloadInfo (bool withPack, juce::String packName)
 {
-    // Said once here for every way in: the menu, a missing lesson, a link, the pack popup.
-    if (ServiceAlert::addressOrAlert (ServiceSettings::webService).isEmpty())
-        return;
-
     const auto url = juce::URL (ServiceSettings::address (ServiceSettings::webService) + "/scripts/app/infoRetriever3.php")
                          .withParameter ("filePrefix", "downloadAll");
     const auto key = "launchDownload" + (withPack ? "###" + packName : juce::String());
     log ("requestLessonPackDownloadInfo " + key);
+
+    // Said once here for every way in: the menu, a missing lesson, a link, the pack popup.
+    if (ServiceAlert::addressOrAlert (ServiceSettings::webService).isEmpty())
+        return;
+
     onlineConnector->connect (url, key, statusLabel.get(), spinner.get());
 }
 
