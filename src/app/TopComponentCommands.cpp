@@ -6,8 +6,10 @@
 #include "app/PrefsWindow.h"
 #include "app/TopComponent.h"
 #include "controls/MyAlertWindow.h"
+#include "controls/ServiceAlert.h"
 #include "controls/ShellGlobals.h"
 #include "navigation/LessonPackBox.h"
+#include "online/FeedbackComponent.h"
 #include "panel/PresetBox.h"
 #include "platform/ServiceSettings.h"
 #include "platform/WebPages.h"
@@ -126,6 +128,10 @@ bool TopComponent::executeMenuCommand (int commandId)
             return true;
 
         case 8230:
+            // Nothing to download from: say so and leave the screen as it is.
+            if (ServiceAlert::addressOrAlert (ServiceSettings::webService).isEmpty())
+                return true;
+
             exitModule ("Are you sure you want to exit the Lesson?",
                         afterLeaving ([] (TopComponent& top) { top.requestLessonPackDownloadInfo (false, {}); }), true, true);
             return true;
@@ -161,19 +167,23 @@ bool TopComponent::executeMenuCommand (int commandId)
             return true;
 
         case 8200:
-            openFeedback();
+            // A form that could never be sent is not offered.
+            if (EmailSender::endpoint().isEmpty())
+                ServiceAlert::show (ServiceSettings::feedbackEndpoint);
+            else
+                openFeedback();
             return true;
 
         default:
             break;
     }
 
-    if (findWebPage (commandId) != nullptr)
+    if (const auto* page = findWebPage (commandId))
     {
         const auto address = webPageAddress (commandId);
 
         if (address.isEmpty())
-            log ("No web site configured for command " + juce::String (commandId));
+            ServiceAlert::show (page->site);
         else
             WebPages::open (address);
 

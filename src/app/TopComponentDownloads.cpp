@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "app/TopComponent.h"
+#include "controls/ServiceAlert.h"
 #include "navigation/LessonPackBox.h"
 #include "online/DownloadComponent.h"
 #include "platform/ServiceSettings.h"
@@ -11,6 +12,11 @@ void TopComponent::requestLessonPackDownloadInfo (bool withPack, juce::String pa
                          .withParameter ("filePrefix", "downloadAll");
     const auto key = "launchDownload" + (withPack ? "###" + packName : juce::String());
     log ("requestLessonPackDownloadInfo " + key);
+
+    // Said once here for every way in: the menu, a missing lesson, a link, the pack popup.
+    if (ServiceAlert::addressOrAlert (ServiceSettings::webService).isEmpty())
+        return;
+
     onlineConnector->connect (url, key, statusLabel.get(), spinner.get());
 }
 

@@ -1,6 +1,7 @@
 #include "app/TopComponent.h"
 #include "controls/FileChoosers.h"
 #include "controls/MyAlertWindow.h"
+#include "controls/ServiceAlert.h"
 #include "panel/PresetBox.h"
 #include "platform/ServiceSettings.h"
 #include "platform/WebPages.h"
@@ -75,14 +76,19 @@ void TopComponent::launchLessonFromFile()
     if (! stats.save())
         reportSaveFailure (stats.userFile);
 
+    // Without a product site there is no address to name; "See List" then says why.
     const auto site = ServiceSettings::address (ServiceSettings::productSite);
-    MyAlertWindow::show (1, juce::translate ("Want More Lessons?"), juce::translate ("Open Lesson..."),
-                         juce::translate ("See a full list of available lessons at ") + site + "/more-lessons.",
+    const auto pointer = site.isEmpty() ? juce::String()
+                                        : juce::translate ("See a full list of available lessons at ") + site + "/more-lessons.";
+
+    MyAlertWindow::show (1, juce::translate ("Want More Lessons?"), juce::translate ("Open Lesson..."), pointer,
                          juce::translate ("See List"),
                          [confirmAndChoose, site] (int result)
                          {
                              if (result == 1)
                                  confirmAndChoose();
+                             else if (site.isEmpty())
+                                 ServiceAlert::show (ServiceSettings::productSite);
                              else
                                  WebPages::open (makeCampaignUrl (site + "/more-lessons", "popup_open_lesson", "learn_more"));
                          });

@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "app/TopComponent.h"
 #include "controls/MyAlertWindow.h"
+#include "controls/ServiceAlert.h"
 #include "controls/ShellGlobals.h"
 #include "online/DownloadComponent.h"
 #include "online/FeedbackComponent.h"
@@ -36,10 +37,15 @@ void TopComponent::launchUpdater (bool fromMenu)
         return;
     }
 
-    // Without a web service the check stays quiet rather than alerting at every start.
+    // Without a web service the start-up check stays quiet rather than alerting at every
+    // start; asked for from the menu, it says why nothing happens.
     if (ServiceSettings::address (ServiceSettings::webService).isEmpty())
     {
         log ("launchUpdater: no web service is configured");
+
+        if (fromMenu)
+            ServiceAlert::show (ServiceSettings::webService);
+
         return;
     }
 

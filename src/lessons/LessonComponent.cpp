@@ -13,14 +13,6 @@
 #include "users/TranslationUtility.h"
 #include "users/UserStats.h"
 
-void drawScreenName (juce::Graphics& g, const juce::Component& screen, const juce::String& name)
-{
-    g.fillAll (juce::Colour (0xff2f3639));
-    g.setColour (juce::Colour (0xffd4d9da));
-    g.setFont (getStyleTypeface ("bold", true).withHeight (19.0f * ShellGlobals::uiScale));
-    g.drawText (name, screen.getLocalBounds(), juce::Justification::centred);
-}
-
 namespace
 {
     constexpr const char* missingDemonstration = "Demonstration is missing";

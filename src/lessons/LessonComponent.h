@@ -87,6 +87,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LessonComponent)
 };
-
-/** What a screen that is not built out yet shows: its name on the screens' dark ground. */
-void drawScreenName (juce::Graphics& g, const juce::Component& screen, const juce::String& name);

@@ -1,6 +1,7 @@
 #include "navigation/OVTreeRows.h"
 #include "navigation/SidebarComponent.h"
 #include "controls/Fonts.h"
+#include "controls/ServiceAlert.h"
 #include "controls/ShellGlobals.h"
 #include "panel/PresetBox.h"
 #include "platform/ServiceSettings.h"
@@ -767,6 +768,12 @@ void OVTreeLessonComp::menuItemChosen (int result, OVTreeLessonComp* row)
 void OVTreeLessonComp::openRemakePage()
 {
     const auto page = SidebarText::remakePage (*element);
+
+    if (page.isEmpty())
+    {
+        ServiceAlert::show (ServiceSettings::makerSite);
+        return;
+    }
 
     // The address comes from a downloaded pack: only web pages are opened.
     if (! WebPages::isOpenable (page) || ! WebPages::open (page))

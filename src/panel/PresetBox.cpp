@@ -1,5 +1,6 @@
 #include "panel/PresetBox.h"
 #include "panel/PatchManager.h"
+#include "controls/ServiceAlert.h"
 #include "users/TranslationUtility.h"
 #include "platform/ServiceSettings.h"
 #include "platform/WebPages.h"
@@ -167,7 +168,7 @@ void PresetBox::menuItemChosen (int result)
     }
     else if (result == libraryItemId)
     {
-        if (auto site = ServiceSettings::address (ServiceSettings::makerSite); site.isNotEmpty())
+        if (auto site = ServiceAlert::addressOrAlert (ServiceSettings::makerSite); site.isNotEmpty())
             WebPages::open (makeCampaignUrl (site + "/presets", "preset_menu", "velbrook"));
     }
 }

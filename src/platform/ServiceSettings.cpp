@@ -9,6 +9,12 @@ namespace
         return values;
     }
 
+    juce::File& sourceFile()
+    {
+        static juce::File file;
+        return file;
+    }
+
     juce::String hostOf (const juce::String& address)
     {
         auto rest = address.fromFirstOccurrenceOf ("://", false, false).upToFirstOccurrenceOf ("/", false, false)
@@ -46,7 +52,13 @@ namespace ServiceSettings
                 values.set (name, base);
 
         replaceAll (values);
+        sourceFile() = file;
         return file;
+    }
+
+    juce::File loadedFile()
+    {
+        return sourceFile();
     }
 
     void set (std::initializer_list<std::pair<juce::String, juce::String>> pairs)

@@ -39,6 +39,9 @@ namespace ServiceSettings
         the file read from. */
     juce::File load (const juce::File& shippedFile);
 
+    /** The file the last load() read from (it may not exist); empty before any load. */
+    juce::File loadedFile();
+
     /** Replaces the settings. */
     void replaceAll (const juce::StringPairArray& settings);
 

@@ -2,6 +2,7 @@
 #include "app/AboutWindow.h"
 #include "app/AudioPrefsWindow.h"
 #include "ControllerRig.h"
+#include "controls/PixelProbes.h"
 #include "controls/Screenshots.h"
 #include "users/StoreTestSupport.h"
 
@@ -18,6 +19,21 @@ namespace
     bool pressEscape (juce::Component& window)
     {
         return window.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    }
+
+    /** The smallest rectangle holding every pixel of the area that passes the test; empty when none does. */
+    template <typename Predicate>
+    juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Rectangle<int> area, Predicate&& test)
+    {
+        juce::Rectangle<int> found;
+        area = area.getIntersection (image.getBounds());
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (test (image.getPixelAt (x, y)))
+                    found = found.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : found.getUnion ({ x, y, 1, 1 });
+
+        return found;
     }
 
     AudioPrefsWindow* openAudioDialog()
@@ -119,7 +135,7 @@ TEST (AudioSettings, NewMidiInputsAreAddedAndNoneIsDropped)
     }
 }
 
-TEST (AudioSettings, Screenshots)
+TEST (AudioSettings, TheFrameTitleNoteAndCloseButtonAreDrawnWhereTheirLayoutPutsThem)
 {
     Controller shell;
     shell.top().showAudioSettings ({});
@@ -128,7 +144,30 @@ TEST (AudioSettings, Screenshots)
     EXPECT_EQ (dialog->getLocalBounds(), juce::Rectangle<int> (0, 0, 740, 575));
     EXPECT_EQ (dialog->panel->getBounds(), juce::Rectangle<int> (0, 20, 740, 555));
     EXPECT_EQ (dialog->panel->closeButton->getBounds(), juce::Rectangle<int> (740 - 105, 555 - 45, 74, 30));
-    Screenshots::save (Screenshots::of (*dialog), "audio-settings");
+
+    const auto shot = Screenshots::of (*dialog);
+    Screenshots::save (shot, "audio-settings");
+
+    // The panel's gradient, from its top to the window's bottom.
+    EXPECT_TRUE (PixelProbes::near (shot.getPixelAt (4, 22), juce::Colour (0xff495055), 6)) << shot.getPixelAt (4, 22).toDisplayString (true);
+    EXPECT_TRUE (PixelProbes::near (shot.getPixelAt (4, 572), juce::Colour (0xff3c4348), 6)) << shot.getPixelAt (4, 572).toDisplayString (true);
+
+    // The white title centred in its band of the panel (y 20 to 40, the window's 40 to 60).
+    const auto title = inkBounds (shot, { 0, 40, 740, 20 }, [] (juce::Colour c) { return c.getBrightness() > 0.9f; });
+    ASSERT_FALSE (title.isEmpty());
+    EXPECT_NEAR (title.getCentreX(), 370, 3);
+    EXPECT_GT (title.getWidth(), 120) << "the whole heading, not a letter";
+
+    // The note across the bottom left, centred in its 462 units, and the button's text in the button.
+    const auto note = inkBounds (shot, { 0, 20 + 555 - 40, 462, 24 }, [] (juce::Colour c) { return c.getBrightness() > 0.7f; });
+    ASSERT_FALSE (note.isEmpty());
+    EXPECT_NEAR (note.getCentreX(), 231, 4);
+
+    const auto button = dialog->panel->closeButton->getBounds().translated (0, 20);
+    const auto label = inkBounds (shot, button.reduced (4), [] (juce::Colour c) { return c.getBrightness() > 0.7f; });
+    ASSERT_FALSE (label.isEmpty());
+    EXPECT_NEAR (label.getCentreX(), button.getCentreX(), 3);
+
     pressEscape (*dialog);
     runFor (30);
 }
@@ -177,26 +216,47 @@ TEST (About, PackVersionsAreWrittenWithDotsAfterTheFirstTwoDigits)
 
 TEST (About, ListsTheSelectorsPacksAndDrawsAtBothScales)
 {
+    // The demo content's packs as the header's selector orders them, each with the version
+    // its master file states: none gives 1.0.0; Bright Corners' "1" has no second digit.
+    const juce::String demoPacks ("The Orlimar...v1.0.0\nRemakes...v1.0.0\nBright Corners...v1..");
+
     for (float scale : { 1.0f, 1.5f })
     {
+        SCOPED_TRACE (scale);
         Controller shell;
         ShellGlobals::uiScale = scale;
-        const auto& entries = shell.top().lessonPackBox->packNames;
-        ASSERT_GE (entries.size(), 3);
-
-        juce::StringArray expected;
-        for (int i = 0; i < entries.size() - 1; ++i)
-            expected.add (AboutComponent::describePack (entries[i], juce::File (shell.top().getLessonPackMasterFile (entries[i]))));
 
         const auto list = AboutComponent::installedPackList (shell.top());
-        EXPECT_EQ (list, expected.joinIntoString ("\n"));
-        EXPECT_TRUE (list.contains ("The Orlimar...v1.0.0")) << list;
-        EXPECT_FALSE (list.contains ("Download"));
+        EXPECT_EQ (list, demoPacks);
 
         auto window = std::make_unique<AboutWindow> (&shell.top());
         EXPECT_EQ (window->getLocalBounds(), juce::Rectangle<int> (0, 0, (int) (642 * scale), (int) (402.6f * scale)));
         EXPECT_EQ (window->getPanel().aboutTextEditor->getText(), list);
-        Screenshots::save (Screenshots::of (*window), "about-scale-" + juce::String (scale));
+
+        const auto shot = Screenshots::of (*window);
+        Screenshots::save (shot, "about-scale-" + juce::String (scale));
+        const auto s = scale;
+        const auto panelTop = 9.0f * s;
+        auto at = [s] (float x, float y, float w, float h) { return juce::Rectangle<float> (x * s, y * s, w * s, h * s).toNearestInt(); };
+
+        // "Kelvora" in its blue, inside the text column's title box and nowhere else.
+        auto blue = [] (juce::Colour c) { return PixelProbes::near (c, juce::Colour (0xff40b9e6), 40) && c.getSaturation() > 0.5f; };
+        const auto title = inkBounds (shot, shot.getBounds(), blue);
+        const auto titleBox = at (339.0f, 25.2f, 252.0f, 59.4f).translated (0, (int) panelTop).expanded (2);
+        EXPECT_TRUE (titleBox.contains (title)) << title.toString() << " not in " << titleBox.toString();
+        EXPECT_GT (title.getWidth(), (int) (100 * s)) << title.toString();
+        EXPECT_NEAR (title.getCentreY(), titleBox.getCentreY(), 3.0f * s) << title.toString() << " centred in " << titleBox.toString();
+
+        // The dark box behind the pack list, and the page's gradient just above it.
+        const auto box = at (339.0f, 241.2f, 252.0f, 60.0f).translated (0, (int) panelTop);
+        EXPECT_TRUE (PixelProbes::near (shot.getPixelAt (box.getRight() - (int) (10 * s), box.getY() + (int) (4 * s)), juce::Colour (0xff2e3337), 6));
+        EXPECT_FALSE (PixelProbes::near (shot.getPixelAt (box.getRight() - (int) (10 * s), box.getY() - (int) (4 * s)), juce::Colour (0xff2e3337), 6));
+
+        // The list's heading in white at its place in the box.
+        const auto heading = inkBounds (shot, at (339.0f + 18.0f, 259.2f, 200.0f, 10.8f).translated (0, (int) panelTop).expanded (0, 2),
+                                        [] (juce::Colour c) { return c.getBrightness() > 0.9f; });
+        EXPECT_GT (heading.getWidth(), (int) (60 * s)) << heading.toString();
+
         window = nullptr;
         ShellGlobals::uiScale = 1.0f;
     }

@@ -537,14 +537,21 @@ TEST (UserFlow, ANewUsersFileIsTheDemoCourseUnderItsStartingAttributes)
     TemporaryFolder folder;
     TranslationUtility::currentLanguage = {};
 
+    // The expected file is written out by hand from the file format: the starting
+    // attributes in their order, the course's tree with each level's star total, in the
+    // default XML text form (declaration, lines wrapped after 60 characters, CRLF).
+    juce::MemoryBlock expected, made, demoLearner;
+    ASSERT_TRUE (SourceTree::fixtures().getChildFile ("users/new-user-Ada.syn").loadFileAsData (expected));
+
     auto tree = TopComponent::makeNewUserTree ("Ada", TopComponent::readCoreMaster (DemoUser::courseMaster()), false, nullptr);
     ASSERT_TRUE (StoreFiles::writeXml (*tree, folder.file ("made.syn")));
-    ASSERT_TRUE (DemoUser::writeNewUserFile (folder.file ("fixture.syn"), "Ada"));
-
-    juce::MemoryBlock made, fixture;
     folder.file ("made.syn").loadFileAsData (made);
-    folder.file ("fixture.syn").loadFileAsData (fixture);
-    EXPECT_TRUE (made == fixture) << "byte for byte";
+    EXPECT_TRUE (made == expected) << "byte for byte:\n" << made.toString();
+
+    // The demo learner that other tests start from is that same file.
+    ASSERT_TRUE (DemoUser::writeNewUserFile (folder.file ("demo.syn"), "Ada"));
+    folder.file ("demo.syn").loadFileAsData (demoLearner);
+    EXPECT_TRUE (demoLearner == expected) << "byte for byte:\n" << demoLearner.toString();
 
     // A level's total: three stars for every lesson but a task.
     auto master = juce::parseXML ("<master><section name=\"The Orlimar\"><level name=\"1.\">"

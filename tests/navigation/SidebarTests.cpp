@@ -1,10 +1,14 @@
 #include "NavigationRig.h"
 
 #include "controls/Mouse.h"
+#include "controls/PixelProbes.h"
+#include "controls/MyAlertWindow.h"
 #include "controls/Screenshots.h"
+#include "controls/ServiceAlert.h"
 #include "controls/ShellGlobals.h"
 #include "navigation/OVTreeRows.h"
 #include "navigation/SidebarComponent.h"
+#include "platform/ServiceSettings.h"
 #include "platform/WebPages.h"
 #include "users/RemakesRecord.h"
 
@@ -432,33 +436,201 @@ TEST (SidebarRemakes, TheInfoButtonOpensOnlyWebPages)
     EXPECT_EQ (opened, juce::StringArray ("https://example.org/warm-pad"));
 }
 
-TEST_F (SidebarFixture, ScreenshotsOfTheWideAndNarrowSidebar)
+TEST (SidebarRemakes, ARemakeWithoutAPageOfItsOwnOpensTheMakersRecipesOrNamesTheMissingAddress)
+{
+    const struct { const char* makerSite; const char* opened; } cases[] = {
+        { "https://maker.example", "https://maker.example/preset-recipes?utm_source=kelvora2_linux&utm_medium=app&utm_campaign=Remakes_In_App&utm_content=Remake_TOC_Info" },
+        { "",                      nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.makerSite);
+        ServiceSettings::set ({ { ServiceSettings::makerSite, c.makerSite } });
+        RemakesSidebar remakes (1);
+        juce::StringArray opened;
+        WebPages::setOpener ([&] (const juce::String& address) { opened.add (address); return true; });
+
+        OVTreeLessonComp* fuzz = nullptr;
+
+        for (int g = 0; g < remakes.sidebar->getNumLevelItems(); ++g)
+        {
+            auto* group = remakes.sidebar->getLevelItem (g);
+            group->setOpen (true);
+            runFor (30);
+
+            for (int i = 0; i < group->getNumSubItems(); ++i)
+                if (auto* row = rowOf<OVTreeLessonComp> (*remakes.sidebar->tree, group->getSubItem (i)))
+                    if (row->element->getStringAttribute ("name") == "Fuzz")
+                        fuzz = row;
+        }
+
+        ASSERT_NE (fuzz, nullptr);
+        fuzz->buttonClicked (fuzz->menuButton.get());
+        runFor (30);
+        WebPages::setOpener ({});
+
+        EXPECT_EQ (opened, c.opened != nullptr ? juce::StringArray (c.opened) : juce::StringArray());
+        auto* alert = dynamic_cast<MyAlertWindow*> (juce::Component::getCurrentlyModalComponent());
+        EXPECT_EQ (alert != nullptr, c.opened == nullptr);
+
+        if (alert != nullptr)
+        {
+            EXPECT_EQ (alert->getAlertContent().messageText.getText(), ServiceAlert::message (ServiceSettings::makerSite));
+            alert->exitModalState (0);
+            runFor (30);
+        }
+
+        ServiceSettings::set ({});
+    }
+}
+
+namespace
+{
+    /** Where a component lies in a picture of one of its parents. */
+    juce::Rectangle<int> areaIn (juce::Component& parent, juce::Component& child)
+    {
+        return parent.getLocalArea (&child, child.getLocalBounds());
+    }
+
+    /** The brightest channel value in an area: white text reads near 255, dimmed text far below. */
+    int brightest (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        int most = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                most = juce::jmax (most, (int) c.getRed(), (int) c.getGreen(), (int) c.getBlue());
+            }
+
+        return most;
+    }
+
+    const juce::Colour litStar (0xff40b9e6), unlitStar (0xff65696c), rowGround (0xff2e3337);
+}
+
+TEST_F (SidebarFixture, TheWideSidebarDrawsEachLessonsStarsLockAndProgressAndTheNarrowOneOnlyItsLevels)
 {
     sidebar->setCollapsed (false);
-    level ("3. Filters")->setOpen (true);
+    auto* filters = level ("3. Filters");
+    filters->setOpen (true);
     sidebar->tree->getViewport()->setViewPosition (0, 0);
     runFor (30);
-    auto wide = Screenshots::of (*sidebar);
+    const auto wide = Screenshots::of (*sidebar);
+    Screenshots::save (wide, "Sidebar-wide");
+
+    // Stars of every type but a task, lit up to the score; a locked lesson's name dimmed;
+    // a saved progress bar only on an unlocked lesson.
+    const struct { const char* lesson; int stars; int lit; bool dimmed; bool progressBar; } rows[] = {
+        { "Cutoff",    3, 3, false, false },
+        { "Group 4",   3, 2, false, false },
+        { "Resonance", 3, 0, false, true },
+        { "Sweep",     3, 0, true,  false },
+        { "Drive",     0, 0, false, false },
+    };
+
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.lesson);
+        OVTreeLessonComp* row = nullptr;
+
+        for (int i = 0; i < filters->getNumSubItems(); ++i)
+            if (auto* candidate = rowOf<OVTreeLessonComp> (*sidebar->tree, filters->getSubItem (i)))
+                if (candidate->element->getStringAttribute ("name") == r.lesson)
+                    row = candidate;
+
+        ASSERT_NE (row, nullptr);
+        const auto area = areaIn (*sidebar, *row);
+
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto pixel = wide.getPixelAt (area.getX() + 225 + 18 * i, area.getY() + 14);
+            const auto expected = i >= r.stars ? rowGround : i < r.lit ? litStar : unlitStar;
+            EXPECT_TRUE (PixelProbes::near (pixel, expected, 20)) << "star " << i << ": " << pixel.toDisplayString (true);
+        }
+
+        const auto name = brightest (wide, areaIn (*sidebar, *row).withX (area.getX() + 26).withWidth (150).reduced (0, 4));
+        EXPECT_EQ (name < 160, r.dimmed) << "brightest of the name " << name;
+
+        const auto bar = wide.getPixelAt (area.getX() + 9, area.getBottom() - 5);
+        EXPECT_EQ (PixelProbes::near (bar, juce::Colours::white, 40), r.progressBar) << bar.toDisplayString (true);
+    }
 
     sidebar->setBounds (0, 0, 47, 600);
     sidebar->setCollapsed (true);
     runFor (30);
-    auto narrow = Screenshots::of (*sidebar);
+    const auto narrow = Screenshots::of (*sidebar);
+    Screenshots::save (narrow, "Sidebar-narrow");
 
-    EXPECT_FALSE (wide.isNull());
-    Screenshots::save (Screenshots::row ({ wide, narrow }), "Sidebar");
+    // Narrow: no lesson rows, and each level or milestone keeps a box with its number or
+    // the milestone's first letters inside the strip.
+    int shown = 0;
+
+    for (int i = 0; i < sidebar->getNumLevelItems(); ++i)
+    {
+        auto* item = sidebar->getLevelItem (i);
+        SCOPED_TRACE (item->name);
+        EXPECT_FALSE (item->isOpen());
+        auto* holder = sidebar->tree->getItemComponent (item);
+
+        if (holder == nullptr || ! holder->isVisible())
+            continue;
+
+        const auto area = areaIn (*sidebar, *holder).getIntersection (narrow.getBounds());
+        EXPECT_LE (area.getRight(), 47);
+        EXPECT_GT (PixelProbes::inkPixels (narrow, area.reduced (2), rowGround), 10) << "its number is drawn";
+        ++shown;
+    }
+
+    EXPECT_EQ (shown, sidebar->getNumLevelItems());
 }
 
-TEST (SidebarRemakes, ScreenshotOfTheGroups)
+TEST (SidebarRemakes, TheGroupsRowsPlaceTheirStarsAndInfoButtonFurtherRightAndNarrowToShortNames)
 {
     RemakesSidebar remakes (2);
     remakes.sidebar->setCollapsed (false);
-    remakes.sidebar->getLevelItem (0)->setOpen (true);
+    auto* group = remakes.sidebar->getLevelItem (0);
+    group->setOpen (true);
     runFor (30);
-    auto wide = Screenshots::of (*remakes.sidebar);
+    const auto wide = Screenshots::of (*remakes.sidebar);
+    Screenshots::save (wide, "SidebarRemakes-wide");
+
+    ASSERT_GT (group->getNumSubItems(), 0);
+    auto* row = rowOf<OVTreeLessonComp> (*remakes.sidebar->tree, group->getSubItem (0));
+    ASSERT_NE (row, nullptr);
+    const auto area = areaIn (*remakes.sidebar, *row);
+
+    // A Remakes row's stars sit at 237, 255 and 273, where another pack's first one would be empty.
+    for (int x : { 237, 255, 273 })
+        EXPECT_TRUE (PixelProbes::near (wide.getPixelAt (area.getX() + x, area.getY() + 14), unlitStar, 20)) << x;
+
+    EXPECT_TRUE (PixelProbes::near (wide.getPixelAt (area.getX() + 225, area.getY() + 14), rowGround, 20));
+
+    // The info button, not the three dots: white ink inside its 11 by 11 box at the right edge.
+    const auto info = areaIn (*remakes.sidebar, *row->menuButton);
+    EXPECT_EQ (info.getWidth(), 11);
+    EXPECT_EQ (info.getRight(), area.getRight() - 5);
+    EXPECT_GT (PixelProbes::inkPixels (wide, info, rowGround), 10);
 
     remakes.sidebar->setBounds (0, 0, 47, 600);
     remakes.sidebar->setCollapsed (true);
     runFor (30);
-    Screenshots::save (Screenshots::row ({ wide, Screenshots::of (*remakes.sidebar) }), "SidebarRemakes");
+    const auto narrow = Screenshots::of (*remakes.sidebar);
+    Screenshots::save (narrow, "SidebarRemakes-narrow");
+
+    // Narrow, each group keeps its box with the short name sorted by genre gives it.
+    for (int i = 0; i < remakes.sidebar->getNumLevelItems(); ++i)
+    {
+        auto* item = remakes.sidebar->getLevelItem (i);
+        auto* holder = remakes.sidebar->tree->getItemComponent (item);
+        ASSERT_NE (holder, nullptr) << item->name;
+        auto* levelRow = dynamic_cast<OVTreeLevelComp*> (holder->getChildComponent (0));
+        ASSERT_NE (levelRow, nullptr);
+        EXPECT_EQ (levelRow->label->getText(), i == 0 ? "SP" : "Roc");
+        const auto box = areaIn (*remakes.sidebar, *holder).getIntersection (narrow.getBounds());
+        EXPECT_LE (box.getRight(), 47);
+        EXPECT_GT (PixelProbes::inkPixels (narrow, box.reduced (2), rowGround), 10) << item->name;
+    }
 }

@@ -1,12 +1,16 @@
 // The preset menu: folders scanned into numbered items and sub-menus, the current preset
 // ticked, names looked up, a chosen preset loaded through the screen's patch manager.
 #include "PanelRig.h"
+#include "controls/MyAlertWindow.h"
 #include "controls/PixelProbes.h"
 #include "controls/Screenshots.h"
+#include "controls/ServiceAlert.h"
 #include "controls/SynthLookAndFeel.h"
 #include "panel/PatchManager.h"
 #include "panel/PresetBox.h"
 #include "patch/PatchFile.h"
+#include "platform/ServiceSettings.h"
+#include "platform/WebPages.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -244,4 +248,38 @@ TEST (PresetBox, CampaignLinksAppendTheQueryInOrder)
 
     // The base is used as it is, even with a query of its own.
     EXPECT_TRUE (makeCampaignUrl ("B?x=1", "c", "d").startsWith ("B?x=1?utm_source="));
+}
+
+TEST (PresetBox, TheLibraryItemOpensTheMakersPresetPageOrNamesItsMissingAddress)
+{
+    const struct { const char* makerSite; const char* opened; bool alert; } cases[] = {
+        { "https://maker.example", "https://maker.example/presets?utm_source=kelvora2_linux&utm_medium=app&utm_campaign=preset_menu&utm_content=velbrook", false },
+        { "",                      nullptr,                                                                                                     true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.makerSite);
+        ServiceSettings::set ({ { ServiceSettings::makerSite, c.makerSite } });
+        juce::StringArray opened;
+        WebPages::setOpener ([&opened] (const juce::String& address) { opened.add (address); return true; });
+        BoxRig rig;
+
+        rig.box.menuItemChosen (PresetBox::libraryItemId);
+        Mouse::settle (20);
+
+        EXPECT_EQ (opened, c.opened != nullptr ? juce::StringArray (c.opened) : juce::StringArray());
+        auto* alert = dynamic_cast<MyAlertWindow*> (juce::Component::getCurrentlyModalComponent());
+        EXPECT_EQ (alert != nullptr, c.alert);
+
+        if (alert != nullptr)
+        {
+            EXPECT_EQ (alert->getAlertContent().messageText.getText(), ServiceAlert::message (ServiceSettings::makerSite));
+            alert->exitModalState (0);
+            Mouse::settle (20);
+        }
+
+        WebPages::setOpener ({});
+        ServiceSettings::set ({});
+    }
 }
