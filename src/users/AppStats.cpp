@@ -180,15 +180,53 @@ std::unique_ptr<AppStats::DeviceSetup> AppStats::DeviceSetup::begin()
     return setup;
 }
 
+namespace
+{
+    /** Whether the manager's open device is already what initialising it with `wanted`
+        (null: the defaults) would open. Such a device is left running: reopening an
+        output that has only just started can wait seconds for the sound server, and
+        everything waiting for the devices (a lesson, quitting) waits with it. */
+    bool isOpenAs (juce::AudioDeviceManager& deviceManager, const juce::XmlElement* wanted)
+    {
+        auto* device = deviceManager.getCurrentAudioDevice();
+
+        if (device == nullptr || ! device->isOpen())
+            return false;
+
+        const auto current = deviceManager.createStateXml();
+
+        if (wanted == nullptr)
+            return current == nullptr;
+
+        if (current == nullptr || current->getNumChildElements() != wanted->getNumChildElements())
+            return false;
+
+        // The manager writes out every setting of the open device; a stored state may
+        // name fewer. What it names must be what is open.
+        for (int i = 0; i < wanted->getNumAttributes(); ++i)
+            if (current->getStringAttribute (wanted->getAttributeName (i)) != wanted->getAttributeValue (i))
+                return false;
+
+        for (int i = 0; i < wanted->getNumChildElements(); ++i)
+            if (! current->getChildElement (i)->isEquivalentTo (wanted->getChildElement (i), false))
+                return false;
+
+        return true;
+    }
+}
+
 void AppStats::DeviceSetup::open (juce::AudioDeviceManager& deviceManager)
 {
     if (stored != nullptr)
     {
-        deviceManager.initialise (0, 2, stored.get(), true, {});
+        if (! isOpenAs (deviceManager, stored.get()))
+            deviceManager.initialise (0, 2, stored.get(), true, {});
+
         return;
     }
 
-    deviceManager.initialise (0, 2, nullptr, true, {});
+    if (! isOpenAs (deviceManager, nullptr))
+        deviceManager.initialise (0, 2, nullptr, true, {});
 
     linesAfterOpening.add ("AppStats::deviceManager.createStateXml");
     state = deviceManager.createStateXml();
@@ -196,7 +234,10 @@ void AppStats::DeviceSetup::open (juce::AudioDeviceManager& deviceManager)
     if (state == nullptr)
     {
         linesAfterOpening.add ("AppStats::initialiseWithDefaultDevices");
-        deviceManager.initialiseWithDefaultDevices (0, 2);
+
+        if (! isOpenAs (deviceManager, nullptr))
+            deviceManager.initialiseWithDefaultDevices (0, 2);
+
         state = deviceManager.createStateXml();
 
         if (state == nullptr)

@@ -2,6 +2,7 @@
 // migration from the version-1 file, damaged files and single settings.
 #include "patch/PatchFile.h"
 #include "users/StoreTestSupport.h"
+#include "app/SlowAudioDevice.h"
 
 using namespace StoreTest;
 
@@ -231,6 +232,56 @@ TEST (AppStats, DeviceSetupDropsAnEmptyStoredStateAndKeepsAFilledOne)
     EXPECT_TRUE (log.contains ("AppStats::setupDeviceManager"));
     EXPECT_TRUE (log.contains ("AppStats::xml does not exist"));
     EXPECT_TRUE (log.contains ("AppStats::xml exists, initialise device"));
+}
+
+// A learner's set-up runs at start and again when the learner is loaded: the second
+// must leave the running device alone, since reopening an output that has just started
+// can keep everything that waits for the devices (a lesson, quitting) waiting seconds.
+TEST (AppStats, ASetUpOfADeviceAlreadyOpenAsAskedLeavesItRunning)
+{
+    IsolatedStores stores;
+    AppStats::openUsersMaster();
+    ASSERT_TRUE (AppStats::loadUsersMaster());
+
+    struct Case { const char* name; bool storedState; };
+
+    for (const auto& c : { Case { "defaults", false }, Case { "a stored state", true } })
+    {
+        SCOPED_TRACE (c.name);
+        juce::AudioDeviceManager devices;
+        auto* type = new SlowAudioDeviceType (0);
+        devices.addAudioDeviceType (std::unique_ptr<juce::AudioIODeviceType> (type));
+
+        if (auto* old = StoreFiles::findChild (usersMasterXml.get(), "DEVICESETUP"))
+            usersMasterXml->removeChildElement (old, true);
+
+        if (c.storedState)
+        {
+            auto* stored = usersMasterXml->createNewChildElement ("DEVICESETUP");
+            stored->setAttribute ("deviceType", "Slow");
+            stored->setAttribute ("audioOutputDeviceName", "Slow Output");
+        }
+
+        AppStats::setupDeviceManager (devices);
+        ASSERT_NE (devices.getCurrentAudioDevice(), nullptr);
+        const auto opens = type->opensDone.load();
+        auto* device = devices.getCurrentAudioDevice();
+
+        AppStats::setupDeviceManager (devices);
+        EXPECT_EQ (type->opensDone.load(), opens) << "the open device was opened again";
+        EXPECT_EQ (devices.getCurrentAudioDevice(), device);
+        EXPECT_TRUE (device->isOpen());
+
+        // A stored state that differs still reaches the device manager.
+        if (c.storedState)
+        {
+            StoreFiles::findChild (usersMasterXml.get(), "DEVICESETUP")->setAttribute ("audioDeviceBufferSize", 1024);
+            AppStats::setupDeviceManager (devices);
+            EXPECT_GT (type->opensDone.load(), opens);
+        }
+
+        devices.closeAudioDevice();
+    }
 }
 
 TEST (AppStats, DestroyingTheStoreReleasesTheTree)
