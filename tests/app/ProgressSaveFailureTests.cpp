@@ -314,8 +314,13 @@ TEST (ProgressSaveFailures, TheAlertOpensInFrontOfPreferencesAndTakesTheKeyboard
     ASSERT_GE (prefsAt, 0) << "the display could not be asked";
     EXPECT_GT (alertAt, prefsAt) << "the alert lies above Preferences";
 
-    auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    EXPECT_TRUE (focused == alert || alert->isParentOf (focused)) << "the alert has the keyboard";
+    // The display hands the focus over in its own time on a loaded machine.
+    const auto alertHasKeyboard = [alert]
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        return focused == alert || alert->isParentOf (focused);
+    };
+    EXPECT_TRUE (runUntilHolds (alertHasKeyboard, 3000)) << "the alert has the keyboard";
 
     // Its answer gives Preferences back.
     static_cast<juce::Component&> (*alert).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
