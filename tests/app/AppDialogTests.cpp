@@ -16,11 +16,6 @@ namespace
         int told = 0;
     };
 
-    bool pressEscape (juce::Component& window)
-    {
-        return window.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    }
-
     /** The smallest rectangle holding every pixel of the area that passes the test; empty when none does. */
     template <typename Predicate>
     juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Rectangle<int> area, Predicate&& test)

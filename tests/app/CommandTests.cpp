@@ -34,23 +34,6 @@ namespace
         ~ConfiguredSites() { ServiceSettings::set ({}); }
     };
 
-    template <typename Window>
-    Window* openDialog()
-    {
-        auto& modal = *juce::ModalComponentManager::getInstance();
-
-        for (int i = modal.getNumModalComponents(); --i >= 0;)
-            if (auto* window = dynamic_cast<Window*> (modal.getModalComponent (i)))
-                return window;
-
-        return nullptr;
-    }
-
-    bool pressEscape (juce::Component& window)
-    {
-        return window.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    }
-
     /** A screen that asks before it is left (a standalone synth) and records what it is told. */
     struct SynthScreen : Module
     {
@@ -182,33 +165,33 @@ TEST (Commands, DialogsTurnTheMenusOffUntilTheyAreClosed)
     ASSERT_TRUE (AppStats::loadUsersMaster());
 
     EXPECT_TRUE (top.executeCommand (8196));
-    auto* audio = openDialog<AudioPrefsWindow>();
+    auto* audio = openModal<AudioPrefsWindow>();
     ASSERT_NE (audio, nullptr);
     EXPECT_FALSE (window.menusEnabled);
     EXPECT_TRUE (screen->calls.contains ("hide audioOutput"));
     audio->panel->closeButton->triggerClick();
     runFor (50);
-    EXPECT_EQ (openDialog<AudioPrefsWindow>(), nullptr);
+    EXPECT_EQ (openModal<AudioPrefsWindow>(), nullptr);
     EXPECT_TRUE (window.menusEnabled);
     EXPECT_TRUE (screen->calls.contains ("audio changed"));
 
     EXPECT_TRUE (top.executeCommand (MainWindow::preferencesItem));
-    auto* preferences = openDialog<PrefsWindow>();
+    auto* preferences = openModal<PrefsWindow>();
     ASSERT_NE (preferences, nullptr);
     EXPECT_FALSE (window.menusEnabled);
     preferences->getPanel().closeButton->triggerClick();
     runFor (50);
-    EXPECT_EQ (openDialog<PrefsWindow>(), nullptr);
+    EXPECT_EQ (openModal<PrefsWindow>(), nullptr);
     EXPECT_TRUE (window.menusEnabled);
 
     // The About box leaves the menus alone and gives the screen its keys back after.
     screen->calls.clear();
     EXPECT_TRUE (top.executeCommand (MainWindow::aboutItem));
-    auto* about = openDialog<AboutWindow>();
+    auto* about = openModal<AboutWindow>();
     ASSERT_NE (about, nullptr);
     EXPECT_TRUE (window.menusEnabled);
     EXPECT_TRUE (pressEscape (*about));
     runFor (50);
-    EXPECT_EQ (openDialog<AboutWindow>(), nullptr);
+    EXPECT_EQ (openModal<AboutWindow>(), nullptr);
     EXPECT_EQ (screen->calls, juce::StringArray ({ "no focus", "focus", "focus" })) << "told as the box opens, and once it has gone";
 }

@@ -64,6 +64,24 @@ namespace ControllerRig
         std::vector<juce::AnalyticsDestination::AnalyticsEvent> events;
     };
 
+    /** The newest modal window of that kind; null when none is open. */
+    template <typename Window>
+    Window* openModal()
+    {
+        auto& modal = *juce::ModalComponentManager::getInstance();
+
+        for (int i = modal.getNumModalComponents(); --i >= 0;)
+            if (auto* window = dynamic_cast<Window*> (modal.getModalComponent (i)))
+                return window;
+
+        return nullptr;
+    }
+
+    inline bool pressEscape (juce::Component& window)
+    {
+        return window.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    }
+
     /** The alerts open now, first shown first. */
     inline std::vector<MyAlertWindow*> openAlerts()
     {

@@ -29,23 +29,6 @@ namespace
         return top.currentModuleType == type && top.currentModule != nullptr && top.currentModule->isVisible() && ! moduleLoading;
     }
 
-    template <typename Window>
-    Window* openModal()
-    {
-        auto& modal = *juce::ModalComponentManager::getInstance();
-
-        for (int i = modal.getNumModalComponents(); --i >= 0;)
-            if (auto* window = dynamic_cast<Window*> (modal.getModalComponent (i)))
-                return window;
-
-        return nullptr;
-    }
-
-    bool pressEscape (juce::Component& window)
-    {
-        return window.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    }
-
     /** Settings of our own, written to a file of the test's folder. */
     struct Settings
     {
