@@ -2,6 +2,7 @@
 // menu, the lesson's own settings when launched from its row), its random patches and
 // retries; the analytics events of a start; and a tab closed mid-step or mid-load.
 #include "ChallengeRig.h"
+#include "engine/SynthAudioSourceLoader.h"
 #include "randomizer/PatchRandomizer.h"
 
 using namespace ChallengeRig;
@@ -188,31 +189,79 @@ TEST (ChallengeAnalytics, StartAndPatchEventsCarryTheirKeysOnlyWithConsent)
 }
 
 //==============================================================================
+// Each case first makes sure the tab is at the moment it names when it closes; otherwise
+// the case would close an idle tab and prove nothing. Once it is gone nothing of it may
+// reach the host or sound through the shell's mixer, over longer than its step or its
+// auto-play delay would have taken. A loader thread still running at the close, or an
+// engine still held by a host being destroyed, trips JUCE's own assertions, which fail
+// the test here. A freed source left in the mixer is a read of freed memory: here it
+// crashes when it happens to, the address sanitizer's run names it every time.
 TEST (ChallengeLifetime, ClosingMidLoadOrMidStepIsClean)
 {
     DefaultReset reset;
     Lesson lesson;
 
+    struct Case
     {
-        // The engine may still be loading.
-        Screen screen (lesson, 2, false, false);
-    }
+        const char* moment;
+        bool withDevice, waitForFile;
+        std::function<void (Screen&)> reach;
+        std::function<bool (Screen&)> reached;
+    };
 
+    // Heard through the null sink where there is one.
+    auto sounding = [] (Screen& s) { return s.source().isPlaying() && (! s.hasDevice || s.host.tap.peak > 0.01f); };
+
+    auto startAndWaitForTheStep = [] (Screen& s)
     {
-        Screen screen (lesson);
-        ASSERT_TRUE (screen.loaded);
-        screen.tab->spinnerDurationMs = 2000;
-        screen.tab->buttonClicked (screen.tab->nextButton.get());
-        Mouse::settle (60);
-        EXPECT_FALSE (screen.tab->stepIdle);
-    }
+        s.tab->buttonClicked (s.tab->nextButton.get());
+        waitFor ([&s] { return s.tab->stepIdle; });
+    };
 
+    const Case cases[] = {
+        { "the engine loading", false, false, [] (Screen&) {},
+          [] (Screen& s) { return s.tab->synthHost->loader->isThreadRunning() && ! s.tab->synthHost->isLoaded(); } },
+        { "a step running", false, true,
+          [] (Screen& s) { s.tab->spinnerDurationMs = 300; s.tab->buttonClicked (s.tab->nextButton.get()); Mouse::settle (60); },
+          [] (Screen& s) { return ! s.tab->stepIdle && s.tab->loadCover->isVisible(); } },
+        { "the auto-play pending", true, true, startAndWaitForTheStep,
+          [] (Screen& s) { return s.tab->isTimerRunning (ChallengeComponent::autoPlayTimer) && ! s.source().isPlaying(); } },
+        { "the phrase playing", true, true,
+          [&] (Screen& s) { startAndWaitForTheStep (s); waitFor ([&] { return sounding (s); }); },
+          sounding },
+    };
+
+    for (const auto& c : cases)
     {
-        // Closed with the phrase playing and the auto-play timer pending.
-        Screen screen (lesson, 2, true);
-        ASSERT_TRUE (screen.loaded);
-        screen.click (*screen.tab->nextButton);
-    }
+        SCOPED_TRACE (c.moment);
+        bool closedAtTheMoment = false;
 
-    Mouse::settle (100);
+        // The engine may be ready before the first look; a few tries catch it loading.
+        for (int attempt = 0; attempt < 5 && ! closedAtTheMoment; ++attempt)
+        {
+            Screen screen (lesson, 2, c.withDevice, c.waitForFile);
+            ASSERT_TRUE (! c.waitForFile || screen.loaded);
+            auto& host = screen.host;
+            c.reach (screen);
+            closedAtTheMoment = c.reached (screen);
+
+            auto heard = [&host]
+            {
+                return host.statuses.joinIntoString ("|") + "/" + host.cancelled.joinIntoString ("|") + "/"
+                       + juce::String ((int) host.events.size()) + "/" + juce::String (host.scoreResets) + "/"
+                       + juce::String (host.nextModules) + "/" + juce::String (host.patchResult) + "/"
+                       + juce::String (host.headerScoreStars) + "/" + juce::String ((int) host.submittedDisplay);
+            };
+
+            screen.tab.reset();
+            const auto atTheClose = heard();
+            host.tap.peak = 0.0f;
+            Mouse::settle (400);
+
+            EXPECT_EQ (heard(), atTheClose) << "the host heard from a closed tab";
+            EXPECT_EQ (host.tap.peak.load(), 0.0f) << "a closed tab still sounds";
+        }
+
+        EXPECT_TRUE (closedAtTheMoment) << "the tab never closed at this moment";
+    }
 }

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <thread>
 
 namespace
@@ -72,10 +74,19 @@ namespace
         int dismissals = 0, readies = 0;
     };
 
+    /** What a chatty player counted, kept beyond the player's own life. */
+    struct ReportTally
+    {
+        std::atomic<bool> windowDying { false };
+        std::atomic<int> reports { 0 }, throughDyingWindow { 0 };
+    };
+
     /** Reports from a thread of its own until it is destroyed, as libvlc does until its
         events are detached: a report can be in flight while the window is torn down. */
     struct ChattyPlayer : FakePlayer
     {
+        explicit ChattyPlayer (std::shared_ptr<ReportTally> t) : tally (std::move (t)) {}
+
         ~ChattyPlayer() override
         {
             quit = true;
@@ -93,13 +104,21 @@ namespace
                 {
                     while (! quit)
                         if (auto* target = listener.load())
-                            target->vlcPositionChanged (true, 0.5f), ++reports;
+                        {
+                            // The window itself is a component; what a report may go
+                            // through while the window is being destroyed is not.
+                            if (tally->windowDying && dynamic_cast<juce::Component*> (target) != nullptr)
+                                ++tally->throughDyingWindow;
+
+                            target->vlcPositionChanged (true, 0.5f);
+                            ++tally->reports;
+                        }
                 });
         }
 
+        std::shared_ptr<ReportTally> tally;
         std::thread reporter;
         std::atomic<bool> quit { false };
-        std::atomic<int> reports { 0 };
     };
 
     juce::String alertTitle (MyAlertWindow& alert)    { return alert.getAlertContent().titleLabel.getText(); }
@@ -300,19 +319,65 @@ TEST (HelpVideoWindow, TheBandHoldsTheTransportAndThePictureIsFittedOnceReady)
 }
 
 // The window's own destructor runs first and rewrites the vtable pointers of the player's
-// base while its reports still arrive; ThreadSanitizer's run catches a report that
-// dispatches through the dying window, AddressSanitizer's one that outlives what it reaches.
+// base while its reports still arrive. Here the reports keep coming after the window's
+// destruction has begun; none may go through the window itself, and the last must have
+// arrived before the first part of the video component goes. (The race on the vtable
+// pointer itself is ThreadSanitizer's to see, in its run of the whole suite.)
 TEST (HelpVideoWindow, ReportsArrivingWhileTheWindowIsDestroyedReachOnlyLiveObjects)
 {
-    for (int round = 0; round < 20; ++round)
+    struct ObservedWindow : HelpVideoComponent
     {
-        Window rig ("Help Video", false, std::make_unique<ChattyPlayer>());
-        auto& chatty = static_cast<ChattyPlayer&> (*rig.fake);
-        rig.window->setup (rig.video ("Help Videos/Overview/Overview.mp4").getFullPathName(), {});
+        ObservedWindow (VideoHost* h, std::shared_ptr<ReportTally> t)
+            : HelpVideoComponent (h, "Help Video", false, std::make_unique<ChattyPlayer> (t)), tally (std::move (t))
+        {
+        }
 
-        while (chatty.reports < 200)
-            std::this_thread::yield();
+        ~ObservedWindow() override
+        {
+            // Destruction has begun: let more reports come in before it goes on.
+            tally->windowDying = true;
+            const auto before = tally->reports.load();
 
+            for (int i = 0; i < 2000 && tally->reports.load() < before + 20; ++i)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+
+        std::shared_ptr<ReportTally> tally;
+    };
+
+    /** How many reports had come in when the video component's parts began to go. */
+    struct PartWatch : juce::ComponentListener
+    {
+        explicit PartWatch (ReportTally& t) : tally (t) {}
+        void componentBeingDeleted (juce::Component&) override { reportsWhenPartsWent = tally.reports.load(); }
+        ReportTally& tally;
+        int reportsWhenPartsWent = -1;
+    };
+
+    for (int round = 0; round < 5; ++round)
+    {
+        SCOPED_TRACE (round);
+        Window rig;
         rig.window.reset();
+
+        auto tally = std::make_shared<ReportTally>();
+        auto* window = new ObservedWindow (&rig.host, tally);
+        rig.window.reset (window);
+        rig.fake = static_cast<FakePlayer*> (window->player.get());
+
+        // The last of its parts to be declared, so the first to go.
+        PartWatch watch (*tally);
+        window->saturationLabel.addComponentListener (&watch);
+        window->setup (rig.video ("Help Videos/Overview/Overview.mp4").getFullPathName(), {});
+
+        for (int i = 0; i < 2000 && tally->reports < 200; ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        ASSERT_GE (tally->reports.load(), 200) << "the player reports";
+        rig.window.reset();
+
+        EXPECT_EQ (tally->throughDyingWindow.load(), 0) << "a report went through the window being destroyed";
+        EXPECT_EQ (tally->reports.load(), watch.reportsWhenPartsWent) << "reports still came once its parts were going";
+        EXPECT_GE (watch.reportsWhenPartsWent, 220) << "the reports went on into the window's destruction";
     }
 }
