@@ -3,7 +3,8 @@
 // go back home, twenty times (KELVORA_LESSON_CYCLES) over the course's challenge lessons.
 // Reports the resident memory on the home screen before the first lesson and after 1, 5
 // and 20 of them, and beside it the heap memory in use (KELVORA_LESSON_TRACE=1 prints
-// both after every lesson): what the allocator keeps shows as the difference.
+// both after every lesson, with the threads, open files and windows): what the
+// allocator keeps shows as the difference.
 // Needs a display (or Xvfb) and an audio output device, as a lesson does.
 #include "ReturningLearner.h"
 
@@ -123,8 +124,10 @@ namespace
                 settle (300);
 
                 if (juce::SystemStats::getEnvironmentVariable ("KELVORA_LESSON_TRACE", {}).isNotEmpty())
-                    std::fprintf (stderr, "lesson %d: resident %.1f MB, heap %.1f MB\n", cycle,
-                                  ReturningLearner::residentMegabytes(), ReturningLearner::heapInUseMegabytes());
+                    std::fprintf (stderr, "lesson %d: resident %.1f MB, heap %.1f MB, %d threads, %d files open, %d windows\n", cycle,
+                                  ReturningLearner::residentMegabytes(), ReturningLearner::heapInUseMegabytes(),
+                                  ReturningLearner::countEntries ("task"), ReturningLearner::countEntries ("fd"),
+                                  juce::Desktop::getInstance().getNumComponents());
 
                 if (cycle == 1 || cycle == 5 || cycle == cycles)
                 {

@@ -150,6 +150,13 @@ namespace ReturningLearner
         return (double) (info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
     }
 
+    /** How many entries a folder of /proc/self holds: "task" for the threads, "fd" for
+        the open files. */
+    inline int countEntries (const char* folder)
+    {
+        return juce::File ("/proc/self").getChildFile (folder).getNumberOfChildFiles (juce::File::findFilesAndDirectories);
+    }
+
     inline double median (std::vector<double> values)
     {
         if (values.empty())

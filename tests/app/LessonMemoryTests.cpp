@@ -1,9 +1,12 @@
 // What lessons leave behind: in the real window, a learner who opens and closes lesson
-// after lesson keeps the memory the first lessons took, no more.
+// after lesson keeps the memory the first lessons took, no more; and it is not the
+// allocator alone that keeps it there: no thread, open file, window or heap block of a
+// closed lesson (its video player, synth host, pictures) stays behind.
 #include "ControllerRig.h"
 
 #include <fstream>
 
+#include <malloc.h>
 #include <unistd.h>
 
 using namespace ControllerRig;
@@ -19,6 +22,25 @@ namespace
         in >> pages >> resident;
         return (double) resident * (double) ::sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
     }
+
+    /** What is allocated and not yet freed, whatever the allocator keeps besides. */
+    double heapInUseMegabytes()
+    {
+        const auto info = mallinfo2();
+        return (double) (info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+    }
+
+    int countEntries (const char* procFolder)
+    {
+        return juce::File ("/proc/self").getChildFile (procFolder).getNumberOfChildFiles (juce::File::findFilesAndDirectories);
+    }
+
+    struct Held
+    {
+        int threads = countEntries ("task"), files = countEntries ("fd");
+        int windows = juce::Desktop::getInstance().getNumComponents();
+        double heap = heapInUseMegabytes();
+    };
 
     bool shown (TopComponent& top, int type)
     {
@@ -60,10 +82,19 @@ TEST (LessonMemory, LessonAfterLessonKeepsTheResidentMemoryWhereTheFirstLessonsL
         ASSERT_NO_FATAL_FAILURE (openAndClose (i));
 
     const auto afterFirst = residentMegabytes();
+    const Held heldFirst;
 
     for (int i = 2; i < 10; ++i)
         ASSERT_NO_FATAL_FAILURE (openAndClose (i));
 
     EXPECT_LT (residentMegabytes() - afterFirst, 10.0)
         << "eight more lessons took " << residentMegabytes() - afterFirst << " MB that closing them did not give back";
+
+    // A lesson's video player alone holds threads, files and megabytes of heap.
+    const Held heldLast;
+    EXPECT_LE (heldLast.threads, heldFirst.threads) << "threads of closed lessons still run";
+    EXPECT_LE (heldLast.files, heldFirst.files) << "files of closed lessons are still open";
+    EXPECT_EQ (heldLast.windows, heldFirst.windows);
+    EXPECT_LT (heldLast.heap - heldFirst.heap, 2.0)
+        << "eight closed lessons left " << heldLast.heap - heldFirst.heap << " MB allocated";
 }

@@ -7,11 +7,27 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <atomic>
+#include <memory>
+
+/** What a test can still read once the device manager, and with it the device type,
+    has gone. */
+struct SlowAudioDeviceRecord
+{
+    std::atomic<bool> opening { false };
+    std::atomic<int> opensEnded { 0 };
+    std::atomic<bool> deviceGoneWhileOpening { false };
+};
 
 struct SlowAudioDevice : public juce::AudioIODevice
 {
-    SlowAudioDevice (int openingMs, std::atomic<int>& opensDone)
-        : juce::AudioIODevice ("Slow Output", "Slow"), delay (openingMs), opened (opensDone) {}
+    SlowAudioDevice (int openingMs, std::atomic<int>& opensDone, std::shared_ptr<SlowAudioDeviceRecord> r)
+        : juce::AudioIODevice ("Slow Output", "Slow"), delay (openingMs), opened (opensDone), record (std::move (r)) {}
+
+    ~SlowAudioDevice() override
+    {
+        if (record->opening)
+            record->deviceGoneWhileOpening = true;
+    }
 
     juce::StringArray getOutputChannelNames() override            { return { "Left", "Right" }; }
     juce::StringArray getInputChannelNames() override             { return {}; }
@@ -21,12 +37,16 @@ struct SlowAudioDevice : public juce::AudioIODevice
 
     juce::String open (const juce::BigInteger&, const juce::BigInteger& outputs, double, int) override
     {
+        record->opening = true;
+
         if (opened == 0)
             juce::Thread::sleep (delay);
 
         activeOutputs = outputs;
         isOpenNow = true;
         ++opened;
+        ++record->opensEnded;
+        record->opening = false;
         return {};
     }
 
@@ -46,6 +66,7 @@ struct SlowAudioDevice : public juce::AudioIODevice
 
     int delay;
     std::atomic<int>& opened;
+    std::shared_ptr<SlowAudioDeviceRecord> record;
     juce::BigInteger activeOutputs;
     bool isOpenNow = false, playing = false;
 };
@@ -53,6 +74,12 @@ struct SlowAudioDevice : public juce::AudioIODevice
 struct SlowAudioDeviceType : public juce::AudioIODeviceType
 {
     explicit SlowAudioDeviceType (int firstOpeningMs) : juce::AudioIODeviceType ("Slow"), delay (firstOpeningMs) {}
+
+    ~SlowAudioDeviceType() override
+    {
+        if (record->opening)
+            record->deviceGoneWhileOpening = true;
+    }
 
     void scanForDevices() override                                { }
     juce::StringArray getDeviceNames (bool wantInputNames) const override
@@ -68,9 +95,10 @@ struct SlowAudioDeviceType : public juce::AudioIODeviceType
 
     juce::AudioIODevice* createDevice (const juce::String& outputName, const juce::String&) override
     {
-        return outputName.isEmpty() || outputName == "Slow Output" ? new SlowAudioDevice (delay, opensDone) : nullptr;
+        return outputName.isEmpty() || outputName == "Slow Output" ? new SlowAudioDevice (delay, opensDone, record) : nullptr;
     }
 
     int delay;
     std::atomic<int> opensDone { 0 };
+    std::shared_ptr<SlowAudioDeviceRecord> record = std::make_shared<SlowAudioDeviceRecord>();
 };

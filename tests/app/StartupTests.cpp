@@ -179,3 +179,40 @@ TEST (Startup, TheAudioSettingsAskedForWhileTheDeviceOpensShowTheOpenedDevice)
     dialog()->closeButtonPressed();
     ASSERT_TRUE (runUntilHolds ([&] { return closed; }, 2000));
 }
+
+TEST (Startup, QuittingWhileTheDeviceOpensWaitsForTheOpeningAndRunsNothingThatWasWaiting)
+{
+    NoSettingsFile noSettings;
+    Controller rig;
+    rig.loadDemoUser();
+    auto& top = rig.top();
+    top.setSize (1000, 700);
+    VLCComponent::extraArguments = { "--aout=dummy" };
+
+    ASSERT_TRUE (AppStats::loadUsersMaster());
+
+    auto* slow = new SlowAudioDeviceType (1500);
+    const auto record = slow->record;
+    top.deviceManager.addAudioDeviceType (std::unique_ptr<juce::AudioIODeviceType> (slow));
+    top.setUpAudioDevices();
+
+    // A lesson asked for meanwhile waits behind the device.
+    rig.selectLesson ("1. Your Basic Sound", "Saw and Pulse Waveforms");
+    top.launchModule (2, true, {});
+    ASSERT_TRUE (top.audioDevices->isBusy());
+    ASSERT_TRUE (runUntilHolds ([&] { return record->opening.load(); }, 5000)) << "the device never began to open";
+
+    // As the application's shutdown ends the window.
+    const auto quitAt = now();
+    rig.window = nullptr;
+    const auto quitTook = now() - quitAt;
+
+    EXPECT_FALSE (record->deviceGoneWhileOpening.load()) << "the device manager went while its device was being opened";
+    EXPECT_FALSE (record->opening.load()) << "the quit did not wait for the opening";
+    EXPECT_GE (record->opensEnded.load(), 1);
+    EXPECT_LT (quitTook, 10000.0);
+
+    // The opened device's step and the waiting lesson went with the window.
+    runFor (300);
+    EXPECT_TRUE (alertTitles().isEmpty()) << alertTitles().joinIntoString (", ");
+}
