@@ -57,11 +57,7 @@ suppressions=$PWD/tests/sanitizers
 if [ "$sanitize" = "thread" ]; then
     export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$suppressions/tsan.supp"
 elif [ "$sanitize" = "address" ]; then
-    # libvlc unloads its plug-ins (and the libraries they pulled in) with its last instance;
-    # what their constructors allocated is then reported with frames in no known module.
-    # Unwinding each allocation in full reaches libvlccore, which the suppressions name;
-    # the fast unwinder stops at the first frame without a frame pointer.
-    export ASAN_OPTIONS="detect_leaks=1 abort_on_error=1 fast_unwind_on_malloc=0"
+    export ASAN_OPTIONS="detect_leaks=1 abort_on_error=1"
     export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp"
     export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1"
 fi
