@@ -61,7 +61,6 @@ PrefComponent::PrefComponent (TopComponent* owner)
     addAndMakeVisible (*responseSlider);
 
     transport = std::make_unique<juce::AudioTransportSource>();
-    controller->getMixer().addInputSource (transport.get(), false);
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
@@ -79,6 +78,9 @@ PrefComponent::PrefComponent (TopComponent* owner)
                              juce::translate ("Please contact us at") + " " + ServiceSettings::value (ServiceSettings::supportEmail),
                              {}, nullptr);
     }
+
+    // Joins the audio thread's mix only once set up: the transport's gain is not guarded.
+    controller->getMixer().addInputSource (transport.get(), false);
 
     testButton = std::make_unique<ButtonKelvora> ("testButton", 4, this, juce::String(), juce::Justification::centred,
                                                   buttonBackground, buttonForeground);

@@ -15,6 +15,16 @@ namespace
     const libvlc_event_type_t playerEventTypes[] { libvlc_MediaPlayerPositionChanged, libvlc_MediaPlayerPlaying,
                                                    libvlc_MediaPlayerStopped, libvlc_MediaPlayerPaused,
                                                    libvlc_MediaPlayerEndReached, libvlc_MediaPlayerEncounteredError };
+
+    /** libvlc unloads its plug-ins with its last instance, and what they still hold then
+        looks lost to the leak checker, which can no longer say whose it was. One idle
+        instance kept for the program's life keeps them loaded (and spares each later
+        player the loading). */
+    void keepPluginsLoaded (int argc, const char* const* argv)
+    {
+        static libvlc_instance_t* const keeper = libvlc_new (argc, argv);
+        juce::ignoreUnused (keeper);
+    }
 }
 
 VLCComponent::VLCComponent()
@@ -139,6 +149,7 @@ void VLCComponent::loadVideo (const juce::String& path, const VideoParameters& p
         for (auto& a : args)
             argv.push_back (a.toRawUTF8());
 
+        keepPluginsLoaded ((int) argv.size(), argv.data());
         instance = libvlc_new ((int) argv.size(), argv.data());
 
         if (instance == nullptr)

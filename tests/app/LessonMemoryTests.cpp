@@ -51,6 +51,11 @@ namespace
 
 TEST (LessonMemory, LessonAfterLessonKeepsTheResidentMemoryWhereTheFirstLessonsLeftIt)
 {
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+    // Their allocators keep freed blocks in quarantine or caches, never giving them back soon.
+    GTEST_SKIP() << "the C library's allocator is replaced by the sanitizer's";
+#endif
+
     Controller rig;
     rig.loadDemoUser();
     auto& top = rig.top();

@@ -307,20 +307,21 @@ TEST (ProgressSaveFailures, TheAlertOpensInFrontOfPreferencesAndTakesTheKeyboard
     // focus, or another modal window closes: on X it restacks the blocked windows above.
     auto* alert = openAlerts().back();
     juce::ModalComponentManager::getInstance()->bringModalComponentsToFront();
-    runFor (100);
 
-    const auto alertAt = WindowStacking::positionOf (*alert);
-    const auto prefsAt = WindowStacking::positionOf (*prefs);
-    ASSERT_GE (prefsAt, 0) << "the display could not be asked";
-    EXPECT_GT (alertAt, prefsAt) << "the alert lies above Preferences";
-
-    // The display hands the focus over in its own time on a loaded machine.
+    // The display restacks and moves the focus when it gets to it, later on a loaded machine.
     const auto alertHasKeyboard = [alert]
     {
         auto* focused = juce::Component::getCurrentlyFocusedComponent();
         return focused == alert || alert->isParentOf (focused);
     };
-    EXPECT_TRUE (runUntilHolds (alertHasKeyboard, 3000)) << "the alert has the keyboard";
+    runUntilHolds ([&] { return alertHasKeyboard() && WindowStacking::positionOf (*alert) > WindowStacking::positionOf (*prefs); },
+                   3000);
+
+    const auto alertAt = WindowStacking::positionOf (*alert);
+    const auto prefsAt = WindowStacking::positionOf (*prefs);
+    ASSERT_GE (prefsAt, 0) << "the display could not be asked";
+    EXPECT_GT (alertAt, prefsAt) << "the alert lies above Preferences";
+    EXPECT_TRUE (alertHasKeyboard()) << "the alert has the keyboard";
 
     // Its answer gives Preferences back.
     static_cast<juce::Component&> (*alert).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));

@@ -32,9 +32,16 @@ screenshot app-help-menu
 
 # A click outside an open menu only closes it.
 "$xwindow" click Kelvora 700 45
-sleep 0.5
-"$xwindow" click Kelvora 25 11
-if ! "$xwindow" wait menu 5; then echo "the File menu did not open"; cat "$tmp/out.log"; exit 1; fi
+for _ in $(seq 50); do "$xwindow" wait menu 0 >/dev/null 2>&1 || break; sleep 0.1; done
+if "$xwindow" wait menu 0 >/dev/null 2>&1; then echo "a click outside left the Help menu open"; cat "$tmp/out.log"; exit 1; fi
+
+# The bar may still be busy with the closing menu on a loaded machine: a click it misses
+# is made again.
+for _ in 1 2 3; do
+    "$xwindow" click Kelvora 25 11
+    "$xwindow" wait menu 5 >/dev/null 2>&1 && break
+done
+if ! "$xwindow" wait menu 0; then echo "the File menu did not open"; cat "$tmp/out.log"; exit 1; fi
 screenshot app-file-menu
 
 "$xwindow" click Kelvora 34 119

@@ -46,7 +46,8 @@ start_app() {
 
     "$xwindow" prepare
     started=$(date +%s.%N)
-    "$app" >"$tmp/out.log" 2>&1 &
+    # KELVORA_APP_PRELOAD: libraries a harness check preloads into the app alone.
+    LD_PRELOAD="${KELVORA_APP_PRELOAD:-${LD_PRELOAD:-}}" "$app" >"$tmp/out.log" 2>&1 &
     pid=$!
     export XWINDOW_PID=$pid   # only this run's windows, not those of tests running beside it
 

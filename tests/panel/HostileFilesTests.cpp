@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <vector>
 
 using namespace PanelRig;
 
@@ -160,11 +161,13 @@ namespace
         }
     }
 
-    juce::MemoryBlock bytesOf (const juce::File& file)
+    // Not a MemoryBlock: comparing two empty ones hands memcmp null pointers.
+    std::vector<char> bytesOf (const juce::File& file)
     {
         juce::MemoryBlock data;
         file.loadFileAsData (data);
-        return data;
+        const auto* begin = static_cast<const char*> (data.getData());
+        return { begin, begin + data.getSize() };
     }
 
     /** One way into the program for a file: returns what the learner was told. */

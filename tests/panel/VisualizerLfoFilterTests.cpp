@@ -222,14 +222,16 @@ TEST (VisualizerFilter, TheCurveReturnsToRestThreeHundredMillisecondsAfterTheVoi
     };
 
     playAndEnd();
+    const auto ended = juce::Time::getMillisecondCounterHiRes();
     EXPECT_EQ (filter.trackedVoice, 1);
     EXPECT_FLOAT_EQ (filter.shownCutoff, 0.8f * 1.04f);
     EXPECT_TRUE (filter.isTimerRunning (1));
     EXPECT_EQ (filter.getTimerInterval (1), 300);
 
-    Mouse::settle (150);
-    EXPECT_FLOAT_EQ (filter.shownCutoff, 0.8f * 1.04f);
-    EXPECT_TRUE (waitFor ([&] { return filter.shownCutoff == 0.3f * 1.04f; }, 1000));
+    // Timed from the end, not checked at a fixed moment: a loaded machine's message loop
+    // may get back to the test only after the return. Timers may fire a little early.
+    EXPECT_TRUE (waitFor ([&] { return filter.shownCutoff == 0.3f * 1.04f; }, 2000));
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - ended, 250.0) << "the curve held the voice's cutoff";
 
     // A new note within the 300 ms cancels the return.
     playAndEnd();
