@@ -61,6 +61,7 @@ PrefComponent::PrefComponent (TopComponent* owner)
     addAndMakeVisible (*responseSlider);
 
     transport = std::make_unique<juce::AudioTransportSource>();
+    responseLevel = std::make_unique<ResponseLevel> (*transport);
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
@@ -70,7 +71,8 @@ PrefComponent::PrefComponent (TopComponent* owner)
         const auto rate = reader->sampleRate;
         testSound = std::make_unique<juce::AudioFormatReaderSource> (reader, true);
         transport->setSource (testSound.get(), 0, nullptr, rate);
-        transport->setGain ((float) responseSlider->getValue());
+        responseLevel->gain = (float) responseSlider->getValue();
+        responseLevel->lastGain = responseLevel->gain;
     }
     else
     {
@@ -79,8 +81,8 @@ PrefComponent::PrefComponent (TopComponent* owner)
                              {}, nullptr);
     }
 
-    // Joins the audio thread's mix only once set up: the transport's gain is not guarded.
-    controller->getMixer().addInputSource (transport.get(), false);
+    // Joins the audio thread's mix only once set up.
+    controller->getMixer().addInputSource (responseLevel.get(), false);
 
     testButton = std::make_unique<ButtonKelvora> ("testButton", 4, this, juce::String(), juce::Justification::centred,
                                                   buttonBackground, buttonForeground);
@@ -99,14 +101,24 @@ PrefComponent::PrefComponent (TopComponent* owner)
     addAndMakeVisible (*closeButton);
 }
 
+void PrefComponent::ResponseLevel::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
+{
+    input.getNextAudioBlock (info);
+
+    const auto target = gain.load();
+    info.buffer->applyGainRamp (info.startSample, info.numSamples, lastGain, target);
+    lastGain = target;
+}
+
 PrefComponent::~PrefComponent()
 {
     if (transport->isPlaying())
         transport->stop();
 
     if (controllerAlive != nullptr)
-        controller->getMixer().removeInputSource (transport.get());
+        controller->getMixer().removeInputSource (responseLevel.get());
 
+    responseLevel = nullptr;
     transport->setSource (nullptr);
     transport = nullptr;
     testSound = nullptr;
@@ -244,7 +256,7 @@ void PrefComponent::sliderValueChanged (juce::Slider* slider)
     if (slider != responseSlider.get())
         return;
 
-    transport->setGain ((float) slider->getValue());
+    responseLevel->gain = (float) slider->getValue();
 
     if (auto* user = controller->userStats->userXml.get())
     {
