@@ -152,12 +152,19 @@ void HintComponent::paint (juce::Graphics& g)
 }
 
 //==============================================================================
+std::function<void (const HintComponent&)> hintRecordedWatcher;
+
 void markHintShown (HintComponent& hint, bool doNotRecord)
 {
-    if (currentUserStats != nullptr && ! doNotRecord && ! currentUserStats->wasHintShown (hint.getName()))
+    const bool record = currentUserStats != nullptr && ! doNotRecord && ! currentUserStats->wasHintShown (hint.getName());
+
+    if (record)
         currentUserStats->setHintShown (hint.getName());
 
     hint.startDisplayTimer();
+
+    if (record && hintRecordedWatcher)
+        hintRecordedWatcher (hint);
 }
 
 bool isHintShownOrSeen (const HintComponent& hint)

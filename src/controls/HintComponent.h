@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 /** A hint bubble: a rounded callout with a pointer, shown next to a control once per
     user. Its component name is its key in the user's "hints" record. Created hidden;
     screens place it, show it and call markHintShown, after which it fades out.
@@ -65,6 +67,11 @@ private:
 /** Records the hint in the current user's file (once, unless doNotRecord) and starts
     its display time, after which it fades out. */
 void markHintShown (HintComponent& hint, bool doNotRecord);
+
+/** Called with each hint as markHintShown records it for the learner, once its display
+    time has started: lets a watcher see the bubble at that moment, which may be over
+    before any later look (a screen replaced at once). Empty in the application. */
+extern std::function<void (const HintComponent&)> hintRecordedWatcher;
 
 /** Whether the current user has seen the hint, or it is showing now. Without a user,
     whether it is visible. */

@@ -197,7 +197,9 @@ LessonComponent::LessonComponent (LessonHost& host, ModuleType type)
         video = std::make_unique<MyVideoComponent> (top.getVideoHost(), parameters);
         video->onDemonstrationEnd = [this]
         {
-            if (switchHint != nullptr && currentTab == demonstrationTab && ! isHintShownOrSeen (*switchHint))
+            // Not while the screen is hidden (a pop-up, a loading pause): the hint would be
+            // recorded without the learner ever seeing it.
+            if (switchHint != nullptr && currentTab == demonstrationTab && isShowing() && ! isHintShownOrSeen (*switchHint))
             {
                 switchHint->setVisible (true);
                 markHintShown (*switchHint, false);

@@ -67,6 +67,10 @@ void SynthComponent::showOrangeHintOnce()
     if (screen == nullptr || orangeHint == nullptr || orangeHint->getParentComponent() != this)
         return;
 
+    // A mark made while the screen is hidden (a pop-up, a loading pause) is seen by nobody.
+    if (! isShowing())
+        return;
+
     for (const char* guide : { "green", "red", "score" })
     {
         auto* bubble = screen->findGuide (guide);

@@ -7,7 +7,8 @@
 //   - no JUCE assertion (the test's logger turns one into a failure);
 //   - the learner's results change only on a screen where the learner submitted or
 //     finished (a task once its screen shows), an unlock only with a launch, a finish
-//     or "Unlock All", and a hint is recorded only when it came up;
+//     or "Unlock All", and a hint is recorded only when it came up (on show as it was
+//     recorded, or at one of the looks the walk takes every 20 ms);
 //   - the pack selector names the current section;
 //   - a screen that has just replaced another starts without a score in the header;
 //   - the menus' flags are what the menu rule says for the screen and the windows up.
@@ -140,6 +141,14 @@ namespace
             top().lessonPackBox->loadLessonPack ("The Orlimar", false, false);
             runUntilHolds ([this] { return top().currentModule != nullptr && top().currentModule->isVisible(); });
 
+            // A screen replaced in the same turn of the message loop takes its bubble with it
+            // before the next look: the moment of recording shows whether it was up.
+            hintRecordedWatcher = [this] (const HintComponent& hint)
+            {
+                if (hint.isShowing() || hint.isComingUp())
+                    hintsSeen.insert (hint.getName());
+            };
+
             FileChoosers::setResponder ([this] (const FileChoosers::Request& request, FileChoosers::Answer reply)
             {
                 const auto answer = answerChooser (request);
@@ -149,6 +158,7 @@ namespace
 
         ~Walker()
         {
+            hintRecordedWatcher = nullptr;
             FileChoosers::setResponder ({});
             WebPages::setOpener ({});
             rig = nullptr;

@@ -1,14 +1,17 @@
 // The lesson and quiz screens on the real controller and the demo course, where one part
 // of a screen meets another: the tab switch against a running step, patches loaded by the
-// program against the author's control hints, the favourite against the hidden patch, and
-// a failed audition against the next question.
+// program against the author's control hints, the favourite against the hidden patch, a
+// failed audition against the next question, and the demonstration's end against a
+// pop-up that hides the screen.
 #include "ControllerRig.h"
+#include "app/AboutWindow.h"
 #include "challenge/FavoriteWindow.h"
 #include "engine/SynthAudioSource.h"
 #include "lessons/LessonComponent.h"
 #include "lessons/QuizComponent.h"
 #include "panel/SynthComponent.h"
 #include "patch/ParamIndex.h"
+#include "video/VLCComponent.h"
 
 using namespace ControllerRig;
 
@@ -270,4 +273,53 @@ TEST (ScreenSeams, AnAuditionThatFailsAfterTheAnswerLeavesNoNextOnTheNextQuestio
     ASSERT_TRUE (runUntilHolds ([quiz] { return quiz->quiz.questionCounter == 2; }));
     EXPECT_FALSE (quiz->quiz.answered);
     EXPECT_FALSE (quiz->nextButton->isVisible()) << "Next on a question not answered yet";
+}
+
+TEST (ScreenSeams, TheChallengeTabsHintIsRecordedOnlyWhenTheLearnerSeesTheDemonstrationEnd)
+{
+    const struct { const char* over; bool about; } rows[] = {
+        { "nothing over the lesson", false },
+        { "the About box, which hides the lesson", true },
+    };
+
+    VLCComponent::extraArguments = { "--aout=dummy" };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.over);
+        Controller rig;
+        rig.loadDemoUser();
+
+        if (! rig.openOutputDevice())
+            GTEST_SKIP() << "no audio output device";
+
+        auto& top = rig.top();
+        rig.window->setVisible (true);   // a hint comes up only on a screen that is on show
+        auto* lesson = launch<LessonComponent> (rig, 2, "Saw and Pulse Waveforms");
+        ASSERT_NE (lesson, nullptr);
+        ASSERT_NE (lesson->switchHint, nullptr) << "a new learner has the hint to come";
+        ASSERT_EQ (lesson->currentTab, (int) LessonComponent::demonstrationTab);
+
+        if (row.about)
+        {
+            top.executeCommand (MainWindow::aboutItem);
+            ASSERT_TRUE (runUntilHolds ([lesson] { return ! lesson->isVisible(); }));
+        }
+
+        // The demonstration is a short clip: it ends behind the About box.
+        ASSERT_TRUE (runUntilHolds ([&top] { return top.statusText == juce::translate ("End Of Demonstration"); }, 20000));
+        runFor (50);
+
+        EXPECT_EQ (rig.user().wasHintShown ("switch"), ! row.about)
+            << "recorded " << (row.about ? "for a screen nobody could see" : "nowhere");
+        EXPECT_EQ (lesson->switchHint->isShowing(), ! row.about);
+
+        if (auto* about = dynamic_cast<AboutWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0)))
+        {
+            static_cast<juce::Component&> (*about).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+            ASSERT_TRUE (runUntilHolds ([lesson] { return lesson->isVisible(); }));
+        }
+    }
+
+    VLCComponent::extraArguments.clear();
 }

@@ -254,19 +254,27 @@ TEST (CorrectnessMarks, TheOrangeBubbleWaitsForTheGuidesAndShowsOncePerLearner)
 
     auto& orange = *rig.panel.orangeHint;
     ASSERT_EQ (orange.getParentComponent(), &rig.panel);
+    rig.screen.addToDesktop (0);
+    rig.screen.setVisible (true);
 
     // The score guide is still up: not yet.
     rig.screen.guides["score"]->setVisible (true);
     rig.panel.setControlMark (P::cutoff, 3);
     EXPECT_FALSE (orange.isVisible());
 
-    // Every guide seen and gone: now, recorded for the learner.
+    // Every guide seen and gone: now, recorded for the learner, but not on a hidden screen.
     for (auto& [name, guide] : rig.screen.guides)
     {
         guide->setVisible (false);
         learner.store.setHintShown (name);
     }
 
+    rig.screen.setVisible (false);
+    rig.panel.setControlMark (P::cutoff, 3);
+    EXPECT_FALSE (orange.isVisible());
+    EXPECT_FALSE (learner.store.wasHintShown ("orange")) << "recorded while nobody could see it";
+
+    rig.screen.setVisible (true);
     rig.panel.setControlMark (P::cutoff, 3);
     EXPECT_TRUE (orange.isVisible());
     EXPECT_TRUE (learner.store.wasHintShown ("orange"));
