@@ -60,8 +60,7 @@ PrefComponent::PrefComponent (TopComponent* owner)
     responseSlider->addListener (this);
     addAndMakeVisible (*responseSlider);
 
-    transport = std::make_unique<juce::AudioTransportSource>();
-    responseLevel = std::make_unique<ResponseLevel> (*transport);
+    transport = std::make_unique<SoundPlayer>();
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
@@ -71,8 +70,7 @@ PrefComponent::PrefComponent (TopComponent* owner)
         const auto rate = reader->sampleRate;
         testSound = std::make_unique<juce::AudioFormatReaderSource> (reader, true);
         transport->setSource (testSound.get(), 0, nullptr, rate);
-        responseLevel->gain = (float) responseSlider->getValue();
-        responseLevel->lastGain = responseLevel->gain;
+        transport->setLevel ((float) responseSlider->getValue());
     }
     else
     {
@@ -82,7 +80,7 @@ PrefComponent::PrefComponent (TopComponent* owner)
     }
 
     // Joins the audio thread's mix only once set up.
-    controller->getMixer().addInputSource (responseLevel.get(), false);
+    controller->getMixer().addInputSource (transport.get(), false);
 
     testButton = std::make_unique<ButtonKelvora> ("testButton", 4, this, juce::String(), juce::Justification::centred,
                                                   buttonBackground, buttonForeground);
@@ -101,24 +99,14 @@ PrefComponent::PrefComponent (TopComponent* owner)
     addAndMakeVisible (*closeButton);
 }
 
-void PrefComponent::ResponseLevel::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
-{
-    input.getNextAudioBlock (info);
-
-    const auto target = gain.load();
-    info.buffer->applyGainRamp (info.startSample, info.numSamples, lastGain, target);
-    lastGain = target;
-}
-
 PrefComponent::~PrefComponent()
 {
     if (transport->isPlaying())
         transport->stop();
 
     if (controllerAlive != nullptr)
-        controller->getMixer().removeInputSource (responseLevel.get());
+        controller->getMixer().removeInputSource (transport.get());
 
-    responseLevel = nullptr;
     transport->setSource (nullptr);
     transport = nullptr;
     testSound = nullptr;
@@ -256,7 +244,7 @@ void PrefComponent::sliderValueChanged (juce::Slider* slider)
     if (slider != responseSlider.get())
         return;
 
-    responseLevel->gain = (float) slider->getValue();
+    transport->setLevel ((float) slider->getValue());
 
     if (auto* user = controller->userStats->userXml.get())
     {

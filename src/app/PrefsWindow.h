@@ -1,6 +1,6 @@
 #pragma once
 
-#include <atomic>
+#include "engine/SoundPlayer.h"
 
 #include "controls/ButtonKelvora.h"
 #include "controls/MySlider.h"
@@ -32,24 +32,8 @@ public:
     /** "stars3.wav" in the shared audio folder. */
     static juce::File testSoundFile();
 
-    /** The test sound's level, set from the message thread and read by the audio thread
-        (the transport's own gain is a plain float). */
-    struct ResponseLevel : juce::AudioSource
-    {
-        explicit ResponseLevel (juce::AudioSource& in) : input (in) {}
-
-        void prepareToPlay (int samplesPerBlock, double sampleRate) override   { input.prepareToPlay (samplesPerBlock, sampleRate); }
-        void releaseResources() override                                       { input.releaseResources(); }
-        void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override;
-
-        juce::AudioSource& input;
-        std::atomic<float> gain { 1.0f };
-        float lastGain = 1.0f;   // audio thread
-    };
-
     TopComponent* controller = nullptr;
-    std::unique_ptr<juce::AudioTransportSource> transport;
-    std::unique_ptr<ResponseLevel> responseLevel;
+    std::unique_ptr<SoundPlayer> transport;
     std::unique_ptr<juce::AudioFormatReaderSource> testSound;
 
     std::unique_ptr<juce::Label> analyticsLabel, hideVisualizerLabel, challengeTooltipsLabel, standaloneTooltipsLabel,

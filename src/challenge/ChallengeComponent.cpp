@@ -35,7 +35,7 @@ ChallengeComponent::ChallengeComponent (ChallengeHost& host, int type, const juc
     const auto autoPlayBack = userAttribute ("autoPlayBack");
     autoPlay = autoPlayBack.isEmpty() || autoPlayBack == "true";
 
-    responsePlayer = std::make_unique<juce::AudioTransportSource>();
+    responsePlayer = std::make_unique<SoundPlayer>();
     host.getSynthHostShell().getMixer().addInputSource (responsePlayer.get(), false);
     ShellGlobals::headerPatchStars = -1.0f;
     // The host lays its panel out at this width: a lesson opened before the standalone

@@ -6,6 +6,7 @@
 #include "challenge/ChallengeHost.h"
 #include "controls/ButtonKelvora.h"
 #include "controls/HintComponent.h"
+#include "engine/SoundPlayer.h"
 #include "controls/Spinner.h"
 #include "engine/PlayButtonHost.h"
 #include "panel/ChallengeScreenHooks.h"
@@ -156,7 +157,7 @@ public:
     ChallengeHost& topComponent;
     ChallengeFinishPanel* finishPanel = nullptr;
     std::unique_ptr<SynthHostComponent> synthHost;
-    std::unique_ptr<juce::AudioTransportSource> responsePlayer;
+    std::unique_ptr<SoundPlayer> responsePlayer;
     std::unique_ptr<juce::AudioFormatReaderSource> responseReader;
     std::unique_ptr<juce::Component> stepBlocker;
     std::unique_ptr<HiddenPatchCoverComponent> hiddenPatchCover;

@@ -205,7 +205,7 @@ void ChallengeComponent::playResponse (const juce::File& file)
             const auto rate = reader->sampleRate;
             responseReader = std::make_unique<juce::AudioFormatReaderSource> (reader, true);
             responsePlayer->setSource (responseReader.get(), 0, nullptr, rate);
-            responsePlayer->setGain (ChallengeResults::responseGain (userAttribute ("responseVolume")));
+            responsePlayer->setLevel (ChallengeResults::responseGain (userAttribute ("responseVolume")));
         }
     }
     else

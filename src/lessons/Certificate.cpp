@@ -104,7 +104,7 @@ void Certificate::playSound()
 {
     if (sound == nullptr)
     {
-        sound = std::make_unique<juce::AudioTransportSource>();
+        sound = std::make_unique<SoundPlayer>();
 
         if (top != nullptr)
             top->getMixer().addInputSource (sound.get(), false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ButtonKelvora.h"
+#include "engine/SoundPlayer.h"
 #include "lessons/RewardsHost.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -42,7 +43,7 @@ public:
 
     RewardsHost* top;
     juce::Image signature;
-    std::unique_ptr<juce::AudioTransportSource> sound;
+    std::unique_ptr<SoundPlayer> sound;
     std::unique_ptr<juce::AudioFormatReaderSource> soundReader;
     std::unique_ptr<CertificateGraphic> graphic;
 };

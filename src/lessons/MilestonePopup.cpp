@@ -40,7 +40,7 @@ MileStonePopup::MileStonePopup (RewardsHost* ownerToKeep, int milestone)
       milestoneNumber (milestone),
       buttonFont (getStyleTypeface ("bold", true).withHeight (16.0f))
 {
-    milestonePlayer = std::make_unique<juce::AudioTransportSource>();
+    milestonePlayer = std::make_unique<SoundPlayer>();
 
     if (owner != nullptr)
         owner->getMixer().addInputSource (milestonePlayer.get(), false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ButtonKelvora.h"
+#include "engine/SoundPlayer.h"
 #include "lessons/RewardsHost.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -45,7 +46,7 @@ public:
     int milestoneNumber;
     std::unique_ptr<ButtonKelvora> continueButton;
     juce::Font buttonFont;
-    std::unique_ptr<juce::AudioTransportSource> milestonePlayer;
+    std::unique_ptr<SoundPlayer> milestonePlayer;
     std::unique_ptr<juce::AudioFormatReaderSource> milestoneReader;
     bool soundStarted = false;
 

@@ -23,7 +23,7 @@ namespace
 
 QuizComponent::QuizComponent (LessonHost& lessonHost)
     : owner (lessonHost),
-      responsePlayer (std::make_unique<juce::AudioTransportSource>()),
+      responsePlayer (std::make_unique<SoundPlayer>()),
       lessonFolder (juce::File (lessonHost.getChallengesFolder()).getParentDirectory().getFullPathName() + "/"),
       quizTree (QuizFile::read (juce::File (lessonHost.getChallengesFolder()))),
       fileValid (quizTree != nullptr),

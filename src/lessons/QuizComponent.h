@@ -2,6 +2,7 @@
 
 #include "controls/ButtonKelvora.h"
 #include "controls/HintComponent.h"
+#include "engine/SoundPlayer.h"
 #include "engine/PlayButtonHost.h"
 #include "lessons/LessonHost.h"
 #include "lessons/QuizState.h"
@@ -55,7 +56,7 @@ public:
 
     //==============================================================================
     LessonHost& owner;
-    std::unique_ptr<juce::AudioTransportSource> responsePlayer;
+    std::unique_ptr<SoundPlayer> responsePlayer;
     std::unique_ptr<juce::AudioFormatReaderSource> responseReader;
     std::unique_ptr<QuizFinishComponent> finishPanel;
     std::unique_ptr<SynthHostComponent> host;

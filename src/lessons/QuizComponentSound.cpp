@@ -163,7 +163,7 @@ void QuizComponent::playResponseSound (const juce::File& file)
     // A file that no format reads plays nothing.
     if (RewardSound::load (*responsePlayer, responseReader, file))
     {
-        responsePlayer->setGain ((float) RewardSound::responseVolume() * responseLevel);
+        responsePlayer->setLevel ((float) RewardSound::responseVolume() * responseLevel);
         return;
     }
 

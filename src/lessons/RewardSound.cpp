@@ -16,7 +16,7 @@ namespace RewardSound
         return ChallengeResults::responseGain (root != nullptr ? root->getStringAttribute ("responseVolume") : juce::String());
     }
 
-    bool load (juce::AudioTransportSource& player, std::unique_ptr<juce::AudioFormatReaderSource>& reader,
+    bool load (SoundPlayer& player, std::unique_ptr<juce::AudioFormatReaderSource>& reader,
                const juce::File& file)
     {
         player.stop();
@@ -37,7 +37,7 @@ namespace RewardSound
         const auto sampleRate = fileReader->sampleRate;
         reader = std::make_unique<juce::AudioFormatReaderSource> (fileReader, true);
         player.setSource (reader.get(), 0, nullptr, sampleRate);
-        player.setGain ((float) responseVolume());
+        player.setLevel ((float) responseVolume());
         return true;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SoundPlayer.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -19,6 +21,6 @@ namespace RewardSound
     /** Stops the transport and drops its source, then attaches `file` when it exists and
         the framework can read it; a missing or unreadable file leaves it silent.
         Returns whether a sound was attached. */
-    bool load (juce::AudioTransportSource& player, std::unique_ptr<juce::AudioFormatReaderSource>& reader,
+    bool load (SoundPlayer& player, std::unique_ptr<juce::AudioFormatReaderSource>& reader,
                const juce::File& file);
 }

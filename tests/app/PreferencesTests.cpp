@@ -139,7 +139,7 @@ TEST (Preferences, EveryToggleAndTheKnobReachTheFileAtOnce)
 
     panel.responseSlider->setValue (0.2, juce::sendNotificationSync);
     EXPECT_NEAR (preferences.userAttribute ("responseVolume").getDoubleValue(), 0.2, 1.0e-9);
-    EXPECT_FLOAT_EQ (panel.responseLevel->gain.load(), 0.2f);
+    EXPECT_FLOAT_EQ (panel.transport->getLevel(), 0.2f);
 }
 
 TEST (Preferences, TheConsentSwitchIsStoredAtOnceAndAnnounced)

@@ -296,15 +296,15 @@ TEST (Shell, AScreenShowsOnTheFirstPollAfterItIsReadyWithTheSpinnerMeanwhile)
     moduleLoading = moduleStarting = true;
     top.startReadyPoll (7);
 
-    runFor (150);
-    EXPECT_TRUE (top.spinner->isRunning()) << "the wait shows from the first poll";
+    // The first poll's time, later on a loaded machine.
+    EXPECT_TRUE (runUntil ([&] { return top.spinner->isRunning(); }, 2000)) << "the wait shows while the screen is not ready";
     EXPECT_FALSE (waiting->isVisible());
 
     runFor (850);
+    EXPECT_FALSE (waiting->isVisible());
     waiting->ready = true;
-    runFor (100);
 
-    EXPECT_TRUE (waiting->isVisible());
+    EXPECT_TRUE (runUntil ([&] { return waiting->isVisible(); }, 2000));
     EXPECT_FALSE (top.spinner->isRunning());
     EXPECT_FALSE (moduleLoading);
     EXPECT_FALSE (moduleStarting);

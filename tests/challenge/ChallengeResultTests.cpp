@@ -80,7 +80,7 @@ TEST (ChallengeResult, AMatchingPatchIsMarkedGreenWithThreeStarsAndItsSound)
     EXPECT_EQ (tab.responseFile.getFileName(), "stars3.wav");
     ASSERT_NE (tab.responseReader, nullptr);
     EXPECT_TRUE (tab.responsePlayer->isPlaying());
-    EXPECT_FLOAT_EQ (tab.responsePlayer->getGain(), 0.6f);
+    EXPECT_FLOAT_EQ (tab.responsePlayer->getLevel(), 0.6f);
     EXPECT_EQ (tab.bestStars, (std::vector<float> { 3.0f, 0.0f, 0.0f }));
     EXPECT_TRUE (tab.retries.empty());
     EXPECT_EQ (tab.nextButton->text.normal, "Next");
@@ -123,7 +123,7 @@ TEST (ChallengeResult, AMissedPatchScoresNothingIsListedForRetryAndTheOlderSound
     EXPECT_EQ (screen.host.statuses.strings.getLast(), "You can do better");
     EXPECT_EQ (tab.responseFile.getFileName(), "Response0Stars.mp3");
     EXPECT_NE (tab.responseReader, nullptr);   // the framework's own MP3 decoder
-    EXPECT_FLOAT_EQ (tab.responsePlayer->getGain(), 0.6f);
+    EXPECT_FLOAT_EQ (tab.responsePlayer->getLevel(), 0.6f);
     EXPECT_EQ (tab.retries, (std::vector<int> { 0 }));
 
     // The retry scores 0 again: listed once.

@@ -137,7 +137,7 @@ TEST_F (RewardsFixture, TheFanfareStartsAtTheFirstPaintAtTheLearnersVolumeAndLea
     EXPECT_TRUE (popup->soundStarted);
     const auto peak = host.render (40);
     EXPECT_GT (peak, 0.02f);
-    EXPECT_FLOAT_EQ (popup->milestonePlayer->getGain(), 0.5f);
+    EXPECT_FLOAT_EQ (popup->milestonePlayer->getLevel(), 0.5f);
 
     Screenshots::of (*popup);
     EXPECT_TRUE (popup->milestonePlayer->isPlaying()) << "a later paint does not restart it";
