@@ -95,7 +95,9 @@ TEST (LessonMemory, LessonAfterLessonKeepsTheResidentMemoryWhereTheFirstLessonsL
     EXPECT_LT (residentMegabytes() - afterFirst, 10.0)
         << "eight more lessons took " << residentMegabytes() - afterFirst << " MB that closing them did not give back";
 
-    // A lesson's video player alone holds threads, files and megabytes of heap.
+    // A lesson's video player alone holds threads, files and megabytes of heap. Its
+    // threads end shortly after it goes, later on a loaded machine.
+    runUntilHolds ([&] { return Held().threads <= heldFirst.threads; }, 5000);
     const Held heldLast;
     EXPECT_LE (heldLast.threads, heldFirst.threads) << "threads of closed lessons still run";
     EXPECT_LE (heldLast.files, heldFirst.files) << "files of closed lessons are still open";
