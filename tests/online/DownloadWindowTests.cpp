@@ -1,6 +1,5 @@
 #include "online/DownloadComponent.h"
 #include "controls/Screenshots.h"
-#include "controls/ShellGlobals.h"
 #include "support/DownloadRig.h"
 #include "support/SourceTree.h"
 
@@ -8,34 +7,11 @@ using namespace OnlineRig;
 
 namespace
 {
-    /** The download window over the served catalogue, in a desktop window of its own. */
-    struct Window
+    /** The download window over the served catalogue, or over one of the test's own. */
+    struct Window : DownloadRig::Window
     {
         explicit Window (DownloadRig& home, const juce::String& requested = {}, std::unique_ptr<juce::XmlElement> catalogue = {})
-        {
-            ShellGlobals::uiScale = 1.0f;
-            window = std::make_unique<DownloadComponent> (catalogue != nullptr ? std::move (catalogue) : home.catalogue(),
-                                                          requested, requested.isNotEmpty());
-            window->onClose = [this] (int result) { closedWith = result; };
-            window->setBounds (0, 0, 1000, 641);
-            window->addToDesktop (0);
-            window->setVisible (true);
-        }
-
-        ~Window()
-        {
-            for (auto* row : window->getList().rows)
-                row->downloader->cancelAndWait();
-
-            window = nullptr;
-            runFor (20);
-        }
-
-        DownloadItemComponent& row (const juce::String& pack)  { return DownloadRig::row (*window, pack); }
-        bool idle (const juce::String& pack)                    { return DownloadRig::idle (*window, pack); }
-
-        std::unique_ptr<DownloadComponent> window;
-        std::optional<int> closedWith;
+            : DownloadRig::Window (catalogue != nullptr ? std::move (catalogue) : home.catalogue(), requested) {}
     };
 
     juce::Colour rowFill (DownloadItemComponent& row)

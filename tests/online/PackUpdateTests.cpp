@@ -1,7 +1,6 @@
 #include "online/ArchiveRig.h"
 #include "online/DownloadComponent.h"
 #include "online/PackInstaller.h"
-#include "controls/ShellGlobals.h"
 #include "support/DownloadRig.h"
 #include "support/SourceTree.h"
 
@@ -15,30 +14,12 @@ namespace
     const juce::String finaleAddress ("/packs/Challenges/V2/The Orlimar/33 Final Round/06 Night Drive Finale.zip");
 
     /** The download window on the desktop, over a copy of the catalogue. */
-    struct Window
+    struct Window : DownloadRig::Window
     {
         explicit Window (const juce::XmlElement& catalogue)
-        {
-            ShellGlobals::uiScale = 1.0f;
-            window = std::make_unique<DownloadComponent> (std::make_unique<juce::XmlElement> (catalogue), juce::String(), false);
-            window->onClose = [] (int) {};
-            window->setBounds (0, 0, 1000, 641);
-            window->addToDesktop (0);
-            window->setVisible (true);
-        }
+            : DownloadRig::Window (std::make_unique<juce::XmlElement> (catalogue)) {}
 
-        ~Window()
-        {
-            for (auto* row : window->getList().rows)
-                row->downloader->cancelAndWait();
-
-            window = nullptr;
-            runFor (20);
-        }
-
-        DownloadItemComponent& nightDrive() { return DownloadRig::row (*window, "Night Drive"); }
-
-        std::unique_ptr<DownloadComponent> window;
+        DownloadItemComponent& nightDrive() { return row ("Night Drive"); }
     };
 
     /** Night Drive installed at version 1, and a catalogue whose version 2 adds a group:
@@ -237,7 +218,9 @@ TEST (PackUpdate, HostileUpdatesLeaveTheInstalledPackByteForByteWithOneAlertEach
         EXPECT_EQ (row.secondaryLabel.isVisible(), c.couldNotBeInstalled);
 
         if (c.couldNotBeInstalled)
+        {
             EXPECT_EQ (row.secondaryLabel.getText(), "Could not be installed");
+        }
     }
 }
 

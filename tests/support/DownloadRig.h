@@ -6,7 +6,9 @@
 
 #include "online/DownloadComponent.h"
 #include "online/OnlineRig.h"
+#include "controls/ShellGlobals.h"
 
+#include <optional>
 #include <stdexcept>
 
 struct DownloadRig : public OnlineRig::Home
@@ -34,6 +36,36 @@ struct DownloadRig : public OnlineRig::Home
     }
 
     static bool idle (DownloadComponent& window, const juce::String& pack)  { return ! row (window, pack).isBusy(); }
+
+    /** The download window over a catalogue, alone in a desktop window. Leaving stops every
+        row's transfer first, so no download outlives the test. */
+    struct Window
+    {
+        explicit Window (std::unique_ptr<juce::XmlElement> catalogue, const juce::String& requested = {})
+        {
+            ShellGlobals::uiScale = 1.0f;
+            window = std::make_unique<DownloadComponent> (std::move (catalogue), requested, requested.isNotEmpty());
+            window->onClose = [this] (int result) { closedWith = result; };
+            window->setBounds (0, 0, 1000, 641);
+            window->addToDesktop (0);
+            window->setVisible (true);
+        }
+
+        ~Window()
+        {
+            for (auto* r : window->getList().rows)
+                r->downloader->cancelAndWait();
+
+            window = nullptr;
+            OnlineRig::runFor (20);
+        }
+
+        DownloadItemComponent& row (const juce::String& pack)  { return DownloadRig::row (*window, pack); }
+        bool idle (const juce::String& pack)                    { return DownloadRig::idle (*window, pack); }
+
+        std::unique_ptr<DownloadComponent> window;
+        std::optional<int> closedWith;
+    };
 
 private:
     void answer (const juce::String& path, ContentServer::Body body)
