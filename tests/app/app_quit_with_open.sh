@@ -40,16 +40,6 @@ shot() {
 
 fail() { echo "$row: $1"; cat "$tmp/out.log" 2>/dev/null; exit 1; }
 
-# Waits up to $1 seconds for the rest, a command, to succeed.
-wait_for() {
-    local end=$((SECONDS + $1)); shift
-    while true; do
-        "$@" && return 0
-        [ "$SECONDS" -lt "$end" ] || return 1
-        sleep 0.1
-    done
-}
-
 startup_log() { cat "$KELVORA_DOCUMENTS_DIR/Kelvora/StartupLog.txt" 2>/dev/null; }
 link_log() { cat "$KELVORA_DOCUMENTS_DIR/Kelvora/Log.txt" 2>/dev/null; }
 home_shown() { startup_log | grep -q "^screen 1 shown"; }

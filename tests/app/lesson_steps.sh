@@ -15,17 +15,6 @@ shot() {
     fi
 }
 
-# Waits up to $1 seconds for the rest, a command, to succeed (a pixel read takes a while
-# itself, so the clock counts, not the tries).
-wait_for() {
-    local end=$((SECONDS + $1)); shift
-    while true; do
-        "$@" && return 0
-        [ "$SECONDS" -lt "$end" ] || return 1
-        sleep 0.1
-    done
-}
-
 # The files are written indented, an element over several lines: read them as one line.
 flat() { tr -s ' \n' ' ' < "$1" 2>/dev/null; }
 in_file() { flat "$1" | grep -q -F -- "$2"; }

@@ -8,7 +8,18 @@
 #   start_content_server [options]
 #                      before start_app: the content server tool ($server) on a free
 #                      port, the app pointed at it; its output in $server_log
+#   wait_for N command waits up to N seconds for the command to succeed
 #   (needs $app and $xwindow)
+
+# A pixel read takes a while itself, so the clock counts, not the tries.
+wait_for() {
+    local end=$((SECONDS + $1)); shift
+    while true; do
+        "$@" && return 0
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
 
 # Settings naming a learner made from the demo course who has seen the "What's New"
 # video, usage information refused.
