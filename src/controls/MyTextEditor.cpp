@@ -16,6 +16,14 @@ MyTextEditor::MyTextEditor (juce::Button* newReturnButton, const juce::String& c
     setTextToShowWhenEmpty (textWhenEmpty, juce::Colour (0x80ffffff));
 }
 
+bool MyTextEditor::keyPressed (const juce::KeyPress& key)
+{
+    if (key.isKeyCode (juce::KeyPress::escapeKey))
+        return false;
+
+    return juce::TextEditor::keyPressed (key);
+}
+
 void MyTextEditor::returnPressed()
 {
     if (returnButton != nullptr)

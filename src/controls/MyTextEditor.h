@@ -12,6 +12,10 @@ public:
     /** Clicks the return button (asynchronously, as a mouse click would); nothing without one. */
     void returnPressed() override;
 
+    /** Escape goes on to the form's window, which closes (or, on a page that must be
+        answered, keeps) itself; a text editor would otherwise swallow it. */
+    bool keyPressed (const juce::KeyPress&) override;
+
     juce::Button* returnButton = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyTextEditor)

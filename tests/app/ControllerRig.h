@@ -10,6 +10,7 @@
 #include "navigation/LessonPackBox.h"
 #include "platform/Folders.h"
 #include "support/DemoUser.h"
+#include "support/DesktopKeys.h"
 #include "support/SourceTree.h"
 #include "support/TemporaryFolder.h"
 #include "users/TranslationUtility.h"
@@ -79,7 +80,7 @@ namespace ControllerRig
 
     inline bool pressEscape (juce::Component& window)
     {
-        return window.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        return pressOnDesktop (window, juce::KeyPress (juce::KeyPress::escapeKey));
     }
 
     /** The alerts open now, first shown first. */

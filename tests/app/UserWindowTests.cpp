@@ -4,6 +4,7 @@
 #include "controls/MyAlertWindow.h"
 #include "controls/Screenshots.h"
 #include "controls/ShellGlobals.h"
+#include "support/DesktopKeys.h"
 #include "users/TranslationUtility.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ namespace
 
     void pressEscape (juce::Component& window)
     {
-        window.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        pressOnDesktop (window, juce::KeyPress (juce::KeyPress::escapeKey));
     }
 
     MyAlertWindow* openAlert()

@@ -3,6 +3,7 @@
 #include "ChallengeRig.h"
 #include "challenge/FavoriteWindow.h"
 #include "patch/PresetFolders.h"
+#include "support/DesktopKeys.h"
 #include "users/AppStats.h"
 
 #include <unistd.h>
@@ -209,7 +210,7 @@ TEST (FavoritePresets, EscapeClosesWithoutSaving)
     auto* window = dynamic_cast<FavoriteWindow*> (screen.tab->favoriteWindow.getComponent());
     ASSERT_NE (window, nullptr);
     window->content->nameEditor->setText ("Kept");
-    EXPECT_TRUE (static_cast<juce::Component*> (window)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (pressOnDesktop (*window, juce::KeyPress (juce::KeyPress::escapeKey)));
     Mouse::settle (30);
 
     EXPECT_EQ (screen.tab->favoriteWindow, nullptr);
