@@ -209,7 +209,10 @@ TEST (FavoritePresets, EscapeClosesWithoutSaving)
     Mouse::settle (30);
     auto* window = dynamic_cast<FavoriteWindow*> (screen.tab->favoriteWindow.getComponent());
     ASSERT_NE (window, nullptr);
+    // Typed in the field, as a learner would, so the field holds the keyboard.
+    window->content->nameEditor->grabKeyboardFocus();
     window->content->nameEditor->setText ("Kept");
+    ASSERT_TRUE (window->content->nameEditor->hasKeyboardFocus (false));
     EXPECT_TRUE (pressOnDesktop (*window, juce::KeyPress (juce::KeyPress::escapeKey)));
     Mouse::settle (30);
 
