@@ -1,6 +1,7 @@
 #include "app/KelvoraApplication.h"
 #include "app/DemoContent.h"
 #include "app/QuitRequest.h"
+#include "controls/WindowUtilities.h"
 #include "panel/PatchManager.h"
 #include "platform/Folders.h"
 #include "platform/ServiceSettings.h"
@@ -99,6 +100,8 @@ void KelvoraApplication::systemRequestedQuit()
 
 void KelvoraApplication::timerCallback()
 {
+    wakeForQueuedWindowEvents();
+
     if (terminationRequested != 0 && mainWindow != nullptr)
     {
         terminationRequested = 0;

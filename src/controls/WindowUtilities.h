@@ -19,3 +19,9 @@ void centreOverMainWindow (juce::Component& window, float width, float height);
     only asks the window manager (what toFront does on Linux) does nothing without one,
     and the framework's restacking of modal windows there can bury the newest one. */
 void raiseAboveOtherWindows (juce::Component& window);
+
+/** Call on the message thread, often (the application's timer does). The framework's
+    event loop sleeps on the window system's connection, so events already read off it,
+    while waiting for some reply, stay undelivered until more data arrives: a close request
+    could wait for the next mouse move. Where events wait so, this makes data arrive. */
+void wakeForQueuedWindowEvents();
