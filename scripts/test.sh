@@ -32,7 +32,12 @@ trap cleanup EXIT
 
 display=99
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1440x900x24 -nolisten tcp -noreset >"$runtime/xvfb.log" 2>&1 &
+# ThreadSanitizer cannot see a shared-memory segment attached (shmat) where a finished
+# thread's stack was: the framework's window pixels written there look like a race with
+# that thread. Without MIT-SHM the framework draws into ordinary memory.
+xvfb_extensions=()
+[ "$sanitize" = thread ] && xvfb_extensions=(-extension MIT-SHM)
+Xvfb ":$display" -screen 0 1440x900x24 -nolisten tcp -noreset "${xvfb_extensions[@]}" >"$runtime/xvfb.log" 2>&1 &
 pids+=($!)
 export DISPLAY=":$display"
 
