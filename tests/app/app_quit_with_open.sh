@@ -2,7 +2,8 @@
 # Quitting the real app with something open over the window: the row's dialog, pop-up or
 # screen is opened, then the window's close button is pressed (and, in a second run,
 # SIGTERM is sent, as a desktop session does). Each run must end with status 0 within
-# 2 s of the request, with no assertion, leak or sanitizer report in the app's output.
+# 2 s of the request (KELVORA_QUIT_LIMIT_MS, for a sanitizer's slower build), with no
+# assertion, leak or sanitizer report in the app's output.
 #   app_quit_with_open.sh <Kelvora binary> <xwindow helper> <content server binary> <row>
 # Rows:
 #   none         nothing open (the baseline)
@@ -20,6 +21,8 @@
 # Points are in the window: the bar's "Options" at 89 and "Help " at 331; menu rows are 36
 # pixels high with separators of 4 below the 24-pixel bar.
 set -u
+
+limit_ms=${KELVORA_QUIT_LIMIT_MS:-2000}
 
 app=$1 xwindow=$2 server=$3 row=$4
 
@@ -228,19 +231,19 @@ run() {
         started=$(date +%s%N)
     fi
 
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    for _ in $(seq $((limit_ms / 50 + 10))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
     ended=$(date +%s%N)
 
     if kill -0 "$pid" 2>/dev/null; then
         shot "$how-still-running"
-        fail "$how: still running 2.5 s after the request"
+        fail "$how: still running $((limit_ms + 500)) ms after the request"
     fi
 
     wait "$pid"; status=$?; pid=""
     took=$(( (ended - started) / 1000000 ))
     echo "$row, $how: exit status $status after $took ms"
     [ "$status" -eq 0 ] || fail "$how: exit status $status"
-    [ "$took" -le 2000 ] || fail "$how: took more than 2 s"
+    [ "$took" -le "$limit_ms" ] || fail "$how: took more than $limit_ms ms"
 
     if grep -E -q "JUCE Assertion|Leaked objects|Sanitizer|runtime error:" "$tmp/out.log"; then
         fail "$how: a report in the app's output"
