@@ -62,7 +62,11 @@ public:
     std::function<void()> onDemonstrationEnd;
 
     /** No finished pre-roll this long after loading counts as a failure. */
+   #if defined (__SANITIZE_THREAD__)
+    int prerollTimeoutMs = 60000;   // the thread sanitizer slows the player's start past 10 s
+   #else
     int prerollTimeoutMs = 10000;
+   #endif
 
     //==============================================================================
     VideoHost* host = nullptr;
