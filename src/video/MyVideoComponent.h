@@ -63,10 +63,11 @@ public:
 
     /** No finished pre-roll this long after loading counts as a failure. */
    #if defined (__SANITIZE_THREAD__)
-    int prerollTimeoutMs = 60000;   // the thread sanitizer slows the player's start past 10 s
+    static constexpr int defaultPrerollTimeoutMs = 60000;   // the thread sanitizer slows the player's start past 10 s
    #else
-    int prerollTimeoutMs = 10000;
+    static constexpr int defaultPrerollTimeoutMs = 10000;
    #endif
+    int prerollTimeoutMs = defaultPrerollTimeoutMs;
 
     //==============================================================================
     VideoHost* host = nullptr;

@@ -5,6 +5,7 @@
 #include "lessons/LessonComponent.h"
 #include "lessons/TaskComponent.h"
 #include "panel/SynthComponent.h"
+#include "video/MyVideoComponent.h"
 
 using namespace ControllerRig;
 using namespace ShellGlobals;
@@ -90,7 +91,8 @@ TEST (LessonShell, ATaskIsCreditedOnlyWhenItsScreenWentAhead)
         }
         else
         {
-            ASSERT_TRUE (runUntil ([] { return ! openAlerts().empty(); }, 15000));
+            // An unplayable file is known once its pre-roll has had its time.
+            ASSERT_TRUE (runUntil ([] { return ! openAlerts().empty(); }, MyVideoComponent::defaultPrerollTimeoutMs + 5000));
             EXPECT_EQ (alertTitles(), juce::StringArray ("Demonstration is missing"));
             EXPECT_EQ (finishedOnDisk (rig.user(), "On Your Own 1"), "false") << "the file is unchanged";
             EXPECT_NE (currentLessonElement->getStringAttribute ("finished"), "true");

@@ -4,6 +4,7 @@
 #include "ControllerRig.h"
 #include "SlowAudioDevice.h"
 #include "app/AudioPrefsWindow.h"
+#include "video/MyVideoComponent.h"
 #include "video/VLCComponent.h"
 
 using namespace ControllerRig;
@@ -138,7 +139,8 @@ TEST (Startup, TheHomeScreenShowsWhileTheAudioDeviceIsStillOpeningAndALessonWait
     EXPECT_TRUE (moduleLoading) << "the launch has begun";
     EXPECT_EQ (top.currentModuleType, 1);
 
-    ASSERT_TRUE (runUntilHolds ([&] { return shown (top, 2); }, 30000)) << "the lesson never opened";
+    ASSERT_TRUE (runUntilHolds ([&] { return shown (top, 2); }, MyVideoComponent::defaultPrerollTimeoutMs + 20000))
+        << "the lesson never opened";
     EXPECT_GE (slow->opensDone.load(), 1);
     EXPECT_EQ (top.deviceManager.getAudioDeviceSetup().outputDeviceName, "Slow Output");
     EXPECT_TRUE (alertTitles().isEmpty()) << alertTitles().joinIntoString (", ");

@@ -133,7 +133,8 @@ TEST (VideoPlayback, SubtitlesShowInTheNamedBandOnlyWhenOn)
 
         // The first subtitle shows from 0 to 0.8 s: play a little and stop on it.
         run.component->startVideo (true);
-        ASSERT_TRUE (runUntil ([&] { return run.component->player->getPosition() > 0.12f; }, 5000)) << c.name << ": the clip did not play";
+        ASSERT_TRUE (runUntil ([&] { return run.component->player->getPosition() > 0.12f; }, MyVideoComponent::defaultPrerollTimeoutMs))
+            << c.name << ": the clip did not play";
         run.component->setPlaying (false);
         drainMessages();
         juce::Thread::sleep (150);
