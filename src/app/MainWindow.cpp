@@ -150,13 +150,13 @@ void MainWindow::beginExitSequence (bool ask)
 
     if (ShellGlobals::moduleLoading)
     {
-        // A signal comes once: it waits for the screen instead of being lost.
-        if (! ask)
-            QuitRequest::askAgainLater ([self]
-            {
-                if (self != nullptr)
-                    self->requestQuit (true);
-            });
+        // A request comes once (a signal, or a window manager's close): it waits for the
+        // screen instead of being lost.
+        QuitRequest::askAgainLater ([self, ask]
+        {
+            if (self != nullptr)
+                self->requestQuit (! ask);
+        });
 
         return;
     }

@@ -142,3 +142,22 @@ TEST (ShellQuit, TheWindowGoingWithDialogsOpenDeletesThemBeforeTheController)
 
     EXPECT_EQ (openDialogs(), 0);
 }
+
+TEST (ShellQuit, ACloseRequestDuringAScreensLoadWaitsForTheScreenInsteadOfBeingLost)
+{
+    // A window manager sends its close once; a load can outlast the first retry.
+    ControllerRig::Controller rig;
+    rig.loadDemoUser();
+    auto stopped = [] { return juce::MessageManager::getInstance()->hasStopMessageBeenSent(); };
+
+    ShellGlobals::moduleLoading = true;
+    rig.window->closeButtonPressed();
+    runFor (1200);
+    EXPECT_FALSE (stopped()) << "nothing quits in the middle of a load";
+
+    ShellGlobals::moduleLoading = false;
+    for (int i = 0; i < 20 && ! stopped(); ++i)
+        runFor (100);
+
+    EXPECT_TRUE (stopped()) << "the request was lost with the load";
+}
