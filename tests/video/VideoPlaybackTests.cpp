@@ -120,6 +120,11 @@ TEST (VideoPlayback, ADemoClipPrerollsPlaysAndEnds)
 
 TEST (VideoPlayback, SubtitlesShowInTheNamedBandOnlyWhenOn)
 {
+#if defined (__SANITIZE_THREAD__)
+    // The picture is read while a 0.8 s subtitle shows; this build's player never gets there.
+    GTEST_SKIP() << "the thread sanitizer slows the player past the subtitle's time on screen";
+#endif
+
     struct Case { bool on; int position; float bandFrom, bandTo; const char* name; };
 
     // Middle lands mid-frame only when the margin is reckoned on the 180-row frame, not
