@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "controls/Screenshots.h"
 #include "controls/ShellGlobals.h"
+#include "support/ScreenWaits.h"
 #include "support/SourceTree.h"
 #include "users/StoreTestSupport.h"
 #include "users/TranslationUtility.h"
@@ -82,7 +83,7 @@ namespace
         HelpVideoComponent* video()        { return top().helpVideo.get(); }
         juce::String status()              { return top().statusLabel->getText(); }
         bool showing()                     { return video() != nullptr && video()->isVisible(); }
-        bool waitUntilShowing()            { return runUntil ([this] { return showing(); }, 15000); }
+        bool waitUntilShowing()            { return runUntil ([this] { return showing(); }, videoScreenWaitMs); }
 
         juce::String savedAttribute (const char* name)
         {

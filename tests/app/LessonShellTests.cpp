@@ -5,6 +5,7 @@
 #include "lessons/LessonComponent.h"
 #include "lessons/TaskComponent.h"
 #include "panel/SynthComponent.h"
+#include "support/ScreenWaits.h"
 #include "video/MyVideoComponent.h"
 
 using namespace ControllerRig;
@@ -83,7 +84,7 @@ TEST (LessonShell, ATaskIsCreditedOnlyWhenItsScreenWentAhead)
 
         if (row.playable)
         {
-            ASSERT_TRUE (runUntil ([&] { return task->isVisible(); }, 15000));
+            ASSERT_TRUE (runUntil ([&] { return task->isVisible(); }, videoScreenWaitMs));
             EXPECT_GE (task->pollCount, 24);
             EXPECT_EQ (finishedOnDisk (rig.user(), "On Your Own 1"), "true");
             runFor (300);
@@ -133,7 +134,7 @@ TEST (LessonShell, ACorruptChallengeFileCancelsTheLessonAndTheHomeScreenFollows)
 
         answerAlert (1);
         ASSERT_TRUE (runUntil ([&top] { return top.currentModuleType == 1 && top.currentModule != nullptr
-                                               && top.currentModule->isVisible(); }, 15000));
+                                               && top.currentModule->isVisible(); }, videoScreenWaitMs));
         EXPECT_FALSE (moduleLoading);
         EXPECT_EQ (finishedOnDisk (rig.user(), "Saw and Pulse Waveforms"), "false");
         EXPECT_TRUE (openAlerts().empty());
@@ -155,7 +156,7 @@ TEST (LessonShell, ALessonOpenedBeforeTheStandaloneSynthShowsItsSynthPanel)
     top.launchModule (2, true, {});
     auto* lesson = dynamic_cast<LessonComponent*> (top.currentModule.get());
     ASSERT_NE (lesson, nullptr);
-    ASSERT_TRUE (runUntil ([lesson] { return lesson->isVisible() && lesson->challenge->fileLoaded; }, 15000));
+    ASSERT_TRUE (runUntil ([lesson] { return lesson->isVisible() && lesson->challenge->fileLoaded; }, videoScreenWaitMs));
 
     const auto& panel = *lesson->challenge->synthHost->panel;
     EXPECT_EQ (panel.getWidth(), (int) (uiScale * 672)) << "the panel takes the synth area's width";

@@ -13,6 +13,7 @@
 #include "navigation/HomeOrlimarComponent.h"
 #include "navigation/OVTreeRows.h"
 #include "navigation/SidebarComponent.h"
+#include "support/ScreenWaits.h"
 #include "users/StoreTestSupport.h"
 
 #include <optional>
@@ -122,7 +123,7 @@ TEST (ProgressSaveFailures, EveryRecordOfProgressShowsTheOneAlertAndLeavesTheFil
               rig.selectLesson ("1. Your Basic Sound", "Saw and Pulse Waveforms");
               rig.top().launchModule (2, true, {});
               ASSERT_TRUE (runUntilHolds ([&] { return rig.top().currentModule != nullptr && rig.top().currentModule->isVisible()
-                                                       && ! moduleLoading; }, 20000));
+                                                       && ! moduleLoading; }, videoScreenWaitMs));
           },
           [] (Controller& rig)
           {

@@ -10,6 +10,7 @@
 #include "navigation/HomeOrlimarComponent.h"
 #include "navigation/HomeRemakesComponent.h"
 #include "online/OnlineRig.h"
+#include "support/ScreenWaits.h"
 #include "video/VLCComponent.h"
 
 using namespace ControllerRig;
@@ -127,7 +128,7 @@ TEST (ScreenChange, SomethingLaunchedBeforeATaskShowsEndsTheTasksPollAndCreditsN
         c.act (top);
         EXPECT_EQ (runningReadyPolls (top), 1) << "only the new screen is waited for";
 
-        ASSERT_TRUE (runUntilHolds ([&] { return shownAs (top, c.type); }, 20000));
+        ASSERT_TRUE (runUntilHolds ([&] { return shownAs (top, c.type); }, videoScreenWaitMs));
         runFor (300);   // a poll left behind would act now
 
         EXPECT_EQ (runningReadyPolls (top), 0);
@@ -178,7 +179,7 @@ TEST (ScreenChange, TheNextScreenStartsWithoutTheFinishedLessonsScore)
         {
             auto* lesson = dynamic_cast<LessonComponent*> (top.currentModule.get());
             return shownAs (top, exit.type) && lesson != nullptr && lesson->challenge->fileLoaded;
-        }, 30000));
+        }, videoScreenWaitMs));
 
         EXPECT_LT (headerScoreStars, 0.0f) << "no score on a fresh screen";
         EXPECT_LT (headerPatchStars, 0.0f);
@@ -312,7 +313,7 @@ TEST (ScreenChange, ALinkToARemakesLessonWaitsForThePackSwitch)
     EXPECT_EQ (shell.section(), "Remakes");
     EXPECT_EQ (shell.label(), "Remakes");
     EXPECT_EQ (shell.rig->user().userXml->getStringAttribute ("currentLesson"), "Glass Organ");
-    ASSERT_TRUE (runUntilHolds ([&] { return shownAs (top, 2); }, 30000));
+    ASSERT_TRUE (runUntilHolds ([&] { return shownAs (top, 2); }, videoScreenWaitMs));
 }
 
 TEST (ScreenChange, ALearnerWhosePackIsRemakesIsSetUpThroughTheSelector)
@@ -352,11 +353,11 @@ TEST (ScreenChange, ALessonOpenedOverATaskInTheHelpVideoPlayerEndsTheTaskWithout
 
     home.rig.selectLesson ("12. Shaping the Attack", "On Your Own 12");   // home chose the first unfinished one
     top.launchModule (4, true, {});   // played in the help-video player, over home
-    ASSERT_TRUE (runUntilHolds ([&] { return top.helpVideo != nullptr && top.helpVideo->isVisible(); }, 20000));
+    ASSERT_TRUE (runUntilHolds ([&] { return top.helpVideo != nullptr && top.helpVideo->isVisible(); }, videoScreenWaitMs));
 
     top.processDeepLink (juce::URL ("kelvora://lesson?lessonPack=The%20Orlimar&level=1.%20Your%20Basic%20Sound"
                                     "&lesson=Saw%20and%20Pulse%20Waveforms"), false);
-    ASSERT_TRUE (runUntilHolds ([&] { return shownAs (top, 2); }, 20000));
+    ASSERT_TRUE (runUntilHolds ([&] { return shownAs (top, 2); }, videoScreenWaitMs));
     EXPECT_FALSE (top.helpVideo != nullptr && top.helpVideo->isVisible()) << "the task gave way to the lesson";
 
     // Whatever closes the player now must not credit the lesson or leave it.

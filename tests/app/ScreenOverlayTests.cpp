@@ -10,6 +10,7 @@
 #include "online/PackRecord.h"
 #include "online/Updater.h"
 #include "support/DownloadRig.h"
+#include "support/ScreenWaits.h"
 #include "video/VLCComponent.h"
 
 using namespace ControllerRig;
@@ -121,7 +122,7 @@ TEST (ScreenOverlays, ASecondHelpVideoDuringTheFirstsPrerollGivesTheStatusBackOn
     ASSERT_FALSE (top.helpVideo->isVisible()) << "still pre-rolling";
     ASSERT_TRUE (top.executeCommand (8209));   // Lessons, before Overview shows
 
-    ASSERT_TRUE (runUntilHolds ([&] { return top.helpVideo != nullptr && top.helpVideo->isVisible(); }, 20000));
+    ASSERT_TRUE (runUntilHolds ([&] { return top.helpVideo != nullptr && top.helpVideo->isVisible(); }, videoScreenWaitMs));
     top.helpVideo->buttonClicked (&top.helpVideo->exitButton);
     runFor (100);
 

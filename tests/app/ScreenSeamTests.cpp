@@ -11,6 +11,7 @@
 #include "lessons/QuizComponent.h"
 #include "panel/SynthComponent.h"
 #include "patch/ParamIndex.h"
+#include "support/ScreenWaits.h"
 #include "video/VLCComponent.h"
 
 using namespace ControllerRig;
@@ -41,7 +42,7 @@ namespace
         top.launchModule (type, true, {});
         auto* screen = dynamic_cast<ScreenType*> (top.currentModule.get());
 
-        if (screen == nullptr || ! runUntilHolds ([screen] { return screen->isVisible(); }, 30000))
+        if (screen == nullptr || ! runUntilHolds ([screen] { return screen->isVisible(); }, videoScreenWaitMs))
             return nullptr;
 
         return screen;
@@ -307,7 +308,7 @@ TEST (ScreenSeams, TheChallengeTabsHintIsRecordedOnlyWhenTheLearnerSeesTheDemons
         }
 
         // The demonstration is a short clip: it ends behind the About box.
-        ASSERT_TRUE (runUntilHolds ([&top] { return top.statusText == juce::translate ("End Of Demonstration"); }, 20000));
+        ASSERT_TRUE (runUntilHolds ([&top] { return top.statusText == juce::translate ("End Of Demonstration"); }, videoScreenWaitMs));
         runFor (50);
 
         EXPECT_EQ (rig.user().wasHintShown ("switch"), ! row.about)

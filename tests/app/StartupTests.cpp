@@ -4,7 +4,7 @@
 #include "ControllerRig.h"
 #include "SlowAudioDevice.h"
 #include "app/AudioPrefsWindow.h"
-#include "video/MyVideoComponent.h"
+#include "support/ScreenWaits.h"
 #include "video/VLCComponent.h"
 
 using namespace ControllerRig;
@@ -139,7 +139,7 @@ TEST (Startup, TheHomeScreenShowsWhileTheAudioDeviceIsStillOpeningAndALessonWait
     EXPECT_TRUE (moduleLoading) << "the launch has begun";
     EXPECT_EQ (top.currentModuleType, 1);
 
-    ASSERT_TRUE (runUntilHolds ([&] { return shown (top, 2); }, MyVideoComponent::defaultPrerollTimeoutMs + 20000))
+    ASSERT_TRUE (runUntilHolds ([&] { return shown (top, 2); }, videoScreenWaitMs))
         << "the lesson never opened";
     EXPECT_GE (slow->opensDone.load(), 1);
     EXPECT_EQ (top.deviceManager.getAudioDeviceSetup().outputDeviceName, "Slow Output");

@@ -4,6 +4,7 @@
 #include "controls/Screenshots.h"
 #include "engine/SynthAudioSource.h"
 #include "panel/SynthComponent.h"
+#include "support/ScreenWaits.h"
 
 using namespace LessonRig;
 using ChallengeRig::DefaultReset;
@@ -27,7 +28,7 @@ namespace
 
         ~LessonScreen()   { destroy (screen); }
 
-        bool becomesReady (int milliseconds = 15000)
+        bool becomesReady (int milliseconds = videoScreenWaitMs)
         {
             return waitFor ([this] { return screen->isContentReady(); }, milliseconds);
         }
