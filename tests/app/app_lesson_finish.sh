@@ -65,7 +65,7 @@ press_until 6 header_stars_drawn || { challenge_tab; press_until 6 header_stars_
 sleep 0.5
 shot "lesson-$stars-$patches-3-submitted"
 lit=$(header_lit)
-[ "$lit" -eq "$stars" ] || fail "the header lights $lit stars where $stars were earned"
+[ "$lit" -eq "$stars" ] || { shot "lesson-$stars-$patches-3-unlit"; fail "the header lights $lit stars where $stars were earned (it shows $(header_colours))"; }
 
 if [ "$patches" -eq 2 ]; then
     # The progress so far, kept for a resume; then "Next" and the second patch's submit.

@@ -68,6 +68,11 @@ header_lit() {
     for i in 0 1 2; do colour_is $(header_star $i) 5cc5ec && lit=$((lit + 1)); done
     echo $lit
 }
+# The colours the header's stars show, for a failure's message.
+header_colours() {
+    local i
+    for i in 0 1 2; do "$xwindow" pixel Kelvora $(header_star $i); done | tr '\n' ' '
+}
 # After a submit the header draws its stars, lit or grey.
 header_stars_drawn() { colour_is $(header_star 2) 5cc5ec || colour_is $(header_star 2) 65696c; }
 
@@ -110,11 +115,16 @@ challenge_tab() { "$xwindow" click Kelvora "$(px 'W - 70 * s')" "$(px '24 + 44 *
 
 # Presses the right-arrow key (the main button) until the rest, a command, succeeds:
 # a press while a step's cover turns is ignored, as it is for a learner, who presses again.
+# The next press waits for the cover (which dims the keyboard) to go: on a slow build the
+# app may take a press only after its step, and a second would start the step after it.
 press_until() {
     local attempts=$1; shift
+    step_over() { keyboard_shown || "$@"; }
     for _ in $(seq "$attempts"); do
         "$xwindow" key Kelvora Right 0.1
         wait_for 6 "$@" && return 0
+        wait_for 60 step_over "$@"
+        "$@" && return 0
     done
     return 1
 }
