@@ -3,6 +3,18 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "controls/WindowUtilities.h"
 
+#if JUCE_LINUX || JUCE_BSD
+namespace
+{
+    /** The framework's own connection, or null before it has one. */
+    ::Display* frameworkDisplay()
+    {
+        auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+        return system != nullptr ? system->getDisplay() : nullptr;
+    }
+}
+#endif
+
 void raiseAboveOtherWindows (juce::Component& window)
 {
     auto* peer = window.getPeer();
@@ -11,8 +23,7 @@ void raiseAboveOtherWindows (juce::Component& window)
         return;
 
    #if JUCE_LINUX || JUCE_BSD
-    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = system != nullptr ? system->getDisplay() : nullptr;
+    auto* display = frameworkDisplay();
 
     if (display == nullptr)
         return;
@@ -30,8 +41,7 @@ void raiseAboveOtherWindows (juce::Component& window)
 void wakeForQueuedWindowEvents()
 {
    #if JUCE_LINUX || JUCE_BSD
-    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = system != nullptr ? system->getDisplay() : nullptr;
+    auto* display = frameworkDisplay();
     auto* peer = juce::ComponentPeer::getNumPeers() > 0 ? juce::ComponentPeer::getPeer (0) : nullptr;
 
     if (display == nullptr || peer == nullptr)
@@ -47,10 +57,12 @@ void wakeForQueuedWindowEvents()
     if (x11.xEventsQueued (display, QueuedAlready) == 0)
         return;
 
+    static const auto wakeAtom = x11.xInternAtom (display, "KELVORA_WAKE", False);
+
     XEvent wake {};
     wake.xclient.type = ClientMessage;
     wake.xclient.window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
-    wake.xclient.message_type = x11.xInternAtom (display, "KELVORA_WAKE", False);
+    wake.xclient.message_type = wakeAtom;
     wake.xclient.format = 32;
     x11.xSendEvent (display, wake.xclient.window, False, NoEventMask, &wake);
     x11.xFlush (display);
