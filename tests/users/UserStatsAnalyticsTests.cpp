@@ -215,10 +215,13 @@ TEST (UserAnalytics, ShutdownIsTheServicesRecordAndNamesRoundTripExactly)
                "\"Type\":\"0\",\"UserProp\": {\"userName\":\"Anna\",\"platform\":\"LINUX\"},"
                "\"Parameters\": {\"dateAndTime\":\"2025-03-04T10:11:12.345+01:00\"}}}");
 
+    // The startup and the shutdown may come in one upload or in two, as the dispatcher's
+    // period falls between them.
+    const auto sentForAnna = uploads (server).size();
     const auto awkward = juce::String::fromUTF8 ("Ann\"a & B\n\\ Zo\xc3\xab");
     store.userName = awkward;
     store.startAnalytics ({});
-    ASSERT_TRUE (waitUntil ([&] { return uploads (server).size() >= 2; }));
+    ASSERT_TRUE (waitUntil ([&] { return uploads (server).size() > sentForAnna; }));
 
     const auto entry = entryOf (uploads (server).back().records[0]);
     EXPECT_EQ (entry["UserId"].toString(), "demo|" + awkward);
