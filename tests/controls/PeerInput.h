@@ -2,8 +2,10 @@
 
 #include "controls/Mouse.h"
 
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <dlfcn.h>
 #include <optional>
 
@@ -51,6 +53,11 @@ namespace PeerInput
 
     inline void mouseAt (juce::Component& target, juce::Point<float> local, juce::ModifierKeys buttons)
     {
+        // Mid-click the framework reads the display's live pointer, which other tests move.
+        if (std::getenv ("KELVORA_TEST_BESIDE_OTHERS") != nullptr)
+            ADD_FAILURE() << "this test clicks through the peer beside other tests: "
+                             "list it in KELVORA_PEER_CLICK_TESTS (tests/CMakeLists.txt)";
+
         auto* peer = target.getPeer();
         jassert (peer != nullptr);
         const auto inPeer = peer->getComponent().getLocalPoint (&target, local);
