@@ -7,6 +7,8 @@
 #include "users/TranslationUtility.h"
 #include "users/UserStats.h"
 
+#include <cstring>
+
 const juce::String videoFileExtension { ".mp4" };
 
 juce::String getCurrentLessonType()
@@ -45,6 +47,12 @@ namespace
         return icon;
     }
 
+    // The transport's symbols, white on a 24 x 24 grid, centred on it.
+    const char* const playSymbol = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' fill='#FFFFFF'>"
+                                   "<path d='M5 3 L20 12 L5 21 Z'/></svg>";
+    const char* const pauseSymbol = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' fill='#FFFFFF'>"
+                                    "<rect x='5' y='3' width='5' height='18'/><rect x='14' y='3' width='5' height='18'/></svg>";
+
     void configureTransportButton (ButtonKelvora& button, juce::Button::Listener* listener)
     {
         button.setToggleMode (false);   // a toggle, off
@@ -80,8 +88,7 @@ MyVideoComponent::MyVideoComponent (VideoHost* videoHost, const VideoParameters&
     player->listener = &reports;
     addChildComponent (*player);
 
-    playButton.shape.normal = playButton.shape.current = 3;   // play triangle
-    playButton.shape.active = 9;                                // pause bars
+    playButton.setIconData (playSymbol, (int) std::strlen (playSymbol), pauseSymbol, (int) std::strlen (pauseSymbol));
     playButton.setIconMargins (13.0f, 13.0f, 0.0f, 0.0f);
     configureTransportButton (playButton, this);
     addAndMakeVisible (playButton);
