@@ -89,13 +89,16 @@ LEVELS = [
                         patch("Thin Pulse", "Melody"),
                     ],
                     "hints": [
+                        # Right of the wave box: below it the bubble would cover the width knob.
                         {"name": "waveChoice", "trigger": "firstShown",
-                         "bubbles": [{"message": "Choose the waveform here.", "direction": "up", "delay": 500,
+                         "bubbles": [{"message": "Choose the waveform here.", "direction": "left", "delay": 500,
                                       "controlId": 2, "width": 170}]},
+                        # Both bubbles keep the hint's name: a bubble named on its own counts as
+                        # another hint, and the panel takes down the first as the second comes up.
                         {"name": "pulseWidth", "trigger": "control", "triggerControlId": 2, "triggerControlValue": 2,
                          "bubbles": [{"message": "A pulse has a width: try it.", "direction": "left", "controlId": 9,
                                       "width": 180},
-                                     {"name": "pulseListen", "message": "Then listen again.", "direction": "none",
+                                     {"message": "Then listen again.", "direction": "none",
                                       "x": 300, "y": 200, "width": 150, "height": 40}]},
                     ],
                 },

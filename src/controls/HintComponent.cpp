@@ -44,8 +44,8 @@ void HintComponent::placeAtWithArrow (const juce::String& arrowSide, float x, fl
         setMarginsForArrow();
     }
 
-    const auto& language = TranslationUtility::currentLanguage;
-    const auto growth = language != "English" && ! isJapaneseOrChinese() ? 1.2f : 1.0f;
+    // Longer translations need room; a learner who never chose a language reads English.
+    const auto growth = getCurrentLanguage() != "English" && ! isJapaneseOrChinese() ? 1.2f : 1.0f;
     const auto gw = width * (growth - 1.0f), gh = height * (growth - 1.0f);
 
     // The pointer's tip stays where the caller put it.

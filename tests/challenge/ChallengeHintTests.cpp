@@ -1,6 +1,8 @@
 // The lesson's own hints, fired in document order as the learner first hears the visible
 // patch or sets a control, and the guides' waits before they come up.
 #include "ChallengeRig.h"
+#include "controls/LanguageScope.h"
+#include "controls/Screenshots.h"
 
 using namespace ChallengeRig;
 
@@ -187,5 +189,117 @@ TEST (ChallengeGuides, GuidesComeUpAfterTheirWaitAndNoWrongSettingsAtEveryAsk)
         EXPECT_TRUE (waitFor ([&] { return none.isVisible(); }, 2000)) << ask;
         tab.hideAllGuides();
         EXPECT_FALSE (none.isVisible()) << ask;
+    }
+}
+
+namespace
+{
+    /** Where a component lies on the tab. */
+    juce::Rectangle<int> onTab (ChallengeComponent& tab, juce::Component& c)
+    {
+        return tab.getLocalArea (&c, c.getLocalBounds());
+    }
+
+    /** Whether the component and every parent up to the tab are visible. */
+    bool seenOn (ChallengeComponent& tab, juce::Component& c)
+    {
+        auto* p = &c;
+
+        for (; p != nullptr && p != &tab; p = p->getParentComponent())
+            if (! p->isVisible())
+                return false;
+
+        return p == &tab;
+    }
+
+    /** Every bubble the learner sees now, guides and the lesson's own, by name. */
+    std::vector<std::pair<juce::String, juce::Rectangle<int>>> showingBubbles (ChallengeComponent& tab, SynthComponent& panel)
+    {
+        std::vector<std::pair<juce::String, juce::Rectangle<int>>> shown;
+
+        for (auto& guide : tab.guides)
+            if (seenOn (tab, *guide))
+                shown.push_back ({ guide->getName(), onTab (tab, *guide) });
+
+        for (auto& bubble : panel.hintBubbles)
+            if (seenOn (tab, *bubble.hint))
+                shown.push_back ({ bubble.hint->getName(), onTab (tab, *bubble.hint) });
+
+        return shown;
+    }
+
+    /** No bubble covers another, nor a control the lesson shows. */
+    void expectClear (ChallengeComponent& tab, SynthComponent& panel, const juce::String& when)
+    {
+        SCOPED_TRACE (when.toStdString());
+        const auto shown = showingBubbles (tab, panel);
+
+        for (size_t i = 0; i < shown.size(); ++i)
+        {
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE (shown[i].second.intersects (shown[j].second))
+                    << shown[i].first << " " << shown[i].second.toString() << " covers " << shown[j].first << " "
+                    << shown[j].second.toString();
+
+            for (int p = 0; p < SynthParams::numParams; ++p)
+                if (auto* control = panel.getControl (p); control != nullptr && seenOn (tab, *control))
+                    EXPECT_FALSE (shown[i].second.intersects (onTab (tab, *control)))
+                        << shown[i].first << " " << shown[i].second.toString() << " covers " << SynthParams::ids[(size_t) p]
+                        << " " << onTab (tab, *control).toString();
+        }
+    }
+
+    /** Whether the bubble has come up: shown and faded in fully. */
+    bool isUp (ChallengeComponent& tab, juce::Component& bubble)
+    {
+        return seenOn (tab, bubble) && bubble.getAlpha() > 0.99f;
+    }
+
+    bool hintIsUp (ChallengeComponent& tab, SynthComponent& panel, const juce::String& name)
+    {
+        for (auto& bubble : panel.hintBubbles)
+            if (bubble.hint->getName() == name)
+                return isUp (tab, *bubble.hint);
+
+        return false;
+    }
+}
+
+// The demo course's first lesson as its learner meets it: after the switch to the visible
+// patch the guides and the lesson's first hint, then, once a pulse is chosen, the hint
+// about its width; none covers another or a control the lesson shows. English is also
+// the language of a learner who never chose one.
+TEST (ChallengeHints, TheFirstLessonsBubblesComeUpClearOfEachOtherAndOfItsControls)
+{
+    DefaultReset reset;
+    TemporaryFolder copy;
+    const auto shipped = SourceTree::content().getChildFile ("shared/Challenges/The Orlimar/01 Your Basic Sound/01 Saw and Pulse Waveforms");
+    const auto lesson = copy.file ("01 Saw and Pulse Waveforms");
+    ASSERT_TRUE (shipped.copyDirectoryTo (lesson));
+
+    for (auto language : { "", "English", "Japanese" })
+    {
+        SCOPED_TRACE ("language \"" + std::string (language) + "\"");
+        LanguageScope scope (language);
+        Learner learner;
+        Screen screen (lesson.getFullPathName() + "/", 2, false, true);
+        ASSERT_TRUE (screen.loaded);
+        auto& tab = *screen.tab;
+        auto& panel = screen.panel();
+
+        screen.click (*tab.nextButton);
+        screen.click (*tab.myPatchButton);
+        EXPECT_TRUE (waitFor ([&] { return isUp (tab, *tab.findGuide ("challengeShownSwitch")) && hintIsUp (tab, panel, "waveChoice"); }, 5000));
+        Screenshots::save (Screenshots::of (tab), "first-lesson-hints-visible-patch-" + juce::String (language));
+        expectClear (tab, panel, "on the visible patch");
+
+        // A busy moment right after the choice lets the bubbles' waits end together.
+        panel.getComboBox (P::osc1Wave)->setSelectedId (2, juce::sendNotificationSync);
+        juce::Thread::sleep (700);
+        EXPECT_TRUE (waitFor ([&] { return hintIsUp (tab, panel, "pulseWidth"); }, 3000)) << "\"A pulse has a width: try it.\" comes up";
+        Mouse::settle (300);
+        EXPECT_TRUE (hintIsUp (tab, panel, "pulseWidth")) << "and stays up";
+        Screenshots::save (Screenshots::of (tab), "first-lesson-hints-pulse-" + juce::String (language));
+        expectClear (tab, panel, "with a pulse chosen");
     }
 }

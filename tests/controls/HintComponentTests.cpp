@@ -56,7 +56,7 @@ TEST (HintComponent, PlacementGrowsAroundThePointersTipOutsideEnglishAndCJK)
         { "English",  "down",  { 100, 200, 80, 40 } },
         { "Japanese", "down",  { 100, 200, 80, 40 } },
         { "Chinese",  "left",  { 100, 200, 80, 40 } },
-        { "",         "down",  { 92, 192, 96, 48 } },      // the stored name is compared as it is
+        { "",         "down",  { 100, 200, 80, 40 } },     // no language chosen reads English
     };
 
     for (const auto& c : cases)
