@@ -76,7 +76,7 @@ def patch(file_name, midi=None, source=None):
 
 LEVELS = [
     {
-        "id": 100, "title": "Your Basic Sound", "number": 1,
+        "id": 100, "title": "Your Basic Sound", "number": 1, "japanese": "基本の音",
         "lessons": [
             {
                 "id": 100, "name": "Saw and Pulse Waveforms", "type": "chal", "ul": "true",
@@ -162,7 +162,7 @@ LEVELS = [
         ],
     },
     {
-        "id": 200, "title": "Moving the Filter", "number": 11,
+        "id": 200, "title": "Moving the Filter", "number": 11, "japanese": "フィルターを動かす",
         "lessons": [
             {
                 "id": 100, "name": "Cutoff and Resonance", "type": "chal", "noVid": True,
@@ -206,7 +206,7 @@ LEVELS = [
         ],
     },
     {
-        "id": 300, "title": "Shaping the Attack", "number": 12,
+        "id": 300, "title": "Shaping the Attack", "number": 12, "japanese": "アタックを形づくる",
         "lessons": [
             {
                 "id": 100, "name": "Attack and Release", "type": "chal",
@@ -229,7 +229,7 @@ LEVELS = [
         ],
     },
     {
-        "id": 400, "title": "Wide and Detuned", "number": 22,
+        "id": 400, "title": "Wide and Detuned", "number": 22, "japanese": "広がりとデチューン",
         "lessons": [
             {
                 "id": 100, "name": "Unison Width", "type": "chal",
@@ -265,7 +265,7 @@ LEVELS = [
         ],
     },
     {
-        "id": 500, "title": "Echo Space", "number": 23,
+        "id": 500, "title": "Echo Space", "number": 23, "japanese": "エコーの空間",
         "lessons": [
             {
                 "id": 100, "name": "Delay Time", "type": "chal",
@@ -290,7 +290,7 @@ LEVELS = [
         ],
     },
     {
-        "id": 600, "title": "Final Round", "number": 33,
+        "id": 600, "title": "Final Round", "number": 33, "japanese": "さいごの仕上げ",
         "lessons": [
             {
                 "id": 400, "name": "Last Patch", "type": "chal",
@@ -399,7 +399,6 @@ JAPANESE = [
     ("Challenge", "チャレンジ"),
     ("Demonstration", "デモ"),
     ("Next Lesson", "次のレッスン"),
-    ("Your Basic Sound", "基本の音"),
     ("Saw and Pulse Waveforms", "ノコギリ波とパルス波"),
     ("Cutoff and Resonance", "カットオフとレゾナンス"),
     ("Attack and Release", "アタックとリリース"),

@@ -473,8 +473,15 @@ def everything_else(plan):
         video_files(name, name, texts, "shared/Help Videos/" + name, plan, name + ".mp4")
     plan.video("shared/Misc Videos/certificate.mp4", "Certificate")
 
+    # The sidebar translates a level's whole name, number included.
+    translations = list(course.JAPANESE)
+    for level in course.LEVELS:
+        if not level.get("japanese"):
+            refuse(level_name(level), "a level needs its Japanese title")
+        translations.append((level_name(level), "%d. %s" % (level["number"], level["japanese"])))
+
     lines = ["language: Japanese", "countries: jp"]
-    for english, japanese in course.JAPANESE:
+    for english, japanese in translations:
         if not japanese_ok(japanese):
             refuse("Languages/Japanese.txt", "%s holds a character the program's Japanese face lacks" % japanese)
         lines.append('"%s" = "%s"' % (english, japanese))

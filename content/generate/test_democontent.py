@@ -73,6 +73,9 @@ class Refusals(unittest.TestCase):
         def japanese_outside_the_face():
             first_challenge()["video"]["subtitles"]["Japanese"][0] = (0.0, 0.8, "\u4e21\U00020b9f")
 
+        def level_without_japanese():
+            del course.LEVELS[1]["japanese"]
+
         def backward_cues():
             first_challenge()["video"]["subtitles"]["English"][1] = (0.5, 1.7, "overlaps")
 
@@ -89,6 +92,7 @@ class Refusals(unittest.TestCase):
             (unequal_resets, "Cutoff and Resonance", "equal list lengths"),
             (japanese_outside_the_face, "Saw and Pulse Waveforms", "Japanese face"),
             (backward_cues, "Saw and Pulse Waveforms", "run forward"),
+            (level_without_japanese, "11. Moving the Filter", "Japanese title"),
         ]
         for change, lesson, rule in cases:
             with self.subTest(rule=rule):

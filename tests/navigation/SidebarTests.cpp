@@ -1,5 +1,6 @@
 #include "NavigationRig.h"
 
+#include "controls/LanguageScope.h"
 #include "controls/Mouse.h"
 #include "controls/PixelProbes.h"
 #include "controls/MyAlertWindow.h"
@@ -10,6 +11,7 @@
 #include "navigation/SidebarComponent.h"
 #include "platform/ServiceSettings.h"
 #include "platform/WebPages.h"
+#include "support/DemoUser.h"
 #include "users/RemakesRecord.h"
 
 #include <gtest/gtest.h>
@@ -633,4 +635,66 @@ TEST (SidebarRemakes, TheGroupsRowsPlaceTheirStarsAndInfoButtonFurtherRightAndNa
         EXPECT_LE (box.getRight(), 47);
         EXPECT_GT (PixelProbes::inkPixels (narrow, box.reduced (2), rowGround), 10) << item->name;
     }
+}
+
+// The demo course in Japanese, with the language file we ship: each level row names its
+// level in Japanese, as each lesson row names its lesson.
+TEST (SidebarLanguage, TheDemoCoursesLevelsAndLessonsReadInJapanese)
+{
+    StoreTest::IsolatedStores stores;
+    LanguageScope language ("Japanese");
+    juce::LocalisedStrings::setCurrentMappings (
+        new juce::LocalisedStrings (SourceTree::content().getChildFile ("shared/Languages/Japanese.txt"), true));
+
+    auto learner = DemoUser::create (stores.file ("Users/Demo.syn"));
+    ASSERT_NE (learner, nullptr);
+    currentUserStats = learner.get();
+    RecordingHost host;
+    auto sidebar = std::make_unique<SidebarComponent> (&host, learner.get());
+    sidebar->setBounds (0, 0, 328, 900);
+    sidebar->setCollapsed (false);
+
+    for (int i = 0; i < sidebar->getNumLevelItems(); ++i)
+        sidebar->getLevelItem (i)->setOpen (true);
+
+    sidebar->tree->getViewport()->setViewPosition (0, 0);
+    runFor (30);
+
+    auto latin = [] (const juce::String& text)
+    {
+        return text.containsAnyOf ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    };
+
+    int levels = 0, lessons = 0;
+
+    for (int i = 0; i < sidebar->getNumLevelItems(); ++i)
+    {
+        auto* item = sidebar->getLevelItem (i);
+        auto* row = rowOf<OVTreeLevelComp> (*sidebar->tree, item);
+        ASSERT_NE (row, nullptr) << item->name;
+
+        if (row->isMilestone)
+            continue;
+
+        ++levels;
+        EXPECT_FALSE (latin (row->label->getText())) << "level " << item->name << " shows " << row->label->getText();
+        EXPECT_EQ (row->label->prefix, item->name.upToFirstOccurrenceOf (".", false, false).paddedLeft ('0', 2));
+
+        for (int j = 0; j < item->getNumSubItems(); ++j)
+        {
+            auto* lesson = rowOf<OVTreeLessonComp> (*sidebar->tree, item->getSubItem (j));
+            ASSERT_NE (lesson, nullptr) << item->name << " lesson " << j;
+            ++lessons;
+            EXPECT_FALSE (latin (lesson->label->getText())) << "lesson " << lesson->element->getStringAttribute ("name")
+                                                            << " shows " << lesson->label->getText();
+        }
+    }
+
+    EXPECT_EQ (levels, 6);
+    EXPECT_EQ (lessons, 12);
+    Screenshots::save (Screenshots::of (*sidebar), "Sidebar-japanese");
+
+    sidebar = nullptr;
+    currentUserStats = nullptr;
+    currentSectionElement = currentLevelElement = currentLessonElement = nullptr;
 }
