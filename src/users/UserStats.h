@@ -158,6 +158,25 @@ public:
     static juce::XmlElement* findCoreLevel (const juce::XmlElement* root, const juce::String& levelName);
     static void assignLevelIds (juce::XmlElement* section, const juce::String& pack);
 
+    /** While it lives the navigation may look at another lesson (the randomizer's choice
+        through selectFirstUnfinishedLesson); at its end the learner's current level and
+        lesson, the pointers, the lesson path and the section's "finished" are back. */
+    class KeptCurrentLesson
+    {
+    public:
+        explicit KeptCurrentLesson (UserStats& store);
+        ~KeptCurrentLesson();
+
+    private:
+        UserStats& store;
+        juce::XmlElement *section, *level, *lesson;
+        juce::String levelName, lessonName, folderPath, sectionFinished;
+        bool sectionHadFinished;
+        int index;
+
+        JUCE_DECLARE_NON_COPYABLE (KeptCurrentLesson)
+    };
+
     /** Called when goToNextLesson has moved on, so the sidebar can open the current level. */
     std::function<void()> onCurrentLevelChanged;
 
