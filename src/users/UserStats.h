@@ -66,6 +66,10 @@ public:
         short enough for the file system, with ".syn". Empty when nothing usable is left. */
     static juce::String fileNameForUser (const juce::String& userName);
 
+    /** The file a save dialog's answer names, with ".syn" added when its name does not
+        end in it (in any letter case): Load User lists ".syn" files only. */
+    static juce::File withUserFileExtension (const juce::File& chosen);
+
     /** Takes the transient elements out (see stripMilestones) and writes the whole
         tree atomically. False when there is no tree or the write failed; the file
         on disk is then the one of the last good save. */
