@@ -132,13 +132,18 @@ namespace
         return home != nullptr ? dynamic_cast<HomeOrlimarComponent*> (home->page.get()) : nullptr;
     }
 
-    /** Presses the challenge's main button and waits for the step it starts to end. */
+    /** Presses the challenge's main button and waits for the step it starts to end. Every
+        step changes the button's mode (Start, Submit, Next and Finish alike); a slow build
+        can run a whole short step between two looks, so the mode is what is waited for. */
     void runStep (ChallengeComponent& challenge)
     {
         ASSERT_TRUE (runUntilHolds ([&challenge] { return challenge.stepIdle; }));
+        const auto mode = challenge.mainButtonMode;
         challenge.nextButton->triggerClick();
-        ASSERT_TRUE (runUntilHolds ([&challenge] { return ! challenge.stepIdle; }));
-        ASSERT_TRUE (runUntilHolds ([&challenge] { return challenge.stepIdle && ! challenge.loadCover->isVisible(); }));
+        ASSERT_TRUE (runUntilHolds ([&challenge, mode]
+        {
+            return challenge.mainButtonMode != mode && challenge.stepIdle && ! challenge.loadCover->isVisible();
+        })) << "no step ended from mode " << mode;
     }
 
     int markOf (SynthComponent& panel, int index)
