@@ -371,6 +371,9 @@ public:
     /** Opens the new-user page; done runs once the user has been created and set up. */
     void triggerNewUser (bool notFirstRun, bool fromMenu, bool newUserFirstRun, std::function<void()> done);
     void processNewUsername (int result, std::function<void()> done);
+
+    /** "Save New User..." starting at that file; the answer gets ".syn" when it lacks it. */
+    void askForNewUserFile (const juce::File& start, std::function<void()> done);
     void finishNewUser (std::function<void()> done);
 
     /** Opens the default audio devices in place of the stored ones, then done. */

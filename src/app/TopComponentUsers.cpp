@@ -646,10 +646,15 @@ void TopComponent::processNewUsername (int result, std::function<void()> done)
         }
     }
 
+    askForNewUserFile (base.getChildFile (fileName), std::move (done));
+}
+
+void TopComponent::askForNewUserFile (const juce::File& start, std::function<void()> done)
+{
     FileChoosers::Request request;
     request.kind = FileChoosers::Request::Kind::saveFile;
     request.title = juce::translate ("Save New User...");
-    request.start = base.getChildFile (fileName);
+    request.start = start;
 
     juce::Component::SafePointer<TopComponent> self (this);
 
@@ -669,7 +674,17 @@ void TopComponent::processNewUsername (int result, std::function<void()> done)
             return;
         }
 
-        top.newUserRequest.userFilePath = chosen.getFullPathName();
+        const auto file = UserStats::withUserFileExtension (chosen);
+
+        // The dialog warned about the name it was given, not about this one: ask again
+        // on the file that would be replaced, so that the learner decides knowingly.
+        if (file != chosen && file.exists())
+        {
+            top.askForNewUserFile (file, done);
+            return;
+        }
+
+        top.newUserRequest.userFilePath = file.getFullPathName();
         top.finishNewUser (done);
     });
 }

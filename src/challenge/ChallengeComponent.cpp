@@ -194,6 +194,13 @@ void ChallengeComponent::buttonClicked (juce::Button* button)
         {
             topComponent.resetScoreDisplay();
 
+            // The results panel knows where its own button leads (home after the pack's last lesson).
+            if (finishPanel != nullptr)
+            {
+                finishPanel->moveOn();
+                return;
+            }
+
             if (currentUserStats != nullptr)
                 currentUserStats->goToNextLesson();
 

@@ -188,7 +188,9 @@ public:
     int currentPatch = 0;
     const int moduleType;
     int spinnerDurationMs = 1000;
-    const juce::String challengeFolder;
+    /** The lesson folder the file, patches, resets and phrases come from; a randomizer
+        challenge moves it to the lesson it takes its file from. */
+    juce::String challengeFolder;
     std::unique_ptr<PatchScorer> scorer;
     float lastScore = 0.0f;
 

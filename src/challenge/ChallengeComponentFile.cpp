@@ -27,14 +27,24 @@ bool ChallengeComponent::assembleRandomizerFile()
 
     const auto currentLesson = currentUserStats->userXml->getStringAttribute ("currentLesson");
     const auto finished = ChallengeFile::finishedLessons (*currentSectionElement, currentLesson);
+    juce::String indexFile;
 
-    currentUserStats->selectFirstUnfinishedLesson (true);
+    {
+        // The randomizer borrows a challenge lesson's settings; the learner stays on
+        // their own lesson, in memory and in every later save.
+        const UserStats::KeptCurrentLesson kept (*currentUserStats);
+        currentUserStats->selectFirstUnfinishedLesson (true);
+        indexFile = topComponent.getChallengesFolder();
+    }
 
     // An empty path is a lesson that is not there; as a folder it would name "/".
-    const auto indexFile = topComponent.getChallengesFolder();
     const auto baseFolder = juce::File (indexFile).getParentDirectory();
     auto base = indexFile.isNotEmpty() ? XmlFiles::parse (baseFolder.getChildFile ("Index.xml"), ChallengeFile::maxBytes) : nullptr;
     auto* baseControls = base != nullptr ? base->getFirstChildElement() : nullptr;
+
+    // Its patches, resets and phrases are named by that lesson's file: they are read there.
+    if (indexFile.isNotEmpty())
+        challengeFolder = baseFolder.getFullPathName() + "/";
 
     if (baseControls != nullptr && ! currentUserStats->randomizerFromSidebar)
     {
@@ -56,7 +66,6 @@ bool ChallengeComponent::assembleRandomizerFile()
         ChallengeFile::removeRandomizerSettings (*base);
     }
 
-    currentUserStats->updateLessonPath();
     challengeRoot = std::move (base);
     return challengeRoot != nullptr;
 }

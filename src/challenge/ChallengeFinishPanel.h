@@ -14,4 +14,8 @@ public:
 
     /** Brings the panel up over the lesson screen. */
     virtual void showPanel() = 0;
+
+    /** Goes where the panel's "Next Lesson" (or, on the pack's last lesson, "Finish")
+        leads; the challenge's own main button takes the same way once a score shows. */
+    virtual void moveOn() = 0;
 };

@@ -81,9 +81,17 @@ void FinishComponent::setEnabledWithFade (ButtonKelvora& button, bool enabled)
 }
 
 //==============================================================================
+bool FinishComponent::onPacksLastLesson()
+{
+    auto* stats = currentUserStats;
+    return stats != nullptr && stats->userXml != nullptr && stats->isLastLesson (stats->userXml->getStringAttribute ("currentLesson"));
+}
+
 void FinishComponent::setScore (int n)
 {
     stars = n;
+    const auto next = onPacksLastLesson() ? TRANS ("Finish") : TRANS ("Next Lesson");
+    nextButton.text = { next, {}, next };
     resized();
     repaint();
 
@@ -140,6 +148,23 @@ void FinishComponent::showPanel()
     toFront (false);
 }
 
+void FinishComponent::moveOn()
+{
+    ShellGlobals::bonusRoundActive = false;
+
+    // There is no lesson after the pack's last one: going on would open it again.
+    if (onPacksLastLesson())
+    {
+        top.launchModule (1, true, {});
+        return;
+    }
+
+    if (currentUserStats != nullptr)
+        currentUserStats->goToNextLesson();
+
+    top.launchNextModule();
+}
+
 void FinishComponent::exitToHome()
 {
     if (! ShellGlobals::bonusRoundActive && ! fromFolder && advanceOnExit && currentUserStats != nullptr)
@@ -156,12 +181,7 @@ void FinishComponent::buttonClicked (juce::Button* button)
 
     if (button == &nextButton)
     {
-        ShellGlobals::bonusRoundActive = false;
-
-        if (currentUserStats != nullptr)
-            currentUserStats->goToNextLesson();
-
-        top.launchNextModule();
+        moveOn();
     }
     else if (button == &exitButton)
     {

@@ -23,8 +23,15 @@ public:
     void setScore (int stars) override;
     void showPanel() override;
 
+    /** The next lesson's screen (home while a milestone waits); home after the pack's
+        last lesson, where there is no next one. */
+    void moveOn() override;
+
     /** Leaves to the home screen, moving a passed lesson on first. */
     void exitToHome();
+
+    /** The current lesson is the last of its pack: "Next Lesson" reads "Finish". */
+    static bool onPacksLastLesson();
 
     virtual void updateMessages() {}
     virtual void tryAgain() {}

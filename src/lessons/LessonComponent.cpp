@@ -288,11 +288,10 @@ bool LessonComponent::start()
     setVisible (true);
     ShellGlobals::moduleStarting = false;
 
-    const auto ordinary = moduleType != ChallengeComponent::randomizerModule
-                          && moduleType != ChallengeComponent::folderLessonModule && ! bonus;
-
-    if ((ordinary || moduleType == ChallengeComponent::folderLessonModule) && video != nullptr)
-        video->startVideo (ordinary);
+    // A lesson from a folder plays its demonstration as a course lesson does: a picture
+    // held still would leave the header on "Loading".
+    if (video != nullptr)
+        video->startVideo (true);
 
     bool bonusAvailable = false;
 

@@ -347,11 +347,7 @@ void QuizComponent::buttonClicked (juce::Button* button)
         if (owner.getHeaderScoreStars() >= 0.0f)
         {
             owner.resetScoreDisplay();
-
-            if (currentUserStats != nullptr)
-                currentUserStats->goToNextLesson();
-
-            owner.launchNextModule();
+            finishPanel->moveOn();   // where the results panel's own button leads
             return;
         }
 

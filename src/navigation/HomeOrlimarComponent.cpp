@@ -457,8 +457,7 @@ void HomeOrlimarComponent::paintTrack (juce::Graphics& g)
     const auto [s, m, x0, d, cy] = columns();
     juce::ignoreUnused (x0);
     const auto L = 174.0f * s - 0.66666f * d;
-    const auto [v, T] = HomeProgress::totals (levelStats);
-    const auto fills = HomeProgress::trackFills (v, T, L, s);
+    const auto fills = HomeProgress::trackFills (HomeProgress::totals (levelStats).first, HomeProgress::stageSizes (levelStats), L, s);
 
     g.setColour (tileColour);
     g.fillRect (61.0f * s + m + d, 406.0f * s + cy, juce::jmax (0.0f, 548.0f * s - 2.0f * d), 6.0f * s);

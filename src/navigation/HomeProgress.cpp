@@ -109,21 +109,35 @@ namespace HomeProgress
         return { finished, total };
     }
 
-    std::array<float, 3> trackFills (int v, int total, float L, float s)
+    std::array<int, 3> stageSizes (const std::vector<LevelRecord>& records)
+    {
+        std::array<int, 3> sizes { 0, 0, 0 };
+
+        for (const auto& record : records)
+            sizes[record.levelNumber < 12 ? 0 : record.levelNumber < 23 ? 1 : 2] += record.lessonCount;
+
+        return sizes;
+    }
+
+    std::array<float, 3> trackFills (int v, const std::array<int, 3>& sizes, float L, float s)
     {
         std::array<float, 3> fills { 0.0f, 0.0f, 0.0f };
 
         if (v <= 0)
             return fills;
 
+        // Each segment fills over its own stage; one passed (or empty) reaches the next dot.
         const auto full = L + 2.0f * s;
-        fills[0] = v < 72 ? (float) v / 72.0f * L : full;
+        int before = 0;
 
-        if (v >= 72)
-            fills[1] = v < 139 ? (float) (v - 72) / 67.0f * L : full;
+        for (size_t k = 0; k < 3; ++k)
+        {
+            if (v < before)
+                break;
 
-        if (v >= 139)
-            fills[2] = v < total ? (float) (v - 139) / 60.0f * L : full;
+            fills[k] = v < before + sizes[k] ? (float) (v - before) / (float) sizes[k] * L : full;
+            before += sizes[k];
+        }
 
         return fills;
     }

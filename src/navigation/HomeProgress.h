@@ -42,10 +42,13 @@ namespace HomeProgress
     /** All finished lessons (v) and all lessons (T). */
     std::pair<int, int> totals (const std::vector<LevelRecord>& records);
 
-    /** The three segments' fill lengths for v finished of T lessons, a segment being L
-        long; a full segment is L + 2s so that it reaches the next dot. The stages hold
-        72, 67 and 60 lessons. */
-    std::array<float, 3> trackFills (int finished, int total, float segmentLength, float scale);
+    /** The lessons of each stage of this course: levels below 12, 12 to 22, 23 on (72, 67
+        and 60 in the full course). */
+    std::array<int, 3> stageSizes (const std::vector<LevelRecord>& records);
+
+    /** The three segments' fill lengths for v finished lessons over stages of these sizes,
+        a segment being L long; a full segment is L + 2s so that it reaches the next dot. */
+    std::array<float, 3> trackFills (int finished, const std::array<int, 3>& stageSizes, float segmentLength, float scale);
 
     /** The title on one line, or wrapped once before the first word that does not fit
         maxWidth; words split at white space, quoted text kept together. */

@@ -352,6 +352,23 @@ void UserStats::clearEvents()
 }
 
 //==============================================================================
+namespace
+{
+    const juce::String userFileExtension (".syn");
+
+    /** The name, shortened until it fits the file system with the extension: names count
+        characters, the file system counts bytes. */
+    juce::String fittedWithExtension (juce::String name)
+    {
+        constexpr size_t maxFileNameBytes = 255;
+
+        while (name.isNotEmpty() && (name + userFileExtension).getNumBytesAsUTF8() > maxFileNameBytes)
+            name = name.dropLastCharacters (1);
+
+        return name;
+    }
+}
+
 juce::String UserStats::fileNameForUser (const juce::String& userName)
 {
     auto legal = juce::File::createLegalFileName (userName);
@@ -360,14 +377,16 @@ juce::String UserStats::fileNameForUser (const juce::String& userName)
     if (legal.containsOnly ("."))
         return {};
 
-    // Names count characters, the file system counts bytes.
-    constexpr size_t maxFileNameBytes = 255;
-    const juce::String extension (".syn");
+    legal = fittedWithExtension (legal);
+    return legal.containsOnly (".") ? juce::String() : legal + userFileExtension;
+}
 
-    while (legal.isNotEmpty() && (legal + extension).getNumBytesAsUTF8() > maxFileNameBytes)
-        legal = legal.dropLastCharacters (1);
+juce::File UserStats::withUserFileExtension (const juce::File& chosen)
+{
+    if (chosen == juce::File() || chosen.hasFileExtension (userFileExtension))
+        return chosen;
 
-    return legal.containsOnly (".") ? juce::String() : legal + extension;
+    return chosen.getSiblingFile (fittedWithExtension (chosen.getFileName()) + userFileExtension);
 }
 
 void UserStats::setupUser (AppStats* settings, bool newUser, std::function<void (bool)> done)

@@ -66,6 +66,10 @@ public:
         short enough for the file system, with ".syn". Empty when nothing usable is left. */
     static juce::String fileNameForUser (const juce::String& userName);
 
+    /** The file a save dialog's answer names, with ".syn" added when its name does not
+        end in it (in any letter case): Load User lists ".syn" files only. */
+    static juce::File withUserFileExtension (const juce::File& chosen);
+
     /** Takes the transient elements out (see stripMilestones) and writes the whole
         tree atomically. False when there is no tree or the write failed; the file
         on disk is then the one of the last good save. */
@@ -157,6 +161,25 @@ public:
 
     static juce::XmlElement* findCoreLevel (const juce::XmlElement* root, const juce::String& levelName);
     static void assignLevelIds (juce::XmlElement* section, const juce::String& pack);
+
+    /** While it lives the navigation may look at another lesson (the randomizer's choice
+        through selectFirstUnfinishedLesson); at its end the learner's current level and
+        lesson, the pointers, the lesson path and the section's "finished" are back. */
+    class KeptCurrentLesson
+    {
+    public:
+        explicit KeptCurrentLesson (UserStats& store);
+        ~KeptCurrentLesson();
+
+    private:
+        UserStats& store;
+        juce::XmlElement *section, *level, *lesson;
+        juce::String levelName, lessonName, folderPath, sectionFinished;
+        bool sectionHadFinished;
+        int index;
+
+        JUCE_DECLARE_NON_COPYABLE (KeptCurrentLesson)
+    };
 
     /** Called when goToNextLesson has moved on, so the sidebar can open the current level. */
     std::function<void()> onCurrentLevelChanged;

@@ -264,6 +264,42 @@ void UserStats::selectFirstUnfinishedLesson (bool challengesOnly)
     updateLessonPath();
 }
 
+UserStats::KeptCurrentLesson::KeptCurrentLesson (UserStats& s)
+    : store (s),
+      section (currentSectionElement),
+      level (currentLevelElement),
+      lesson (currentLessonElement),
+      levelName (s.userXml != nullptr ? s.userXml->getStringAttribute ("currentLevel") : juce::String()),
+      lessonName (s.userXml != nullptr ? s.userXml->getStringAttribute ("currentLesson") : juce::String()),
+      folderPath (s.lessonFolderPath),
+      sectionFinished (section != nullptr ? section->getStringAttribute ("finished") : juce::String()),
+      sectionHadFinished (section != nullptr && section->hasAttribute ("finished")),
+      index (s.levelIndex)
+{
+}
+
+UserStats::KeptCurrentLesson::~KeptCurrentLesson()
+{
+    if (store.userXml != nullptr)
+    {
+        store.userXml->setAttribute ("currentLevel", levelName);
+        store.userXml->setAttribute ("currentLesson", lessonName);
+    }
+
+    if (section != nullptr && section == currentSectionElement)
+    {
+        if (sectionHadFinished)
+            section->setAttribute ("finished", sectionFinished);
+        else
+            section->removeAttribute ("finished");
+    }
+
+    currentLevelElement = level;
+    currentLessonElement = lesson;
+    store.levelIndex = index;
+    store.lessonFolderPath = folderPath;
+}
+
 bool UserStats::isLastLesson (const juce::String& lessonName) const
 {
     const juce::XmlElement* last = nullptr;

@@ -5,7 +5,9 @@
 #include "lessons/LessonComponent.h"
 #include "platform/ServiceSettings.h"
 #include "platform/WebPages.h"
+#include "support/ScreenWaits.h"
 #include "support/SourceTree.h"
+#include "video/VLCComponent.h"
 
 using namespace ControllerRig;
 using namespace ShellGlobals;
@@ -116,6 +118,40 @@ TEST (OpenLesson, TheSampleFolderGetsOneRecordAndAFolderLessonScreen)
     ASSERT_EQ (expansions (rig.user())->getNumChildElements(), 1);
     EXPECT_EQ (expansions (rig.user())->getFirstChildElement()->getStringAttribute ("score"), "2");
     EXPECT_EQ (top.currentModuleType, 7);
+}
+
+TEST (OpenLesson, TheSampleLessonPlaysItsDemonstrationAsACourseLessonDoes)
+{
+    VLCComponent::extraArguments = { "--aout=dummy" };
+    Controller rig;
+    rig.loadDemoUser();
+    auto& top = rig.top();
+
+    if (! rig.openOutputDevice())
+    {
+        VLCComponent::extraArguments.clear();
+        GTEST_SKIP() << "no audio output device";
+    }
+
+    rig.user().userXml->setAttribute ("openLessonInformed", "true");
+    ChooserAnswers chooser (juce::Array<juce::File> { sampleLesson() });
+    top.setSize (1000, 700);
+
+    top.launchLessonFromFile();
+    runFor (30);
+    auto* lesson = dynamic_cast<LessonComponent*> (top.currentModule.get());
+    ASSERT_NE (lesson, nullptr);
+    ASSERT_TRUE (runUntilHolds ([lesson] { return lesson->isVisible(); }, videoScreenWaitMs));
+    ASSERT_NE (lesson->video, nullptr) << "the folder holds a demonstration";
+    EXPECT_EQ (lesson->currentTab, (int) LessonComponent::demonstrationTab);
+
+    // As a course lesson: the demonstration starts and the header says so.
+    EXPECT_TRUE (runUntilHolds ([&top] { return top.statusLabel->getText() == "Demonstration Playing"; }))
+        << "the header reads \"" << top.statusLabel->getText() << "\"";
+    EXPECT_TRUE (runUntilHolds ([lesson] { return lesson->video->player->isPlaying(); }));
+    EXPECT_TRUE (openAlerts().empty());
+
+    VLCComponent::extraArguments.clear();
 }
 
 TEST (OpenLesson, AStartedLessonAsksAndCancellingKeepsIt)

@@ -683,6 +683,67 @@ TEST (UserFlow, WhereANewUsersFileGoes)
     }
 }
 
+TEST (UserFlow, ANewUsersFileEndsInSynWhateverTheSaveDialogWasGiven)
+{
+    struct Case { const char* chosen; const char* written; };
+    const Case cases[] = {
+        { "Ana.syn",           "Ana.syn" },
+        { "Zo\xc3\xab \xe5\xb1\xb1\xe7\x94\xb0", "Zo\xc3\xab \xe5\xb1\xb1\xe7\x94\xb0.syn" },   // no extension
+        { "Ana.SYN",           "Ana.SYN" },   // the dialog's pattern ignores case
+        { "Dr. Who",           "Dr. Who.syn" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto chosen = juce::String::fromUTF8 (c.chosen), written = juce::String::fromUTF8 (c.written);
+        SCOPED_TRACE (chosen.toStdString());
+        TemporaryFolder folder;
+        Start start;
+        ChooserAnswers chooser;
+        const auto picked = folder.file ("picked");
+        ASSERT_TRUE (picked.createDirectory());
+        chooser.answers.push_back (picked.getChildFile (chosen));
+        Start::writeSettings ("analyticsOK=\"false\" lastSavedDirectory=\"" + picked.getFullPathName() + "\"");
+
+        start.launch();
+        ASSERT_TRUE (enterNewUserName (waitFor<UserWindow>(), "Ana"));
+        ASSERT_TRUE (start.reachesAScreen());
+        ASSERT_EQ (chooser.asked.size(), 1u);
+
+        const auto file = picked.getChildFile (written);
+        EXPECT_EQ (start.top().userStats->userFile, file);
+        EXPECT_TRUE (UserStats::isUserFile (juce::parseXML (file).get())) << "the learner's file is written there";
+        EXPECT_EQ (picked.getNumberOfChildFiles (juce::File::findFiles), 1) << "and nothing else";
+        EXPECT_EQ (start.setting ("lastUser"), file.getFullPathName());
+
+        // Load User lists it.
+        chooser.answers.push_back ({});
+        start.top().triggerLoadUser (true, {});
+        runFor (200);
+        ASSERT_EQ (chooser.asked.size(), 2u);
+        EXPECT_EQ (chooser.asked[1].patterns, "*.syn");
+        EXPECT_TRUE (juce::WildcardFileFilter (chooser.asked[1].patterns, "*", {}).isFileSuitable (file));
+    }
+
+    // The name with ".syn" is another learner's file: the dialog, which warned only about
+    // the name it was given, is asked again on that file; the other learner stays.
+    TemporaryFolder folder;
+    Start start;
+    ChooserAnswers chooser;
+    const auto picked = folder.file ("picked");
+    const auto other = makeUser (picked.getChildFile ("Bea.syn"), "Bea");
+    chooser.answers = { picked.getChildFile ("Bea"), picked.getChildFile ("Bea Two") };
+    Start::writeSettings ("analyticsOK=\"false\" lastSavedDirectory=\"" + picked.getFullPathName() + "\"");
+
+    start.launch();
+    ASSERT_TRUE (enterNewUserName (waitFor<UserWindow>(), "Bea"));
+    ASSERT_TRUE (start.reachesAScreen());
+    ASSERT_EQ (chooser.asked.size(), 2u);
+    EXPECT_EQ (chooser.asked[1].start, other);
+    EXPECT_EQ (start.top().userStats->userFile, picked.getChildFile ("Bea Two.syn"));
+    EXPECT_TRUE (juce::parseXML (other)->hasAttribute ("migrationVidWatched")) << "the other learner's file is untouched";
+}
+
 TEST (UserFlow, ACancelledSaveAtStartUpReturnsToTheNamePage)
 {
     Start start;

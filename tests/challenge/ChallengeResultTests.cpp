@@ -201,9 +201,10 @@ TEST (ChallengeResult, TheFinishAveragesTheBestStarsIntoThePanelAndTheHeader)
     EXPECT_EQ (finishes[0].parameters["averageScore"], "2");
     EXPECT_EQ (finishes[0].parameters["type"], currentLessonElement->getStringAttribute ("type"));
 
-    // With a score in the header the main button moves on to the next lesson.
+    // With a score in the header the main button goes where the panel's own button goes.
     screen.click (*tab.nextButton);
-    EXPECT_EQ (screen.host.nextModules, 1);
+    EXPECT_EQ (panel.movedOn, 1);
+    EXPECT_EQ (screen.host.nextModules, 0) << "the panel launches, not the tab";
 }
 
 TEST (ChallengeResult, AOnePatchRandomizerFinishesAtTheFirstNextWithoutAPanel)

@@ -322,9 +322,10 @@ namespace ChallengeRig
     {
         void setScore (int s) override   { scores.push_back (s); }
         void showPanel() override        { ++shown; }
+        void moveOn() override           { ++movedOn; }
 
         std::vector<int> scores;
-        int shown = 0;
+        int shown = 0, movedOn = 0;
     };
 
     /** The response and finish sounds the program installs, in the shared "Audio" folder

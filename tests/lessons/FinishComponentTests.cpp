@@ -262,6 +262,43 @@ TEST (LessonResults, TheButtonsClearTheHeaderThenMoveOnLeaveOrStartTheBonusRound
     }
 }
 
+TEST (LessonResults, OnThePacksLastLessonNextReadsFinishAndGoesHome)
+{
+    struct Row { const char* name; bool lastLesson; const char* text; juce::Array<int> launches; };
+    const Row rows[] = {
+        { "the pack's last lesson", true,  "Finish",      { 1 } },
+        { "any other lesson",       false, "Next Lesson", { -1 } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        ShellFlags flags;
+        Learner learner;
+        Owner owner;
+        auto& user = *learner.user;
+
+        if (row.lastLesson)
+        {
+            ASSERT_TRUE (user.setCurrentLevelAndLesson ("33. Final Round", "Quiz 2"));
+            ASSERT_TRUE (user.isLastLesson ("Quiz 2"));
+        }
+
+        const auto before = user.userXml->getStringAttribute ("currentLesson");
+        LessonFinishComponent panel (owner.host, false, false, *owner.screen);
+        ShellGlobals::headerScoreStars = 3.0f;
+        panel.setScore (3);
+
+        EXPECT_TRUE (panel.nextButton.isVisible());
+        EXPECT_EQ (panel.nextButton.text.current, row.text);
+
+        panel.buttonClicked (&panel.nextButton);
+        EXPECT_EQ (owner.host.launches, row.launches);
+        EXPECT_EQ (user.userXml->getStringAttribute ("currentLesson") == before, row.lastLesson)
+            << "the last lesson stays current; any other moves on";
+    }
+}
+
 TEST (LessonResults, TryAgainRestartsTheChallengeAtItsFirstPatch)
 {
     DefaultReset reset;

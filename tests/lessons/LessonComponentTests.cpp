@@ -178,10 +178,9 @@ TEST (LessonScreen, TheDemonstrationDecisionGivesVideoTabStatusCancelAndEvent)
 
         if (screen.video != nullptr)
         {
-            // An ordinary lesson plays its demonstration; one opened from a folder waits.
-            const auto shouldPlay = row.type == 2;
-            waitFor ([&] { return screen.video->hasPlayed; }, 1500);
-            EXPECT_EQ (screen.video->hasPlayed, shouldPlay);
+            // A lesson plays its demonstration, one opened from a folder as well.
+            EXPECT_TRUE (waitFor ([&] { return screen.video->hasPlayed; }, 1500));
+            EXPECT_TRUE (rig.host.videoHost.statuses.contains ("Demonstration Playing"));
             EXPECT_TRUE (screen.video->isVisible());
         }
     }

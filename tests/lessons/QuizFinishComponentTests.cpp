@@ -85,6 +85,32 @@ TEST (QuizResults, TheStarsGiveTextsButtonsAndTheLessonsFinish)
     }
 }
 
+TEST (QuizResults, OnThePacksLastLessonNextReadsFinishAndEveryWayOnGoesHome)
+{
+    Learner learner;
+    auto& user = *learner.user;
+    ASSERT_TRUE (user.setCurrentLevelAndLesson ("33. Final Round", "Quiz 2"));
+
+    Quiz quiz;
+    Screen rig (quiz);
+    auto& panel = *rig.screen->finishPanel;
+    ShellGlobals::headerScoreStars = 3.0f;
+    panel.setScore (3);
+    panel.showPanel();
+
+    EXPECT_TRUE (panel.nextButton.isVisible());
+    EXPECT_EQ (panel.nextButton.text.current, "Finish");
+
+    // The quiz's own Next (the right-arrow key) goes where the panel's button goes.
+    rig.screen->buttonClicked (rig.screen->nextButton.get());
+    EXPECT_EQ (rig.host.launches, juce::Array<int> { 1 });
+
+    ShellGlobals::headerScoreStars = 3.0f;
+    panel.buttonClicked (&panel.nextButton);
+    EXPECT_EQ (rig.host.launches, juce::Array<int> ({ 1, 1 }));
+    EXPECT_EQ (user.userXml->getStringAttribute ("currentLesson"), "Quiz 2");
+}
+
 TEST (QuizResults, TryAgainRunsTheQuizOverAndTheLessonStaysFinished)
 {
     Learner learner;

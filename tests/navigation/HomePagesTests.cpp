@@ -207,23 +207,32 @@ TEST (HomeProgress, TheAverageTakesFinishedScoredLessonsOfTheFirstSectionUnfilte
 TEST (HomeProgress, TrackFillsCloseASegmentAtItsStageSize)
 {
     const float L = 174.0f, s = 1.5f, full = L + 2.0f * s;
-    struct Case { int v, total; std::array<float, 3> fills; };
+    using Sizes = std::array<int, 3>;
+    const Sizes fullCourse { 72, 67, 60 }, demoCourse { 5, 4, 3 }, noMiddle { 5, 0, 3 };
+    struct Case { int v; Sizes sizes; std::array<float, 3> fills; };
     const Case cases[] = {
-        { 0,   199, { 0.0f, 0.0f, 0.0f } },
-        { 71,  199, { 71.0f / 72.0f * L, 0.0f, 0.0f } },
-        { 72,  199, { full, 0.0f, 0.0f } },
-        { 100, 199, { full, 28.0f / 67.0f * L, 0.0f } },
-        { 139, 199, { full, full, 0.0f } },
-        { 169, 199, { full, full, 30.0f / 60.0f * L } },
-        { 199, 199, { full, full, full } },
+        { 0,   fullCourse, { 0.0f, 0.0f, 0.0f } },
+        { 71,  fullCourse, { 71.0f / 72.0f * L, 0.0f, 0.0f } },
+        { 72,  fullCourse, { full, 0.0f, 0.0f } },
+        { 100, fullCourse, { full, 28.0f / 67.0f * L, 0.0f } },
+        { 139, fullCourse, { full, full, 0.0f } },
+        { 169, fullCourse, { full, full, 30.0f / 60.0f * L } },
+        { 199, fullCourse, { full, full, full } },
+        { 3,   demoCourse, { 3.0f / 5.0f * L, 0.0f, 0.0f } },
+        { 5,   demoCourse, { full, 0.0f, 0.0f } },
+        { 7,   demoCourse, { full, 2.0f / 4.0f * L, 0.0f } },
+        { 10,  demoCourse, { full, full, 1.0f / 3.0f * L } },
+        { 12,  demoCourse, { full, full, full } },
+        { 5,   noMiddle,   { full, full, 0.0f } },   // an empty stage is passed, never divided by
     };
 
     for (const auto& c : cases)
     {
-        const auto fills = HomeProgress::trackFills (c.v, c.total, L, s);
+        const auto fills = HomeProgress::trackFills (c.v, c.sizes, L, s);
 
         for (size_t k = 0; k < 3; ++k)
-            EXPECT_NEAR (fills[k], c.fills[k], 1.0e-3f) << "v " << c.v << " segment " << k;
+            EXPECT_NEAR (fills[k], c.fills[k], 1.0e-3f) << "v " << c.v << " of " << c.sizes[0] << "+" << c.sizes[1] << "+"
+                                                        << c.sizes[2] << ", segment " << k;
     }
 }
 
@@ -244,6 +253,11 @@ TEST (HomeProgress, StagesStartAtLevelsTwelveAndTwentyThree)
     }
 
     EXPECT_EQ (HomeProgress::totals (records), std::make_pair (5, 33));
+    EXPECT_EQ (HomeProgress::stageSizes (records), (std::array<int, 3> { 15, 9, 9 })) << "the track's stages are the counted ones";
+
+    // A course without a level 12 or 23 still has three stages, by level number.
+    const std::vector<HomeProgress::LevelRecord> sparse { { 1, 3, 3 }, { 15, 4, 0 }, { 40, 2, 0 } };
+    EXPECT_EQ (HomeProgress::stageSizes (sparse), (std::array<int, 3> { 3, 4, 2 }));
 }
 
 TEST (HomeProgress, ALongTitleWrapsOnceBeforeTheFirstWordThatDoesNotFit)
