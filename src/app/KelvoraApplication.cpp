@@ -89,7 +89,7 @@ void KelvoraApplication::handleURL (const juce::String& commandLine)
     if (! isLink (commandLine) || mainWindow == nullptr || mainWindow->topComponent == nullptr)
         return;
 
-    mainWindow->topComponent->processDeepLink (juce::URL (commandLine.removeCharacters ("\"")), false);
+    mainWindow->topComponent->processDeepLink (TopComponent::linkFromText (commandLine.removeCharacters ("\"")), false);
 }
 
 void KelvoraApplication::systemRequestedQuit()
