@@ -2,6 +2,7 @@
 #include "app/DemoContent.h"
 #include "app/QuitRequest.h"
 #include "controls/WindowUtilities.h"
+#include "online/PackInstaller.h"
 #include "panel/PatchManager.h"
 #include "platform/Folders.h"
 #include "platform/ServiceSettings.h"
@@ -60,6 +61,9 @@ void KelvoraApplication::initialise (const juce::String& commandLine)
 
     for (const auto& file : setAside)
         juce::Logger::writeToLog ("A damaged bundled file was replaced; the damaged copy is kept as " + file.getFullPathName());
+
+    // Installs that were cut short (the program killed, the machine off) left their staging.
+    PackInstaller::removeLeftoverStaging();
 
     StartupTimeline::mark ("bundled content checked");
     mainWindow = std::make_unique<MainWindow>();
