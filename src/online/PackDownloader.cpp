@@ -496,13 +496,18 @@ void PackDownloader::copyInstalled (const InstallItem& item, const juce::File& f
 juce::int64 PackDownloader::archiveCapFor (const InstallItem& item, float packTotalMB)
 {
     // Catalogue sizes are megabytes rounded to a tenth: a quarter more, and a megabyte.
-    const auto capOf = [] (double megabytes) { return (juce::int64) (megabytes * 1.0e6 * 1.25) + (juce::int64 (1) << 20); };
+    // A size too large for the limit (or no number at all) gets the limit.
+    const auto capOf = [] (double megabytes, juce::int64 limit)
+    {
+        const auto bytes = megabytes * 1.0e6 * 1.25 + (double) (1 << 20);
+        return bytes < (double) limit ? (juce::int64) bytes : limit;
+    };
 
     if (item.size > 0.0f)
-        return juce::jmin (maxArchiveBytes, capOf (item.size));
+        return capOf (item.size, maxArchiveBytes);
 
     if (packTotalMB > 0.0f)
-        return juce::jmin (sizelessCapBytes, capOf (packTotalMB));
+        return capOf (packTotalMB, sizelessCapBytes);
 
     return sizelessCapBytes;
 }

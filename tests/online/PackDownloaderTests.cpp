@@ -501,4 +501,20 @@ TEST (PackDownloader, AnItemsBoundComesFromItsSizeOrThePacksTotal)
     EXPECT_EQ (PackDownloader::archiveCapFor (sizeless, 0.0f), PackDownloader::sizelessCapBytes);
     EXPECT_LE (PackDownloader::sizelessCapBytes, juce::int64 (256) << 20);
     EXPECT_LE (PackDownloader::archiveCapFor (sizeless, 1.0e6f), PackDownloader::sizelessCapBytes);
+
+    // Sizes no catalogue means: past every limit, negative, or no number.
+    struct Odd { const char* name; float size; juce::int64 cap; };
+    const Odd odd[] = {
+        { "infinite", std::numeric_limits<float>::infinity(), PackDownloader::maxArchiveBytes },
+        { "past the limit", 1.0e9f, PackDownloader::maxArchiveBytes },
+        { "negative", -5.0f, PackDownloader::sizelessCapBytes },
+        { "not a number", std::numeric_limits<float>::quiet_NaN(), PackDownloader::sizelessCapBytes },
+    };
+
+    for (const auto& o : odd)
+    {
+        InstallItem item;
+        item.size = o.size;
+        EXPECT_EQ (PackDownloader::archiveCapFor (item, 0.0f), o.cap) << o.name;
+    }
 }
