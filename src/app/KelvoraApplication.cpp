@@ -2,6 +2,7 @@
 #include "app/DemoContent.h"
 #include "app/QuitRequest.h"
 #include "controls/WindowUtilities.h"
+#include "online/PackInstaller.h"
 #include "panel/PatchManager.h"
 #include "platform/Folders.h"
 #include "platform/ServiceSettings.h"
@@ -61,6 +62,9 @@ void KelvoraApplication::initialise (const juce::String& commandLine)
     for (const auto& file : setAside)
         juce::Logger::writeToLog ("A damaged bundled file was replaced; the damaged copy is kept as " + file.getFullPathName());
 
+    // Installs that were cut short (the program killed, the machine off) left their staging.
+    PackInstaller::removeLeftoverStaging();
+
     StartupTimeline::mark ("bundled content checked");
     mainWindow = std::make_unique<MainWindow>();
     StartupTimeline::mark ("main window built");
@@ -89,7 +93,7 @@ void KelvoraApplication::handleURL (const juce::String& commandLine)
     if (! isLink (commandLine) || mainWindow == nullptr || mainWindow->topComponent == nullptr)
         return;
 
-    mainWindow->topComponent->processDeepLink (juce::URL (commandLine.removeCharacters ("\"")), false);
+    mainWindow->topComponent->processDeepLink (TopComponent::linkFromText (commandLine.removeCharacters ("\"")), false);
 }
 
 void KelvoraApplication::systemRequestedQuit()

@@ -263,7 +263,7 @@ public:
         the switch happens. A screen launched or another switch asked for meanwhile
         drops it. */
     void switchLessonPack (const juce::String& pack, bool showLoading, bool checkRemakes,
-                           std::function<void (bool)> done) override;
+                           std::function<void (bool)> done, std::function<bool()> proceed = {}) override;
 
     /** A switch waiting for the Remakes check; null when none. */
     struct DeferredPackSwitch
@@ -273,6 +273,7 @@ public:
         int serial = 0;                     ///< screenSerial when it was asked for
         int id = 0;
         std::function<void (bool)> done;
+        std::function<bool()> proceed;
     };
 
     std::unique_ptr<DeferredPackSwitch> deferredPackSwitch;
@@ -312,6 +313,10 @@ public:
     /** A `kelvora://` link: kept until a user is loaded, then opens the lesson it names.
         A link longer than maxLinkBytes is dropped and logged before any other use. */
     void processDeepLink (const juce::URL& link, bool replayed);
+
+    /** A link as the desktop hands it over, its values not yet decoded, so that an
+        escaped NUL in one is still there for processDeepLink to refuse. */
+    static juce::URL linkFromText (const juce::String& text);
     static constexpr size_t maxLinkBytes = 4096;
     void processPendingDeepLink();
     void greetUser();

@@ -38,6 +38,49 @@ namespace
         MyAlertWindow::show (0, juce::translate ("Lesson Not Found"), juce::translate ("Close"),
                              juce::translate ("Missing lesson: ") + pack + " -> " + level + " -> " + lesson, {}, nullptr);
     }
+
+    /** A link's value with its escapes resolved ("+" is a blank), as the framework
+        resolves them. False when it holds a NUL or another control character, written or
+        escaped: the framework would cut the text at a NUL and show the rest as the whole.
+        `decoded` then holds the value without them, for the alert. */
+    bool decodeLinkValue (const juce::String& raw, juce::String& decoded)
+    {
+        const auto text = raw.replaceCharacter ('+', ' ');
+        const auto* bytes = text.toRawUTF8();
+        const auto count = (int) text.getNumBytesAsUTF8();
+        juce::MemoryOutputStream out;
+        bool clean = true;
+
+        const auto hex = [bytes] (int i) { return juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (juce::uint8) bytes[i]); };
+
+        for (int i = 0; i < count; ++i)
+        {
+            auto c = (juce::uint8) bytes[i];
+
+            if (c == '%' && i + 2 < count && hex (i + 1) >= 0 && hex (i + 2) >= 0)
+            {
+                c = (juce::uint8) ((hex (i + 1) << 4) + hex (i + 2));
+                i += 2;
+            }
+
+            if (c < 0x20 || c == 0x7f)
+            {
+                clean = false;
+                continue;
+            }
+
+            out.writeByte ((char) c);
+        }
+
+        decoded = juce::String::fromUTF8 (static_cast<const char*> (out.getData()), (int) out.getDataSize());
+        return clean;
+    }
+
+    /** What a link may ask for as its screen: a quiz, a task or a challenge lesson. */
+    bool isKnownModuleType (const juce::String& type)
+    {
+        return type.isEmpty() || type == "quiz" || type == "task" || type == "chal";
+    }
 }
 
 //==============================================================================
@@ -137,6 +180,11 @@ void TopComponent::leaveModule (std::function<void (bool)> continuation, int mod
 }
 
 //==============================================================================
+juce::URL TopComponent::linkFromText (const juce::String& text)
+{
+    return juce::URL::createWithoutParsing (text);
+}
+
 void TopComponent::processDeepLink (const juce::URL& link, bool replayed)
 {
     // No lesson link comes near this; a longer one is somebody's doing and goes no further.
@@ -150,7 +198,12 @@ void TopComponent::processDeepLink (const juce::URL& link, bool replayed)
     log ("processDeepLink " + link.toString (true) + (replayed ? " (replayed)" : ""));
 
     auto linkLog = openLinkLog ("processDeepLink");
-    const auto segment = link.getFileName();
+
+    // Read from the text, whether or not the link was parsed: a parsed link has already
+    // cut a value at its escaped NUL.
+    const auto text = link.toString (true);
+    const auto address = text.upToFirstOccurrenceOf ("?", false, false).upToFirstOccurrenceOf ("#", false, false);
+    const auto segment = address.fromLastOccurrenceOf ("/", false, false);
 
     if (userStats->userXml == nullptr)
     {
@@ -163,24 +216,37 @@ void TopComponent::processDeepLink (const juce::URL& link, bool replayed)
 
     // Keys ignore case and the last repeat wins; items without a key or a value drop.
     juce::StringPairArray parameters (true);
+    bool controlCharacters = false;
 
-    for (const auto& item : juce::StringArray::fromTokens (link.getQueryString().fromFirstOccurrenceOf ("?", false, false)
+    for (const auto& item : juce::StringArray::fromTokens (text.fromFirstOccurrenceOf ("?", false, false)
                                                                .upToFirstOccurrenceOf ("#", false, false), "&", {}))
     {
         const auto key = item.upToFirstOccurrenceOf ("=", false, false);
         const auto value = item.fromFirstOccurrenceOf ("=", false, false);
 
         if (key.isNotEmpty() && value.isNotEmpty())
-            parameters.set (key, juce::URL::removeEscapeChars (value));
+        {
+            juce::String decoded;
+            controlCharacters = ! decodeLinkValue (value, decoded) || controlCharacters;
+            parameters.set (key, decoded);
+        }
     }
 
-    const auto address = link.toString (false);
     const auto action = address.contains ("kelvora://")
                             ? address.fromFirstOccurrenceOf ("kelvora://", false, false).upToFirstOccurrenceOf ("?", false, false)
                             : juce::String();
 
     if (action != "lesson")
         return;
+
+    // A link that could only open something other than what it names changes nothing.
+    if (controlCharacters || ! isKnownModuleType (parameters["moduleType"]))
+    {
+        linkLog->logMessage (juce::String ("Deeplink Refused: ") + (controlCharacters ? "a control character in a value"
+                                                                                      : "an unknown moduleType"));
+        showLessonNotFound (parameters["lessonPack"], parameters["level"], parameters["lesson"]);
+        return;
+    }
 
     juce::Component::SafePointer<TopComponent> self (this);
     exitModule (juce::translate ("Are you sure you want to launch this lesson?"), [self, replayed, parameters] (bool left)
@@ -206,7 +272,8 @@ void TopComponent::openLinkedLesson (const juce::StringPairArray& parameters, bo
         return;
 
     // Only an installed pack is switched to; any other name never reaches a path. The
-    // lesson is looked for once the switch has happened (a Remakes switch may wait).
+    // lesson is looked for in it just before the switch (a Remakes switch may wait for
+    // the pack's check): a link that finds no lesson leaves the learner in their pack.
     if (pack != UserStats::getCurrentSection (stats.userXml.get())
         && (pack == "Remakes" || UserStats::isPackLoaded (stats.userXml.get(), pack)))
     {
@@ -215,6 +282,19 @@ void TopComponent::openLinkedLesson (const juce::StringPairArray& parameters, bo
         {
             if (self != nullptr)
                 self->openLinkedLessonInPack (parameters);
+        },
+        [self, parameters]
+        {
+            if (self == nullptr)
+                return false;
+
+            const auto p = parameters["lessonPack"], level = parameters["level"], lesson = parameters["lesson"];
+
+            if (self->userStats->packHoldsLesson (p, level, lesson))
+                return true;
+
+            showLessonNotFound (p, level, lesson);
+            return false;
         });
         return;
     }

@@ -170,7 +170,7 @@ namespace
 
 //==============================================================================
 void TopComponent::switchLessonPack (const juce::String& pack, bool showLoading, bool checkRemakes,
-                                     std::function<void (bool)> done)
+                                     std::function<void (bool)> done, std::function<bool()> proceed)
 {
     // Whatever waited before is superseded by this request.
     deferredPackSwitch = nullptr;
@@ -178,6 +178,9 @@ void TopComponent::switchLessonPack (const juce::String& pack, bool showLoading,
     if (! (checkRemakes && pack.toLowerCase() == "remakes"
            && ServiceSettings::address (ServiceSettings::contentServer).isNotEmpty()))
     {
+        if (proceed && ! proceed())
+            return;
+
         const bool switched = launchLessonPack (pack, showLoading, false);
 
         if (done)
@@ -188,7 +191,8 @@ void TopComponent::switchLessonPack (const juce::String& pack, bool showLoading,
 
     // The check runs in the background; the learner stays where they are until it ends.
     const auto id = ++deferredPackSwitches;
-    deferredPackSwitch = std::make_unique<DeferredPackSwitch> (DeferredPackSwitch { pack, showLoading, screenSerial, id, std::move (done) });
+    deferredPackSwitch = std::make_unique<DeferredPackSwitch> (DeferredPackSwitch { pack, showLoading, screenSerial, id, std::move (done),
+                                                                                  std::move (proceed) });
     log ("switchLessonPack " + pack + ": waiting for the Remakes check");
     setStatusText (juce::translate ("Loading"), false, true);
     spinner->start (-1, nullptr, -1);
@@ -203,7 +207,7 @@ void TopComponent::switchLessonPack (const juce::String& pack, bool showLoading,
         self->spinner->stop();
         self->restoreStatusText();
 
-        if (request->serial != self->screenSerial)
+        if (request->serial != self->screenSerial || (request->proceed && ! request->proceed()))
             return;
 
         const bool switched = self->launchLessonPack (request->pack, request->showLoading, false);

@@ -63,7 +63,7 @@ void LessonPackBox::refreshPackList()
 }
 
 void LessonPackBox::loadLessonPack (const juce::String& pack, bool showLoading, bool checkRemakes,
-                                    std::function<void (bool)> whenDone)
+                                    std::function<void (bool)> whenDone, std::function<bool()> proceed)
 {
     // Exact names only: a link's "../x" or a path can never name a folder that is not listed.
     if (! packNames.contains (pack, false))
@@ -101,7 +101,7 @@ void LessonPackBox::loadLessonPack (const juce::String& pack, bool showLoading, 
 
         if (whenDone)
             whenDone (switched);
-    });
+    }, std::move (proceed));
 }
 
 void LessonPackBox::mouseDown (const juce::MouseEvent&)

@@ -23,9 +23,10 @@ public:
         refuses falls back to the core pack. An unlisted name gets an alert, then the
         core pack. `whenDone` runs once the switch (or its fallback) has happened, with
         whether the named pack is the current one; not when a later switch or screen
-        took the place of a deferred one. */
+        took the place of a deferred one, nor when `proceed`, asked right before the
+        switch, answers false (then nothing changes). */
     void loadLessonPack (const juce::String& pack, bool showLoading, bool checkRemakes,
-                         std::function<void (bool)> whenDone = {});
+                         std::function<void (bool)> whenDone = {}, std::function<bool()> proceed = {});
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;

@@ -27,10 +27,14 @@ public:
     /** Switches to the pack, at once or, where it waits for a check first, once that has
         ended; `done` gets whether the switch happened. A controller that defers a switch
         leaves the learner where they are meanwhile and drops the switch (without calling
-        `done`) when another screen or switch comes first. */
+        `done`) when another screen or switch comes first. `proceed`, when given, is asked
+        right before the switch, after any check: false drops it the same way. */
     virtual void switchLessonPack (const juce::String& pack, bool showLoading, bool checkRemakes,
-                                   std::function<void (bool)> done)
+                                   std::function<void (bool)> done, std::function<bool()> proceed = {})
     {
+        if (proceed && ! proceed())
+            return;
+
         const bool switched = launchLessonPack (pack, showLoading, checkRemakes);
 
         if (done)

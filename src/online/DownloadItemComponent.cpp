@@ -133,6 +133,7 @@ DownloadItemComponent::DownloadItemComponent (RecordStore& storeToUse, const juc
     record.setUp();
     updateStatus (false);
     downloader = std::make_unique<Downloader> (record, serverSettings);
+    downloader->freeBytesOn = [] (const juce::File& folder) { return freeBytesProbe (folder); };
     downloader->buildItemList();
 }
 
@@ -400,7 +401,14 @@ void DownloadItemComponent::startDownload()
     const auto freeMB = (double) freeBytesProbe (destination.exists() ? destination : juce::File (Folders::sharedDataFolder())) / 1.0e6;
     const auto limitMB = downloadWindowOpened ? freeMB / 2.2 : 0.0;
 
-    if (remainingAtStartMB >= limitMB)
+    // What the items may take, not what they declare: an item without a size may take its bound.
+    double mayTakeMB = 0.0;
+
+    for (const auto& item : record.buildItemList())
+        if (! item.installed)
+            mayTakeMB += (double) Downloader::archiveCapFor (item, record.getCatalogueSize()) / 1.0e6;
+
+    if (juce::jmax ((double) remainingAtStartMB, mayTakeMB) >= limitMB)
     {
         juce::StringPairArray parameters;
         parameters.set ("reason", "disk space");
@@ -423,7 +431,7 @@ void DownloadItemComponent::startDownload()
         return;
     }
 
-    if (const auto why = catalogueRefusal(); why.isNotEmpty())
+    if (const auto why = record.catalogueRefusal(); why.isNotEmpty())
     {
         juce::Logger::writeToLog ("Downloads: \"" + getPackName() + "\" is not downloaded: " + why);
         showRefusedCatalogueAlert();
@@ -433,11 +441,11 @@ void DownloadItemComponent::startDownload()
     if (! record.hasEntry())
         record.createRecordItem();
 
+    startedAsUpdate = status == updateAvailable;
     downloader->buildItemList();
-    downloader->start();
+    downloader->start (startedAsUpdate);
     startTimeMs = juce::Time::getMillisecondCounter();
     endState = "running";
-    startedAsUpdate = status == updateAvailable;
     progress = -1.0;
     setWindowButtonsEnabled (false);
     showPhase (juce::translate ("Preparing"), -1.0);
@@ -455,32 +463,6 @@ void DownloadItemComponent::startDownload()
     logEvent ("startDownload", parameters);
 
     startTimer (progressTimer, 500);
-}
-
-juce::String DownloadItemComponent::catalogueRefusal() const
-{
-    for (auto* group : catalogueItem.getChildIterator())
-    {
-        juce::String why;
-
-        if (PackFolders::groupFolder (group->getStringAttribute ("dir"), group->getStringAttribute ("path"), getPackName(), &why)
-            == juce::File())
-            return why;
-
-        for (auto* item : group->getChildIterator())
-        {
-            const auto place = PackFolders::itemPlace (group->getStringAttribute ("dir"), group->getStringAttribute ("path"),
-                                                       item->getStringAttribute ("makeDir"),
-                                                       PackFolders::leafOf (item->getStringAttribute ("name"),
-                                                                            item->getStringAttribute ("fileExtension")),
-                                                       getPackName());
-
-            if (place.target == juce::File())
-                return place.refused;
-        }
-    }
-
-    return {};
 }
 
 void DownloadItemComponent::showRefusedCatalogueAlert()

@@ -113,8 +113,6 @@ private:
     void showPhase (const juce::String& text, double value);
     static void setEnabledLook (juce::Button& button, bool enabled);
     void sendWebhook();
-    /** Why the catalogue's groups and items may not be installed; empty when they may. */
-    juce::String catalogueRefusal() const;
     void showRefusedCatalogueAlert();
     void logEvent (const juce::String& name, const juce::StringPairArray& parameters) const;
     bool allItemsInstalled() const;

@@ -5,8 +5,6 @@
 #include "platform/Folders.h"
 #include "platform/ServiceSettings.h"
 
-#include <juce_cryptography/juce_cryptography.h>
-
 namespace
 {
     juce::File logFile()
@@ -32,9 +30,10 @@ void PackDownloader::buildItemList()
     lowestRemainingMB = 0.0f;
 }
 
-void PackDownloader::start()
+void PackDownloader::start (bool asOneUpdate)
 {
     jassert (! isThreadRunning());
+    wholeUpdate = asOneUpdate;
     stopFlag = false;
     endState = running;
     startThread();
@@ -117,6 +116,8 @@ void PackDownloader::run()
     else
     {
         log ("good connection");
+        std::vector<Staged> staged;   // an update's items, until all of them are there
+        bool stopped = false;
 
         for (int index = 0; index < (int) items.size(); ++index)
         {
@@ -131,8 +132,7 @@ void PackDownloader::run()
             }
 
             downloadStarted = true;
-            const auto place = PackFolders::itemPlace (item.dir, item.path, item.makeDir,
-                                                       PackFolders::leafOf (item.name, item.fileExtension), record.getName());
+            const auto place = record.placeFor (item);
 
             if (place.target == juce::File())
             {
@@ -140,26 +140,68 @@ void PackDownloader::run()
                 installFailed = true;
                 onItemFailed();
                 index = currentItemIndex;
+
+                if (wholeUpdate && missingItems)
+                    break;
+
                 continue;
             }
 
             const juce::File top (PackFolders::resolveDirToken (item.dir));
             top.createDirectory();
             const auto staging = PackInstaller::makeStagingFolder (top);
-            const auto archive = staging.getChildFile ("archive.zip");
-            const auto fetched = fetchItem (item, archive);
-            bool stop = fetched == Fetch::stopped;
+            const auto result = stageItem (item, place, staging);
 
-            if (fetched == Fetch::ok)
-                stop = ! installItem (item, place, archive, staging) && threadShouldExit();
-            else if (fetched == Fetch::failed)
+            if (result == Stage::ok)
+            {
+                if (wholeUpdate)
+                {
+                    staged.push_back ({ (size_t) index, place, staging });
+                }
+                else if (! moveOver ({ { (size_t) index, place, staging } }) && threadShouldExit())
+                {
+                    stopped = true;
+                    break;
+                }
+
+                continue;
+            }
+
+            endStaging (staging, false);
+
+            if (result == Stage::stopped)
+            {
+                stopped = true;
+                break;
+            }
+
+            if (result == Stage::failed)
                 onItemFailed();
 
-            staging.deleteRecursively (false);
             index = currentItemIndex;
 
-            if (stop)
+            // An update with an item missing is not installed: the others need not come.
+            if (wholeUpdate && missingItems)
                 break;
+        }
+
+        if (wholeUpdate)
+        {
+            if (! stopped && ! missingItems && ! threadShouldExit())
+            {
+                moveOver (staged);
+            }
+            else
+            {
+                for (const auto& s : staged)
+                    endStaging (s.staging, false);
+            }
+
+            if (missingItems)
+            {
+                log ("the update was not installed: the pack stays as it was");
+                installFailed = true;
+            }
         }
 
         end = missingItems ? finishedWithMissing : finished;
@@ -206,8 +248,12 @@ PackDownloader::Fetch PackDownloader::fetchItem (const InstallItem& item, const 
     if (threadShouldExit())
         return Fetch::stopped;
 
+    const auto cap = archiveCapFor (item, record.getCatalogueSize());
+    const auto folder = archive.getParentDirectory();
+
     WebTransfer stream (address.url, address.post, [this] { return threadShouldExit(); });
-    stream.withNumRedirectsToFollow (5).withStallLimit (stallLimitMs.load()).withMaxBodyBytes (archiveCapFor (item));
+    stream.withNumRedirectsToFollow (5).withStallLimit (stallLimitMs.load()).withMaxBodyBytes (cap)
+          .withFreeSpaceFloor ([this, folder] { return freeBytesOn (folder); }, freeSpaceFloorBytes);
 
     struct Release
     {
@@ -242,6 +288,9 @@ PackDownloader::Fetch PackDownloader::fetchItem (const InstallItem& item, const 
             log ("DOWNLOAD FAIL FOR " + item.name + ": the announced length " + juce::String (stream.getTotalLength())
                  + " is larger than the catalogue's size allows");
 
+        if (stream.ranOutOfSpace())
+            log ("DOWNLOAD FAIL FOR " + item.name + ": less than " + juce::String (freeSpaceFloorBytes >> 20) + " MB free on the disk");
+
         log ("DOWNLOAD FAIL: no inputstream or non-200 response for " + item.name);
         return Fetch::failed;
     }
@@ -265,7 +314,7 @@ PackDownloader::Fetch PackDownloader::fetchItem (const InstallItem& item, const 
 
         juce::HeapBlock<char> buffer (65536);
 
-        while (! threadShouldExit())
+        for (int chunk = 0; PackInstaller::carryOn (PackInstaller::Step::download, chunk, &stopFlag) && ! threadShouldExit(); ++chunk)
         {
             const auto n = stream.read (buffer, 65536);
 
@@ -298,8 +347,14 @@ PackDownloader::Fetch PackDownloader::fetchItem (const InstallItem& item, const 
 
     if (stream.wasCutOff())
     {
-        log ("DOWNLOAD FAIL FOR " + item.name + ": the archive grew past " + juce::String (archiveCapFor (item))
-             + " bytes and was cut off");
+        log ("DOWNLOAD FAIL FOR " + item.name + ": the archive grew past " + juce::String (cap) + " bytes and was cut off");
+        return Fetch::failed;
+    }
+
+    if (stream.ranOutOfSpace())
+    {
+        log ("DOWNLOAD FAIL FOR " + item.name + ": less than " + juce::String (freeSpaceFloorBytes >> 20)
+             + " MB free on the disk after " + juce::String (bytesRead) + " bytes");
         return Fetch::failed;
     }
 
@@ -311,31 +366,74 @@ PackDownloader::Fetch PackDownloader::fetchItem (const InstallItem& item, const 
         return Fetch::failed;
     }
 
-    if (item.sha256.isNotEmpty() && ! juce::SHA256 (archive).toHexString().equalsIgnoreCase (item.sha256))
-    {
-        log ("DOWNLOAD FAIL FOR " + item.name + ": the archive does not match its sha256");
-        return Fetch::failed;
-    }
-
     log ("streamSize: " + juce::String (streamSize));
     return Fetch::ok;
 }
 
-bool PackDownloader::installItem (const InstallItem& item, const PackFolders::ItemPlace& place, const juce::File& archive,
-                                  const juce::File& staging)
+PackDownloader::Stage PackDownloader::stageItem (const InstallItem& item, const PackFolders::ItemPlace& place,
+                                                 const juce::File& staging)
 {
+    const auto archive = staging.getChildFile ("archive.zip");
+    const auto fetched = fetchItem (item, archive);
+
+    if (fetched != Fetch::ok)
+        return fetched == Fetch::stopped ? Stage::stopped : Stage::failed;
+
+    if (item.sha256.isNotEmpty())
+    {
+        const auto sha256 = PackInstaller::sha256Of (archive, &stopFlag);
+
+        if (threadShouldExit())
+        {
+            log ("break 1");
+            return Stage::stopped;
+        }
+
+        if (! sha256.equalsIgnoreCase (item.sha256))
+        {
+            log ("DOWNLOAD FAIL FOR " + item.name + ": the archive does not match its sha256");
+            return Stage::failed;
+        }
+    }
+
     log ("destPath: " + place.folder.getFullPathName() + "/");
     log ("zip");
     log ("uncompress");
 
-    const auto result = PackInstaller::install (archive, place.folder, place.target.getRelativePathFrom (place.folder),
-                                                staging, &stopFlag);
+    const auto unpacked = PackInstaller::unpack (archive, place.target.getRelativePathFrom (place.folder), staging, &stopFlag);
+    archive.deleteFile();
 
-    if (result.failed())
+    if (unpacked.failed())
     {
-        log ("Uncompress failed: " + result.getErrorMessage());
+        if (threadShouldExit())
+            return Stage::stopped;
 
         // A refused archive is a missing item; it is not fetched again in this run.
+        log ("Uncompress failed: " + unpacked.getErrorMessage());
+        missingItems = true;
+        installFailed = true;
+        return Stage::refused;
+    }
+
+    return Stage::ok;
+}
+
+bool PackDownloader::moveOver (const std::vector<Staged>& staged)
+{
+    PackInstaller::MoveOver move;
+
+    for (const auto& s : staged)
+        move.add (s.staging, s.place.folder);
+
+    const auto outcome = move.run (&stopFlag);
+
+    for (const auto& s : staged)
+        endStaging (s.staging, outcome.backupsKept);
+
+    if (! outcome.wasOk())
+    {
+        log ("Uncompress failed: " + outcome.result.getErrorMessage());
+
         if (! threadShouldExit())
         {
             missingItems = true;
@@ -345,14 +443,28 @@ bool PackDownloader::installItem (const InstallItem& item, const PackFolders::It
         return false;
     }
 
-    log ("uncompressed");
+    for (const auto& s : staged)
+    {
+        const auto& item = items[s.index];
+        log ("uncompressed");
 
-    if (item.copyTo.isNotEmpty())
-        copyInstalled (item, place.folder);
+        if (item.copyTo.isNotEmpty())
+            copyInstalled (item, s.place.folder);
 
-    log ("recordDownload");
-    record.recordInstalledItem (item);
+        log ("recordDownload");
+        record.recordInstalledItem (item);
+    }
+
     return true;
+}
+
+void PackDownloader::endStaging (const juce::File& staging, bool backupsKept)
+{
+    if (const auto line = PackInstaller::endStaging (staging, backupsKept); line.isNotEmpty())
+    {
+        log (line);
+        juce::Logger::writeToLog ("Downloads: " + line);
+    }
 }
 
 void PackDownloader::copyInstalled (const InstallItem& item, const juce::File& folder)
@@ -381,14 +493,23 @@ void PackDownloader::copyInstalled (const InstallItem& item, const juce::File& f
     }
 }
 
-juce::int64 PackDownloader::archiveCapFor (const InstallItem& item)
+juce::int64 PackDownloader::archiveCapFor (const InstallItem& item, float packTotalMB)
 {
-    if (item.size <= 0.0f)
-        return maxArchiveBytes;
+    // Catalogue sizes are megabytes rounded to a tenth: a quarter more, and a megabyte.
+    // A size too large for the limit (or no number at all) gets the limit.
+    const auto capOf = [] (double megabytes, juce::int64 limit)
+    {
+        const auto bytes = megabytes * 1.0e6 * 1.25 + (double) (1 << 20);
+        return bytes < (double) limit ? (juce::int64) bytes : limit;
+    };
 
-    // Catalogue sizes are megabytes rounded to a tenth.
-    const auto announced = (double) item.size * 1.0e6;
-    return juce::jmin (maxArchiveBytes, (juce::int64) (announced * 1.25) + (juce::int64 (1) << 20));
+    if (item.size > 0.0f)
+        return capOf (item.size, maxArchiveBytes);
+
+    if (packTotalMB > 0.0f)
+        return capOf (packTotalMB, sizelessCapBytes);
+
+    return sizelessCapBytes;
 }
 
 void PackDownloader::onItemFailed()

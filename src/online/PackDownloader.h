@@ -1,18 +1,30 @@
 #pragma once
 
 #include "online/PackFolders.h"
+#include "online/PackInstaller.h"
 #include "online/PackRecord.h"
 
 #include <atomic>
+#include <functional>
 
 /** The download thread of one pack row: fetches every install item that is not
-    installed yet from the catalogue's server entry, checks and unpacks it into the
-    pack's folders and records it. It moves from the "primary" to the "backup" entry
-    after the first failure and retries each failed item once.
+    installed yet from the catalogue's server entry, checks and unpacks it into a
+    staging folder beside the pack's folders, moves it into place and records it. It
+    moves from the "primary" to the "backup" entry after the first failure and retries
+    each failed item once.
+
+    A new pack is installed item by item: what arrived stays, and a later run fetches
+    the rest. An update is staged whole: every new item is downloaded, checked and
+    unpacked before anything moves, then all of them move over as one change; a failure
+    of any item leaves the installed pack as it was and records nothing.
+
+    Every body is bounded (archiveCapFor) and stops when the disk's free space falls
+    under PackInstaller::freeSpaceFloorBytes.
 
     What the row's progress timer reads is published as atomics; the record is
     changed through PackRecord, under the record's lock. Stopping is a request the
-    thread sees within a poll of its transfer and between chunks of an unpacking. */
+    thread sees within a poll of its transfer and between chunks and files of every
+    later step. */
 class PackDownloader : public juce::Thread
 {
 public:
@@ -31,8 +43,9 @@ public:
     void buildItemList();
     const std::vector<InstallItem>& getItems() const noexcept { return items; }
 
-    /** Starts a run; endState reads running until it ends. */
-    void start();
+    /** Starts a run; endState reads running until it ends. `asOneUpdate`: the run is
+        an update, all or nothing. */
+    void start (bool asOneUpdate = false);
 
     /** Asks the thread to stop; does not wait. */
     void cancel();
@@ -61,7 +74,7 @@ public:
     std::atomic<float> lowestRemainingMB { 0.0f };   ///< read and written by the row's timer
 
     /** Set when an archive of the last run was refused or could not be moved into
-        place: the row says the pack could not be installed. */
+        place, or when an update failed: the row says the pack could not be installed. */
     std::atomic<bool> installFailed { false };
 
     /** Replies larger than this are not pack archives. */
@@ -72,16 +85,34 @@ public:
     static inline std::atomic<int> stallLimitMs { 30000 };
 
     /** The most an item's archive may weigh: its size in the catalogue with a margin
-        for rounding; the hard limit when the catalogue gives none. */
-    static juce::int64 archiveCapFor (const InstallItem& item);
+        for rounding. Without a size, no item is larger than the pack the catalogue
+        declares (`packTotalMB`, with the same margin), nor than sizelessCapBytes. */
+    static juce::int64 archiveCapFor (const InstallItem& item, float packTotalMB);
+    static constexpr juce::int64 sizelessCapBytes = juce::int64 (256) << 20;
+
+    static constexpr juce::int64 freeSpaceFloorBytes = PackInstaller::freeSpaceFloorBytes;
+
+    /** Free bytes on the volume of a folder, asked while a body arrives; the row and
+        tests replace it. Set while the thread is not running. */
+    std::function<juce::int64 (const juce::File&)> freeBytesOn = [] (const juce::File& f) { return f.getBytesFreeOnVolume(); };
 
 private:
+    /** An item unpacked into its staging folder, waiting to move over. */
+    struct Staged
+    {
+        size_t index;
+        PackFolders::ItemPlace place;
+        juce::File staging;
+    };
+
     void run() override;
     bool probeConnection();
     enum class Fetch { ok, failed, stopped };
     Fetch fetchItem (const InstallItem& item, const juce::File& archive);
-    bool installItem (const InstallItem& item, const PackFolders::ItemPlace& place, const juce::File& archive,
-                      const juce::File& staging);
+    enum class Stage { ok, failed, refused, stopped };
+    Stage stageItem (const InstallItem& item, const PackFolders::ItemPlace& place, const juce::File& staging);
+    bool moveOver (const std::vector<Staged>& staged);
+    void endStaging (const juce::File& staging, bool backupsKept);
     void copyInstalled (const InstallItem& item, const juce::File& folder);
     void onItemFailed();
     const juce::XmlElement* serverEntry() const;
@@ -93,6 +124,7 @@ private:
     juce::StringArray failedItemNames;
     bool useBackupServer = false;
     bool missingItems = false;
+    bool wholeUpdate = false;   // set before the thread starts
     std::atomic<bool> stopFlag { false };
     std::unique_ptr<juce::FileLogger> logger;
 

@@ -5,14 +5,27 @@
 #include <atomic>
 #include <functional>
 
-/** Unpacks a downloaded pack archive without trusting it: every entry is checked
+/** Unpacks downloaded pack archives without trusting them: every entry is checked
     before anything is written, each entry is written with a byte cap into a staging
     folder, the staged files are checked against what is on disk, and only then moved
-    over. A move that fails takes back the moves before it, so an install either
-    happens whole or changes nothing. JUCE's own extraction has no cap, follows
-    whatever names the archive holds and stops half way. */
+    over. JUCE's own extraction has no cap, follows whatever names the archive holds and
+    stops half way.
+
+    The move over is the only step that changes what is installed. It moves the files of
+    one or more staged items as one change: a failure or a stop takes back every move
+    before it, keeping each file it replaced in its staging folder's "replaced" folder
+    until then. When even that cannot be done whole, those backups are the only copies:
+    the staging folder is kept (without its archive and unpacked files), and so is any
+    staging folder whose "replaced" folder still holds a file at the next start. Every
+    other ".kelvora-staging-*" folder left behind is removed then.
+
+    Every slow step (the checksum, the unpacking, the move) checks its stop flag between
+    chunks and files. */
 namespace PackInstaller
 {
+    /** A download into a staging folder stops when the disk's free space falls below this. */
+    constexpr juce::int64 freeSpaceFloorBytes = juce::int64 (100) << 20;
+
     struct Limits
     {
         int maxEntries = 10000;
@@ -20,9 +33,33 @@ namespace PackInstaller
         juce::int64 maxRatio = 100;   ///< unpacked bytes per byte of archive
     };
 
+    /** How an install or a move over ended. */
+    struct Outcome
+    {
+        juce::Result result = juce::Result::ok();
+
+        /** An undo could not put everything back: the staging folder's backups are the
+            only copies of what was replaced, and must be kept. */
+        bool backupsKept = false;
+
+        bool wasOk() const noexcept { return result.wasOk(); }
+    };
+
     /** A hidden folder for one install beside the targets (same volume, so the final
-        moves are renames). The caller deletes it. */
+        moves are renames). End it with endStaging. */
     juce::File makeStagingFolder (const juce::File& tokenFolder);
+
+    /** Removes a staging folder once its install has ended; after an incomplete undo
+        (`backupsKept`) keeps its backups, drops the rest and answers a line for the log
+        that says where they are. */
+    juce::String endStaging (const juce::File& staging, bool backupsKept);
+
+    /** At a start: removes every ".kelvora-staging-*" folder in `folder` whose "replaced"
+        folder holds no file; answers the folders kept. */
+    juce::Array<juce::File> removeLeftoverStaging (const juce::File& folder);
+
+    /** The same for every folder pack files go to, writing each folder kept to the log. */
+    void removeLeftoverStaging();
 
     /** Checks the archive's entries against the limits and against `leaf`: every
         entry must be `leaf` itself or lie below it (a "__MACOSX" folder of resource
@@ -30,16 +67,59 @@ namespace PackInstaller
     juce::Result checkEntries (juce::ZipFile& zip, juce::int64 archiveBytes, const juce::String& leaf,
                                const Limits& limits = {});
 
-    /** Unpacks `archive`, which must hold `leaf` (a file or a folder) and nothing
-        beside it, into `destination` (created when missing), replacing files of the
-        same names. `staging` must be an empty folder of its own on the same volume.
-        Nothing in `destination` changes unless every entry unpacked and every file
-        could be moved over; a file never replaces a folder nor a folder a file. `stop`
-        is polled between chunks of the unpacking. */
-    juce::Result install (const juce::File& archive, const juce::File& destination, const juce::String& leaf,
-                          const juce::File& staging, const std::atomic<bool>* stop = nullptr, const Limits& limits = {});
+    /** The file's SHA-256 in hex, read in chunks; empty when it cannot be read or `stop`
+        came first. */
+    juce::String sha256Of (const juce::File& file, const std::atomic<bool>* stop);
 
+    /** Checks `archive`, which must hold `leaf` (a file or a folder) and nothing beside
+        it, and unpacks it into the staging folder's "unpacked" folder. `staging` must be
+        a folder of its own on the target's volume. */
+    juce::Result unpack (const juce::File& archive, const juce::String& leaf, const juce::File& staging,
+                         const std::atomic<bool>* stop = nullptr, const Limits& limits = {});
+
+    /** Staged items moved into place as one change. */
+    class MoveOver
+    {
+    public:
+        /** The files `unpack` left in `staging` go into `destination` (created when
+            missing), replacing files of the same names. */
+        void add (const juce::File& staging, const juce::File& destination);
+
+        /** Checks that every staged file fits what is there (a file never replaces a
+            folder nor a folder a file), then moves them all; a failure or a stop takes
+            every move back. */
+        Outcome run (const std::atomic<bool>* stop);
+
+    private:
+        struct Item
+        {
+            juce::File staging, destination;
+        };
+
+        juce::Array<Item> items;
+    };
+
+    /** One archive unpacked and moved into `destination`: nothing there changes unless
+        every entry unpacked and every file could be moved over. */
+    Outcome install (const juce::File& archive, const juce::File& destination, const juce::String& leaf,
+                     const juce::File& staging, const std::atomic<bool>* stop = nullptr, const Limits& limits = {});
+
+    //==============================================================================
     /** Tests answer true for a target whose move should fail, to see the install
         taken back. Empty in the program. */
     extern std::function<bool (const juce::File& target)> moveFails;
+
+    /** Tests answer true for a target whose old file cannot be put back when an install
+        is taken back. Empty in the program. */
+    extern std::function<bool (const juce::File& target)> restoreFails;
+
+    /** The slow steps of an install. */
+    enum class Step { download, checksum, unpack, moveOver };
+
+    /** Tests watch the slow steps through this: it is called on the installing thread
+        before each chunk or file of each step. Empty in the program. */
+    extern std::function<void (Step, int index)> stepObserver;
+
+    /** Reports one chunk or file of a step to the observer; then whether to stop. */
+    bool carryOn (Step step, int index, const std::atomic<bool>* stop);
 }

@@ -5,6 +5,8 @@
 #include "platform/ServiceSettings.h"
 #include "users/StoreFiles.h"
 
+#include <algorithm>
+
 namespace
 {
     const juce::String resourcesPrefix { "Application Support/Resources/" };
@@ -19,15 +21,9 @@ namespace
         return nullptr;
     }
 
-    /** Where an install item ends up; File() when the catalogue names a place the
-        pack may not write. */
-    juce::File expectedPath (const juce::XmlElement& group, const juce::XmlElement& item, const juce::String& pack)
+    juce::String leafOf (const juce::XmlElement& item)
     {
-        return PackFolders::itemPlace (group.getStringAttribute ("dir"), group.getStringAttribute ("path"),
-                                       item.getStringAttribute ("makeDir"),
-                                       PackFolders::leafOf (item.getStringAttribute ("name"), item.getStringAttribute ("fileExtension")),
-                                       pack)
-            .target;
+        return PackFolders::leafOf (item.getStringAttribute ("name"), item.getStringAttribute ("fileExtension"));
     }
 
     void logLine (const juce::String& line)
@@ -205,17 +201,26 @@ void PackRecord::reconcile()
     {
         for (auto* item : group->getChildIterator())
         {
-            const auto expected = expectedPath (*group, *item, getName());
+            const auto expected = placeFor (group->getStringAttribute ("dir"), group->getStringAttribute ("path"),
+                                            item->getStringAttribute ("makeDir"), leafOf (*item));
+            const auto name = item->getStringAttribute ("name");
 
-            if (expected == juce::File())
+            if (expected.target == juce::File())
             {
-                logLine ("\"" + getName() + "\" names a place outside its folders; its item is not looked for");
+                // Not the pack's to list, whatever an earlier version recorded.
+                for (auto* recordGroup : entry->getChildIterator())
+                    if (recordGroup->getStringAttribute ("dir") == group->getStringAttribute ("dir")
+                        && recordGroup->getStringAttribute ("path") == group->getStringAttribute ("path"))
+                        if (auto* listed = findItemNamed (recordGroup, name))
+                            recordGroup->removeChildElement (listed, true);
+
+                logLine ("\"" + getName() + "\" names a place that is not its own (" + expected.refused
+                         + "); its item is not looked for");
                 continue;
             }
 
-            const auto name = item->getStringAttribute ("name");
             const bool recorded = findItemNamed (recordGroupFor (*group, true), name) != nullptr;
-            const bool onDisk = expected.exists();
+            const bool onDisk = expected.target.exists();
 
             if (onDisk && ! recorded)
             {
@@ -330,6 +335,167 @@ std::vector<InstallItem> PackRecord::buildItemList() const
     }
 
     return items;
+}
+
+//==============================================================================
+std::vector<PackRecord::Claim> PackRecord::claimsOf (const juce::XmlElement& recordEntry)
+{
+    std::vector<Claim> claims;
+    const auto pack = recordEntry.getStringAttribute ("name");
+    const bool core = pack == corePack;
+
+    for (auto* group : recordEntry.getChildIterator())
+    {
+        // A group that lists nothing records nothing.
+        if (group->getNumChildElements() == 0)
+            continue;
+
+        const auto folder = PackFolders::groupFolder (group->getStringAttribute ("dir"), group->getStringAttribute ("path"), pack);
+
+        if (folder == juce::File())
+            continue;
+
+        // The core course's folders and the folders inside them belong to no add-on.
+        if (! core && ! PackFolders::isInsideAnotherPacksFolder (folder, pack))
+            claims.push_back ({ pack, folder, {}, false });
+
+        for (auto* item : group->getChildIterator())
+            if (const auto name = item->getStringAttribute ("name"); name.isNotEmpty())
+                claims.push_back ({ pack, folder, name, core });
+    }
+
+    return claims;
+}
+
+std::vector<PackRecord::Claim> PackRecord::otherPacksClaims() const
+{
+    const juce::ScopedLock sl (store.lock);
+    std::vector<Claim> own, others;
+    bool ownSeen = false;
+
+    for (auto* other : store.root->getChildIterator())
+    {
+        if (! other->hasTagName ("item"))
+            continue;
+
+        if (other->getStringAttribute ("name") == getName())
+        {
+            if (other == entry)
+            {
+                own = claimsOf (*other);
+                ownSeen = true;
+            }
+
+            continue;
+        }
+
+        for (auto& claim : claimsOf (*other))
+        {
+            // The first pack to record a place keeps it.
+            const bool ownFirst = ownSeen && std::any_of (own.begin(), own.end(), [&claim] (const Claim& mine)
+            {
+                return mine.folder == claim.folder && mine.item == claim.item;
+            });
+
+            if (! ownFirst)
+                others.push_back (std::move (claim));
+        }
+    }
+
+    return others;
+}
+
+juce::String PackRecord::claimRefusal (const juce::File& folder, const juce::File& target) const
+{
+    // Whether `f` is the claimed item: its name, with or without an extension.
+    const auto names = [] (const juce::File& f, const Claim& c)
+    {
+        return f.getParentDirectory() == c.folder && (f.getFileName() == c.item || f.getFileName().startsWith (c.item + "."));
+    };
+
+    // Whether `f` is the claimed item or lies inside it.
+    const auto within = [&names] (const juce::File& f, const Claim& c)
+    {
+        for (auto a = f; a.isAChildOf (c.folder); a = a.getParentDirectory())
+            if (names (a, c))
+                return true;
+
+        return false;
+    };
+
+    const bool core = getName() == corePack;
+
+    for (const auto& c : otherPacksClaims())
+    {
+        const auto belongs = [&c] (const juce::File& f) { return f.getFullPathName() + " belongs to \"" + c.pack + "\""; };
+
+        if (c.item.isEmpty())
+        {
+            if (folder == c.folder || folder.isAChildOf (c.folder))
+                return belongs (folder);
+
+            if (target != juce::File() && (target == c.folder || target.isAChildOf (c.folder) || c.folder.isAChildOf (target)))
+                return belongs (target);
+
+            continue;
+        }
+
+        // Add-ons' lessons in the core course's levels do not make a level theirs.
+        if (target != juce::File() && (names (target, c) || (! core && (c.folder == target || c.folder.isAChildOf (target)))))
+            return belongs (target);
+
+        // Only the core course's levels take other packs' lessons inside them.
+        if (! c.core && within (folder, c))
+            return belongs (folder);
+
+        if (! c.core && target != juce::File() && within (target, c))
+            return belongs (target);
+    }
+
+    return {};
+}
+
+PackFolders::ItemPlace PackRecord::placeFor (const juce::String& dir, const juce::String& path, const juce::String& makeDir,
+                                             const juce::String& leaf) const
+{
+    auto place = PackFolders::itemPlace (dir, path, makeDir, leaf, getName());
+
+    if (place.target == juce::File())
+        return place;
+
+    if (auto why = claimRefusal (PackFolders::groupFolder (dir, path, getName()), place.target); why.isNotEmpty())
+        return { {}, {}, why };
+
+    return place;
+}
+
+PackFolders::ItemPlace PackRecord::placeFor (const InstallItem& item) const
+{
+    return placeFor (item.dir, item.path, item.makeDir, PackFolders::leafOf (item.name, item.fileExtension));
+}
+
+juce::String PackRecord::catalogueRefusal() const
+{
+    for (auto* group : catalogueItem.getChildIterator())
+    {
+        const auto dir = group->getStringAttribute ("dir");
+        const auto path = group->getStringAttribute ("path");
+        juce::String why;
+        const auto folder = PackFolders::groupFolder (dir, path, getName(), &why);
+
+        if (folder == juce::File())
+            return why;
+
+        if (why = claimRefusal (folder, {}); why.isNotEmpty())
+            return why;
+
+        for (auto* item : group->getChildIterator())
+            if (const auto place = placeFor (dir, path, item->getStringAttribute ("makeDir"), leafOf (*item));
+                place.target == juce::File())
+                return place.refused;
+    }
+
+    return {};
 }
 
 //==============================================================================
@@ -496,28 +662,38 @@ juce::Array<juce::File> PackRecord::planRemoval (juce::StringArray& refused) con
                 if (! PackFolders::isKeptLessonFolder (child.getFile().getFileNameWithoutExtension())
                     && ! PackFolders::isKeptLessonFolder (child.getFile().getFileName()))
                     targets.add (child.getFile());
+
+            continue;
         }
-        else if (sharesFolderWithAnotherPack (folder))
+
+        // Only what the record lists: another pack's files in the same folder stay.
+        for (auto* item : group->getChildIterator())
         {
-            // The folder holds other packs' files too: only this pack's items go.
-            for (auto* item : group->getChildIterator())
+            const auto name = item->getStringAttribute ("name");
+            const auto* listed = catalogueItemFor (*group, name);
+            juce::StringArray leaves;
+
+            if (listed != nullptr)
             {
-                const auto name = item->getStringAttribute ("name");
-                const auto* listed = catalogueItemFor (*group, name);
-                const auto place = PackFolders::itemPlace (token, path, listed != nullptr ? listed->getStringAttribute ("makeDir") : juce::String(),
-                                                           PackFolders::leafOf (name, listed != nullptr ? listed->getStringAttribute ("fileExtension")
-                                                                                                        : juce::String()),
-                                                           pack);
+                leaves.add (leafOf (*listed));
+            }
+            else
+            {
+                // The catalogue no longer lists it: whatever in its folder bears its name.
+                for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+                    if (child.getFileName() == name || child.getFileName().startsWith (name + "."))
+                        leaves.add (child.getFileName());
+            }
+
+            for (const auto& leaf : leaves)
+            {
+                const auto place = placeFor (token, path, listed != nullptr ? listed->getStringAttribute ("makeDir") : juce::String(), leaf);
 
                 if (place.target == juce::File())
                     refused.add ("\"" + name + "\" (" + place.refused + ")");
                 else
-                    targets.add (place.target);
+                    targets.addIfNotAlreadyThere (place.target);
             }
-        }
-        else
-        {
-            targets.add (folder);
         }
     }
 
@@ -525,33 +701,6 @@ juce::Array<juce::File> PackRecord::planRemoval (juce::StringArray& refused) con
         logLine ("removal of \"" + getName() + "\" skips " + what);
 
     return targets;
-}
-
-bool PackRecord::sharesFolderWithAnotherPack (const juce::File& folder) const
-{
-    const auto pack = entry->getStringAttribute ("name");
-
-    if (PackFolders::isInsideAnotherPacksFolder (folder, pack))
-        return true;
-
-    for (auto* other : store.root->getChildIterator())
-    {
-        if (other == entry || ! other->hasTagName ("item"))
-            continue;
-
-        const auto otherPack = other->getStringAttribute ("name");
-
-        for (auto* group : other->getChildIterator())
-        {
-            const auto theirs = PackFolders::groupFolder (group->getStringAttribute ("dir"), group->getStringAttribute ("path"),
-                                                          otherPack);
-
-            if (theirs != juce::File() && (theirs == folder || theirs.isAChildOf (folder) || folder.isAChildOf (theirs)))
-                return true;
-        }
-    }
-
-    return false;
 }
 
 const juce::XmlElement* PackRecord::catalogueItemFor (const juce::XmlElement& recordGroup, const juce::String& name) const
@@ -589,6 +738,22 @@ void PackRecord::forgetRemoved()
 
         store.save();
         return;
+    }
+
+    // The pack's own folders go with it once they are empty; shared ones stay.
+    const auto claims = otherPacksClaims();
+
+    for (auto* group : entry->getChildIterator())
+    {
+        const auto folder = PackFolders::groupFolder (group->getStringAttribute ("dir"), group->getStringAttribute ("path"), getName());
+
+        if (folder == juce::File() || ! folder.isDirectory() || folder.isSymbolicLink()
+            || PackFolders::isInsideAnotherPacksFolder (folder, getName())
+            || std::any_of (claims.begin(), claims.end(), [&folder] (const Claim& c) { return c.folder == folder || c.folder.isAChildOf (folder); }))
+            continue;
+
+        if (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0)
+            folder.deleteFile();
     }
 
     removeEntry();

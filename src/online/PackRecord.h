@@ -1,5 +1,7 @@
 #pragma once
 
+#include "online/PackFolders.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -60,6 +62,19 @@ public:
     void recordInstalledItem (const InstallItem& item);
     std::vector<InstallItem> buildItemList() const;
 
+    /** Where one of the pack's items goes: PackFolders::itemPlace, and refused as well
+        when the place belongs to another pack. A folder below a token belongs to the
+        first pack whose record lists something in it: that pack's group folder, and
+        each of its items, may not be named by another pack, nor a place inside or
+        holding them. The core course's folders belong to no add-on: add-ons put their
+        lessons into its levels, though never over one of its items. */
+    PackFolders::ItemPlace placeFor (const juce::String& dir, const juce::String& path, const juce::String& makeDir,
+                                     const juce::String& leaf) const;
+    PackFolders::ItemPlace placeFor (const InstallItem& item) const;
+
+    /** Why the catalogue's groups and items may not all be this pack's; empty when they may. */
+    juce::String catalogueRefusal() const;
+
     static float getItemSize (const juce::XmlElement& item);
     float getCatalogueSize() const;
     float getRecordedSize() const;
@@ -73,26 +88,38 @@ public:
     /** A paused pack that holds nothing loses its entry. */
     void removeEntry();
 
-    /** What removing the pack deletes: computed from the record and confined to the
-        pack's folders; anything else is left out and logged. A group folder that
-        another pack also uses loses only this pack's items. */
+    /** What removing the pack deletes: the items its own record lists, each at the
+        place placeFor allows; anything else is left out and logged. The core course
+        keeps the lessons that come with the program. */
     juce::Array<juce::File> planRemoval (juce::StringArray& refused) const;
 
     /** Deletes the planned files, following no symbolic link. Any thread. */
     static void deleteFiles (const juce::Array<juce::File>& files);
 
-    /** The record's side of a removal, once the files are gone. */
+    /** The record's side of a removal, once the files are gone; the pack's own group
+        folders go too when nothing is left in them. */
     void forgetRemoved();
 
     static constexpr const char* corePack = "The Orlimar";
 
 private:
+    /** A place another pack's record lists: a group folder of its own, or one item. */
+    struct Claim
+    {
+        juce::String pack;
+        juce::File folder;      ///< the group folder
+        juce::String item;      ///< empty for the group folder itself
+        bool core = false;
+    };
+
     juce::XmlElement* findEntry() const;
     void buildCoreEntry();
     void reconcile();
     juce::XmlElement* recordGroupFor (const juce::XmlElement& catalogueGroup, bool pathFirst) const;
     juce::XmlElement* addRecordGroupFor (const InstallItem& item);
-    bool sharesFolderWithAnotherPack (const juce::File& folder) const;
+    std::vector<Claim> otherPacksClaims() const;
+    static std::vector<Claim> claimsOf (const juce::XmlElement& entry);
+    juce::String claimRefusal (const juce::File& folder, const juce::File& target) const;
     const juce::XmlElement* catalogueItemFor (const juce::XmlElement& recordGroup, const juce::String& name) const;
 
     RecordStore& store;

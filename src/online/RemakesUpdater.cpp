@@ -4,34 +4,78 @@
 #include "platform/WebTransfer.h"
 #include "users/AppStats.h"
 
-#include <juce_cryptography/juce_cryptography.h>
-
 namespace
 {
     constexpr const char* versionFileName = "RemakesVersion.txt";
     constexpr const char* packFolderName = "Remakes";
 
-    juce::Result install (const RemakesUpdater::Settings& settings, const juce::MemoryBlock& data,
-                          const juce::String& expectedSha256, const std::atomic<bool>& stop)
+    /** The downloaded archive checked and moved into the content root; `staging` holds it. */
+    PackInstaller::Outcome install (const RemakesUpdater::Settings& settings, const juce::File& archive, const juce::File& staging,
+                                    const juce::String& expectedSha256, const std::atomic<bool>& stop)
     {
-        if (expectedSha256.isNotEmpty() && ! juce::SHA256 (data).toHexString().equalsIgnoreCase (expectedSha256))
-            return juce::Result::fail ("the archive's sha256 does not match");
+        if (expectedSha256.isNotEmpty())
+        {
+            const auto sha256 = PackInstaller::sha256Of (archive, &stop);
+
+            if (stop)
+                return { juce::Result::fail ("stopped"), false };
+
+            if (! sha256.equalsIgnoreCase (expectedSha256))
+                return { juce::Result::fail ("the archive's sha256 does not match"), false };
+        }
 
         // The archive may only fill the pack's own folder.
         juce::String why;
 
         if (PackFolders::confined (settings.contentRoot, { packFolderName }, packFolderName, &why) == juce::File())
-            return juce::Result::fail (why);
+            return { juce::Result::fail (why), false };
 
-        const auto staging = PackInstaller::makeStagingFolder (settings.contentRoot);
-        const auto archive = staging.getChildFile ("Remakes.zip");
+        return PackInstaller::install (archive, settings.contentRoot, packFolderName, staging, &stop);
+    }
 
-        auto result = archive.replaceWithData (data.getData(), data.getSize())
-                          ? PackInstaller::install (archive, settings.contentRoot, packFolderName, staging, &stop)
-                          : juce::Result::fail ("cannot write " + archive.getFullPathName());
+    /** Reads a transfer's body into `out` in chunks, stopping on `stop`; false when it
+        failed, came short of its announced length or was stopped. */
+    bool readBody (WebTransfer& transfer, juce::OutputStream& out, const std::atomic<bool>& stop, bool reportChunks)
+    {
+        juce::HeapBlock<char> buffer (8192);
+        juce::int64 total = 0;
 
-        staging.deleteRecursively();
-        return result;
+        for (int chunk = 0; ! transfer.isExhausted(); ++chunk)
+        {
+            if (reportChunks ? ! PackInstaller::carryOn (PackInstaller::Step::download, chunk, &stop) : stop.load())
+                return false;
+
+            const auto n = transfer.read (buffer, 8192);
+
+            if (n < 0 || transfer.isError())
+                return false;
+
+            if (n == 0)
+                break;
+
+            if (! out.write (buffer, (size_t) n))
+                return false;
+
+            total += n;
+        }
+
+        out.flush();
+        const auto expected = transfer.getTotalLength();
+        return ! stop && ! transfer.isError() && (expected < 0 || total == expected) && total > 0;
+    }
+
+    bool connectForBody (WebTransfer& transfer, const juce::String& userAgent, juce::int64 maxBytes)
+    {
+        transfer.withExtraHeaders ("User-Agent: " + userAgent + "\r\nAccept: */*\r\nConnection: keep-alive\r\nCache-Control: no-cache")
+                .withConnectionTimeout (RemakesUpdater::connectionTimeoutMs)
+                .withNumRedirectsToFollow (5)
+                .withMaxBodyBytes (maxBytes);
+
+        if (! transfer.connect())
+            return false;
+
+        const auto status = transfer.getStatusCode();
+        return status >= 200 && status <= 299;
     }
 }
 
@@ -111,50 +155,36 @@ int RemakesUpdater::versionOf (const juce::String& text)
 }
 
 bool RemakesUpdater::fetch (const juce::URL& url, const juce::String& userAgent, juce::MemoryBlock& out,
-                            const std::atomic<bool>& stopFlag)
+                            const std::atomic<bool>& stopFlag, juce::int64 maxBytes)
 {
     out.reset();
 
     // The stop flag reaches the transfer while it connects and waits, not only between reads.
     WebTransfer transfer (url, false, [&stopFlag] { return stopFlag.load(); });
-    transfer.withExtraHeaders ("User-Agent: " + userAgent + "\r\nAccept: */*\r\nConnection: keep-alive\r\nCache-Control: no-cache")
-            .withConnectionTimeout (connectionTimeoutMs)
-            .withNumRedirectsToFollow (5);
 
-    if (! transfer.connect())
-        return false;
-
-    const auto status = transfer.getStatusCode();
-
-    if (status < 200 || status > 299)
+    if (! connectForBody (transfer, userAgent, maxBytes))
         return false;
 
     juce::MemoryOutputStream body (out, false);
-    juce::HeapBlock<char> buffer (8192);
+    return readBody (transfer, body, stopFlag, false);
+}
 
-    while (! transfer.isExhausted())
-    {
-        const auto n = transfer.read (buffer, 8192);
+bool RemakesUpdater::fetchToFile (const juce::URL& url, const juce::String& userAgent, const juce::File& file,
+                                  const std::atomic<bool>& stopFlag, juce::int64 maxBytes)
+{
+    WebTransfer transfer (url, false, [&stopFlag] { return stopFlag.load(); });
+    const auto folder = file.getParentDirectory();
+    transfer.withFreeSpaceFloor ([folder] { return folder.getBytesFreeOnVolume(); }, PackInstaller::freeSpaceFloorBytes);
 
-        if (n < 0 || transfer.isError())
-            return false;
-
-        if (n == 0)
-            break;
-
-        body.write (buffer, (size_t) n);
-
-        if ((juce::int64) body.getDataSize() > maxArchiveBytes)
-            return false;
-    }
-
-    body.flush();
-    const auto expected = transfer.getTotalLength();
-
-    if (transfer.isError() || (expected >= 0 && (juce::int64) out.getSize() != expected))
+    if (! connectForBody (transfer, userAgent, maxBytes))
         return false;
 
-    return out.getSize() > 0;
+    juce::FileOutputStream out (file);
+
+    if (! out.openedOk() || ! out.truncate())
+        return false;
+
+    return readBody (transfer, out, stopFlag, true) && out.getStatus().wasOk();
 }
 
 RemakesUpdater::Outcome RemakesUpdater::runCheck (const Settings& settings, const std::atomic<bool>& stopFlag)
@@ -184,23 +214,23 @@ RemakesUpdater::Outcome RemakesUpdater::runCheck (const Settings& settings, cons
             return Outcome::upToDate;
     }
 
-    juce::MemoryBlock archive;
+    const auto staging = PackInstaller::makeStagingFolder (settings.contentRoot);
+    const auto archive = staging.getChildFile ("Remakes.zip");
+    PackInstaller::Outcome installed { juce::Result::fail ("the archive could not be downloaded"), false };
 
-    if (! fetch (juce::URL (settings.server + "/Moldrin/Remakes.zip"), settings.userAgent, archive, stopFlag))
+    if (fetchToFile (juce::URL (settings.server + "/Moldrin/Remakes.zip"), settings.userAgent, archive, stopFlag, maxArchiveBytes))
+        installed = install (settings, archive, staging, expectedSha, stopFlag);
+
+    if (const auto line = PackInstaller::endStaging (staging, installed.backupsKept); line.isNotEmpty())
+        logger.logMessage (line);
+
+    if (! installed.wasOk())
     {
         if (stopFlag)
             return Outcome::stopped;
 
-        logger.logMessage ("the archive could not be downloaded");
+        logger.logMessage ("the archive was not installed: " + installed.result.getErrorMessage());
         return Outcome::failed;
-    }
-
-    const auto installed = install (settings, archive, expectedSha, stopFlag);
-
-    if (installed.failed())
-    {
-        logger.logMessage ("the archive was not installed: " + installed.getErrorMessage());
-        return stopFlag ? Outcome::stopped : Outcome::failed;
     }
 
     if (! versionFile.replaceWithText (remoteText, false, false, "\r\n"))

@@ -93,6 +93,13 @@ WebTransfer& WebTransfer::withMaxBodyBytes (juce::int64 bytes)
     return *this;
 }
 
+WebTransfer& WebTransfer::withFreeSpaceFloor (std::function<juce::int64()> freeBytesToAsk, juce::int64 floorBytes)
+{
+    freeBytes = std::move (freeBytesToAsk);
+    freeSpaceFloor = floorBytes;
+    return *this;
+}
+
 //==============================================================================
 bool WebTransfer::connect()
 {
@@ -335,6 +342,17 @@ size_t WebTransfer::onBody (char* data, size_t size, size_t count, void* self)
     {
         transfer.cutOff = true;
         return 0;
+    }
+
+    if (transfer.freeBytes != nullptr && transfer.bodyBytesArrived > transfer.nextSpaceCheck)
+    {
+        transfer.nextSpaceCheck = transfer.bodyBytesArrived + spaceCheckBytes;
+
+        if (transfer.freeBytes() < transfer.freeSpaceFloor)
+        {
+            transfer.outOfSpace = true;
+            return 0;
+        }
     }
 
     // Reads drain the buffer before curl runs again, so it starts over here.

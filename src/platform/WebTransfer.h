@@ -70,8 +70,16 @@ public:
         body grows past it. Negative, the default: no limit. */
     WebTransfer& withMaxBodyBytes (juce::int64 bytes);
 
+    /** Fails the transfer once `freeBytes` (asked on this thread when the body begins and
+        after every spaceCheckBytes of it) answers less than `floorBytes`: for a body that
+        goes to a disk. */
+    WebTransfer& withFreeSpaceFloor (std::function<juce::int64()> freeBytes, juce::int64 floorBytes);
+
+    static constexpr juce::int64 spaceCheckBytes = juce::int64 (1) << 20;
+
     bool hasStalled() const noexcept  { return stalled; }
     bool wasCutOff() const noexcept   { return cutOff; }
+    bool ranOutOfSpace() const noexcept { return outOfSpace; }
 
 private:
     enum class End { notYet, complete, failed, stopped };
@@ -106,6 +114,10 @@ private:
     juce::int64 maxBodyBytes = -1, bodyBytesArrived = 0;
     double lastArrivalMs = 0.0;
     bool stalled = false, cutOff = false;
+
+    std::function<juce::int64()> freeBytes;
+    juce::int64 freeSpaceFloor = 0, nextSpaceCheck = 0;
+    bool outOfSpace = false;
 
     JUCE_DECLARE_NON_COPYABLE (WebTransfer)
 };

@@ -84,8 +84,9 @@ public:
         total a weight may give; far above any lesson, far below what would hurt. */
     static constexpr int maxDeckEntries = 1000;
 
-    /** Whether every count and total of a "randomizerWeights" element, and every deck it
-        would fill, stays within maxDeckEntries. Reads only; allocates nothing per entry. */
+    /** Whether every count and total of a "randomizerWeights" element lies between 0 and
+        maxDeckEntries and every deck it would fill stays within maxDeckEntries. Reads only;
+        allocates nothing per entry. */
     static bool areWeightsWithinBounds (const juce::XmlElement& weights);
 
     /** Reads a challenge file's "randomizerWeights" element into the lesson data. Weights

@@ -20,29 +20,13 @@ namespace
         return -1;
     }
 
-    /** A weight "count/total": the count before the first "/", the total after it;
-        without a "/" both are 0. */
+    /** A weight "count/total" as written: the count before the first "/", the total after
+        it; without a "/" both are 0. The one reading of a weight, for the bounds check and
+        for filling the decks: a part too long for an int reads as out of bounds, never as
+        what it would wrap to. */
     struct Weight
     {
         explicit Weight (const juce::String& text)
-        {
-            const int slash = text.indexOfChar ('/');
-
-            if (slash >= 0)
-            {
-                count = text.substring (0, slash).getIntValue();
-                total = text.substring (slash + 1).getIntValue();
-            }
-        }
-
-        int count = 0;
-        int total = 0;
-    };
-
-    /** A weight's count and total as written, wide enough that no text wraps into range. */
-    struct WrittenWeight
-    {
-        explicit WrittenWeight (const juce::String& text)
         {
             const int slash = text.indexOfChar ('/');
 
@@ -53,15 +37,21 @@ namespace
             }
         }
 
-        static juce::int64 read (const juce::String& part)
+        /** Neither part negative nor above `limit`. */
+        bool isWithin (juce::int64 limit) const noexcept
         {
-            // More digits than an int holds is out of bounds, whatever they wrap to.
-            const auto digits = part.trimStart().trimCharactersAtStart ("+-").initialSectionContainingOnly ("0123456789");
-            return digits.length() > 10 ? std::numeric_limits<juce::int64>::max() : part.getLargeIntValue();
+            return count >= 0 && total >= 0 && count <= limit && total <= limit;
         }
 
         juce::int64 count = 0;
         juce::int64 total = 0;
+
+    private:
+        static juce::int64 read (const juce::String& part)
+        {
+            const auto digits = part.trimStart().trimCharactersAtStart ("+-").initialSectionContainingOnly ("0123456789");
+            return digits.length() > 10 ? std::numeric_limits<juce::int64>::max() : part.getLargeIntValue();
+        }
     };
 
     int oscillatorModeFromName (const juce::String& name)
@@ -141,12 +131,12 @@ bool PatchRandomizer::areWeightsWithinBounds (const juce::XmlElement& weights)
 
         for (auto* sub : entry->getChildIterator())
         {
-            const WrittenWeight weight (sub->getStringAttribute ("weight"));
+            const Weight weight (sub->getStringAttribute ("weight"));
 
-            if (weight.count > limit || weight.total > limit)
+            if (! weight.isWithin (limit))
                 return false;
 
-            entries += std::max<juce::int64> (0, weight.count);
+            entries += weight.count;
 
             if (entries > limit)
                 return false;
@@ -179,7 +169,7 @@ bool PatchRandomizer::applyRandomizerWeights (const juce::XmlElement& weights)
         if (name.equalsIgnoreCase ("oscillator"))
         {
             for (auto* sub : entry->getChildIterator())
-                oscModeDeck.insert (oscModeDeck.end(), (size_t) std::max (0, Weight (sub->getStringAttribute ("weight")).count),
+                oscModeDeck.insert (oscModeDeck.end(), (size_t) Weight (sub->getStringAttribute ("weight")).count,
                                     oscillatorModeFromName (sub->getStringAttribute ("name")));
             continue;
         }
@@ -189,7 +179,7 @@ bool PatchRandomizer::applyRandomizerWeights (const juce::XmlElement& weights)
             Deck deck;
 
             for (auto* sub : entry->getChildIterator())
-                deck.insert (deck.end(), (size_t) std::max (0, Weight (sub->getStringAttribute ("weight")).count),
+                deck.insert (deck.end(), (size_t) Weight (sub->getStringAttribute ("weight")).count,
                              sub->getIntAttribute ("name"));
 
             // An entry that adds nothing keeps the deck the randomizer had: generation needs one.
@@ -291,10 +281,9 @@ bool PatchRandomizer::applyRandomizerWeights (const juce::XmlElement& weights)
             }
 
             if (total == 0)
-                total = weight.total;
+                total = (int) weight.total;
 
-            if (weight.count > 0)
-                deck.insert (deck.end(), (size_t) weight.count, value);
+            deck.insert (deck.end(), (size_t) weight.count, value);
         }
 
         if (! deck.empty())

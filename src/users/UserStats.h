@@ -143,6 +143,11 @@ public:
     bool findCurrentLesson();
     void updateLessonPath();
     bool setCurrentLevelAndLesson (const juce::String& levelName, const juce::String& lessonName);
+
+    /** Whether entering `pack` would find the named level and lesson there: in the
+        learner's tree of the pack, or for the Remakes in the installed Remakes catalogue,
+        where the lesson's title alone counts. Looks only; nothing changes. */
+    bool packHoldsLesson (const juce::String& pack, const juce::String& levelName, const juce::String& lessonName) const;
     void selectFirstUnfinishedLesson (bool challengesOnly);
     bool isLastLesson (const juce::String& lessonName) const;
     juce::XmlElement* findNextLesson() const;

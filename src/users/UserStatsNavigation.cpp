@@ -1,6 +1,7 @@
 // Moving the learner through the lesson tree: current section, level and lesson,
 // unlocking, score totals and milestones.
 #include "users/UserStats.h"
+#include "users/RemakesRecord.h"
 
 namespace
 {
@@ -188,6 +189,35 @@ bool UserStats::setCurrentLevelAndLesson (const juce::String& levelName, const j
 
     save();
     return found;
+}
+
+bool UserStats::packHoldsLesson (const juce::String& pack, const juce::String& levelName, const juce::String& lessonName) const
+{
+    if (userXml == nullptr)
+        return false;
+
+    if (pack.toLowerCase() == "remakes")
+    {
+        // The tree entering the Remakes would build, from the pack as it is installed.
+        const auto tree = RemakesRecord (nullptr).buildTree (RemakesRecord::sortOrderSetting());
+        const auto* master = StoreFiles::findChild (tree.get(), "Master");
+
+        for (auto* section : master->getChildIterator())
+            for (auto* level : section->getChildIterator())
+                if (StoreFiles::findNamed (level, lessonName) != nullptr)
+                    return true;
+
+        return false;
+    }
+
+    // As selectCurrentSection does: a pack merged into its host has no section of its own.
+    const auto* master = StoreFiles::findChild (userXml.get(), "master");
+    const auto* section = StoreFiles::findNamed (master, pack);
+
+    if (section == nullptr && master != nullptr)
+        section = master->getFirstChildElement();
+
+    return StoreFiles::findNamed (StoreFiles::findNamed (section, levelName), lessonName) != nullptr;
 }
 
 void UserStats::selectFirstUnfinishedLesson (bool challengesOnly)

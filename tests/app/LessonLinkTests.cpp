@@ -237,3 +237,62 @@ TEST (LessonLinks, ALinkToALoadedPackSwitchesToItFirst)
     EXPECT_EQ (top.currentModuleType, 2);
     EXPECT_TRUE (openAlerts().empty());
 }
+
+TEST (LessonLinks, ALinkThatCannotOpenItsLessonChangesNothing)
+{
+    const juce::String quiz ("kelvora://lesson?lessonPack=The%20Orlimar&level=1.%20Your%20Basic%20Sound&lesson=Quiz%201");
+
+    const struct { const char* name; juce::String link; } cases[] = {
+        { "a module type that is a path", quiz + "&moduleType=../../x" },
+        { "a module type of another kind", quiz + "&moduleType=lesson" },
+        { "a pack that holds no such lesson", "kelvora://lesson?lessonPack=Remakes&level=.." },
+        { "a NUL in the lesson", quiz + "%00evil" },
+        { "a line break in the level", "kelvora://lesson?lessonPack=The%20Orlimar&level=1.%20Your%20Basic%20Sound%0A&lesson=Quiz%201" },
+        { "a control character in the pack", "kelvora://lesson?lessonPack=The%20Orlimar%1B&level=1.%20Your%20Basic%20Sound&lesson=Quiz%201" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Controller rig;
+        rig.loadDemoUser();
+        auto& top = rig.top();
+
+        if (! rig.openOutputDevice())
+            GTEST_SKIP() << "no audio output device";
+
+        auto& user = *rig.user().userXml;
+        const auto section = user.getStringAttribute ("currentSection");
+        const auto level = user.getStringAttribute ("currentLevel");
+        const auto lesson = user.getStringAttribute ("currentLesson");
+        const auto saved = rig.user().userFile.loadFileAsString();
+        top.currentModuleType = -1;
+
+        top.processDeepLink (TopComponent::linkFromText (c.link), false);
+        runFor (30);
+
+        EXPECT_EQ (alertTitles().joinIntoString (" / "), "Lesson Not Found");
+        EXPECT_EQ (top.currentModuleType, -1) << "no screen was launched";
+        EXPECT_EQ (user.getStringAttribute ("currentSection"), section);
+        EXPECT_EQ (user.getStringAttribute ("currentLevel"), level);
+        EXPECT_EQ (user.getStringAttribute ("currentLesson"), lesson);
+        EXPECT_EQ (rig.user().userFile.loadFileAsString(), saved);
+    }
+}
+
+TEST (LessonLinks, ALinkToARemakeSwitchesToTheRemakesAndOpensIt)
+{
+    Controller rig;
+    rig.loadDemoUser();
+    auto& top = rig.top();
+
+    if (! rig.openOutputDevice())
+        GTEST_SKIP() << "no audio output device";
+
+    top.processDeepLink (juce::URL ("kelvora://lesson?lessonPack=Remakes&level=All&lesson=Rubber%20Bass"), false);
+    runFor (30);
+    EXPECT_TRUE (openAlerts().empty());
+    EXPECT_EQ (rig.user().userXml->getStringAttribute ("currentSection"), "Remakes");
+    EXPECT_EQ (rig.user().userXml->getStringAttribute ("currentLesson"), "Rubber Bass");
+    EXPECT_EQ (top.currentModuleType, 2);
+}

@@ -25,10 +25,17 @@ here=$(cd "$(dirname "$0")/../.." && pwd)
 . "$(dirname "$0")/start_app.sh"
 
 # A learner who has seen the pack list once: the tracker names the packs it offered then.
+# Two installs were cut short before this start: one while it unpacked, one half way
+# through its move over, whose backup of a replaced file is the only copy left.
 before_launch() {
-    local record="$KELVORA_SHARED_DIR/Application Support/Kelvora/localDownloadRecord.xml"
+    local root="$KELVORA_SHARED_DIR/Application Support/Kelvora"
+    local record="$root/localDownloadRecord.xml"
     mkdir -p "$(dirname "$record")"
     echo '<downloads><NewPackTracker><pack name="Bright Corners"/></NewPackTracker></downloads>' > "$record"
+    mkdir -p "$root/.kelvora-staging-unpacking/unpacked/Remakes" "$root/.kelvora-staging-moving/replaced/Remakes"
+    echo zip > "$root/.kelvora-staging-unpacking/Remakes.zip"
+    echo new > "$root/.kelvora-staging-unpacking/unpacked/Remakes/Index.xml"
+    echo old > "$root/.kelvora-staging-moving/replaced/Remakes/Index.xml"
 }
 
 start_content_server --update "$here/tests/fixtures/updates/newer-app.xml"
@@ -81,6 +88,10 @@ choose_help_item() {
 feedback_row=83 check_row=271
 
 eventually offers 1 || fail "the start did not offer 2.3.001"
+[ -e "$remakes/.kelvora-staging-unpacking" ] && fail "the start left a cut-short install's staging"
+[ "$(cat "$remakes/.kelvora-staging-moving/replaced/Remakes/Index.xml" 2>/dev/null)" = old ] \
+    || fail "the start removed the only copy of a replaced file"
+log | grep -qF "kept in $remakes/.kelvora-staging-moving/replaced" || fail "the log does not say where the kept backups are"
 eventually eval '[ "$(head -1 "$remakes/RemakesVersion.txt" 2>/dev/null | tr -d "\r")" = 2 ]' \
     || fail "the Remakes pack was not brought to version 2"
 [ -f "$remakes/Remakes/Index.xml" ] || fail "the Remakes pack is missing"

@@ -63,6 +63,8 @@ TEST (ChallengeFile, CorruptFilesAreToldApartInTheOrderTheReaderMeetsThem)
         // Weights count only in a randomizer challenge, and there one past the bound spoils the file.
         { "<challenge><controls/><presets p0='a'/><randomizerWeights><w name='voiceMode'><m name='2' weight='2000000000/4'/>"
           "</w></randomizerWeights></challenge>", true, Problem::weightsTooLarge },
+        { "<challenge><controls/><presets p0='a'/><randomizerWeights><w name='delayTime'><v name='3' weight='1/-3000000000'/>"
+          "</w></randomizerWeights></challenge>", true, Problem::weightsTooLarge },
         { "<challenge sameNames='1'><controls/><presets p0='a'/><randomizerWeights><w name='voiceMode'>"
           "<m name='2' weight='2000000000/4'/></w></randomizerWeights></challenge>", false, Problem::none },
     };

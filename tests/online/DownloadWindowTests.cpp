@@ -124,11 +124,13 @@ TEST (DownloadWindow, DownloadsThatMayNotStartAreRefusedWithTheirAlert)
     DownloadRig home;
     ASSERT_TRUE (home.started);
 
-    struct Case { const char* name; const char* minimumVersion; juce::int64 freeBytes; const char* alert; };
+    struct Case { const char* name; const char* minimumVersion; juce::int64 freeBytes; bool sizelessMaster; const char* alert; };
     const Case cases[] = {
-        { "newer program needed", "2.4.000", juce::int64 (1) << 40, "Please update Kelvora" },
-        { "little free space",    "2.3.000", 1000,                    "You don't have enough disk space" },
-        { "allowed",              "2.3.000", juce::int64 (1) << 40, nullptr },
+        { "newer program needed", "2.4.000", juce::int64 (1) << 40, false, "Please update Kelvora" },
+        { "little free space",    "2.3.000", 1000,                    false, "You don't have enough disk space" },
+        // The four items declare 0.4 MB; what they may take, the master without a size too, is far more.
+        { "room for what is declared only", "2.3.000", 2000000,      true,  "You don't have enough disk space" },
+        { "allowed",              "2.3.000", juce::int64 (1) << 40, true,  nullptr },
     };
 
     for (const auto& c : cases)
@@ -137,6 +139,9 @@ TEST (DownloadWindow, DownloadsThatMayNotStartAreRefusedWithTheirAlert)
         DownloadItemComponent::freeBytesProbe = [&c] (const juce::File&) { return c.freeBytes; };
         auto catalogue = home.catalogue();
         StoreFiles::findNamed (catalogue.get(), "Night Drive")->setAttribute ("minimumKelvoraVersion", c.minimumVersion);
+
+        if (c.sizelessMaster)
+            StoreFiles::findNamed (catalogue.get(), "Night Drive")->getChildElement (0)->getChildElement (0)->removeAttribute ("size");
         Window w (home, {}, std::move (catalogue));
 
         w.row ("Night Drive").startDownload();

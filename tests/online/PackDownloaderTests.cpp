@@ -387,3 +387,134 @@ TEST (PackDownloader, HostileArchivesForAnyGroupChangeNothingButTheirPacksFolder
         }
     }
 }
+
+namespace
+{
+    juce::int64 stagingBytes (const juce::File& shared)
+    {
+        juce::int64 total = 0;
+
+        for (const auto& folder : shared.findChildFiles (juce::File::findDirectories, false, ".kelvora-staging*"))
+            for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
+                total += entry.getFileSize();
+
+        return total;
+    }
+
+    /** Runs the pack's download to its end, watching its staging; a staging grown far past
+        `bound` stops the run, so that a test of an unbounded body ends. */
+    juce::int64 runWatchingStaging (PackDownloader& downloader, const juce::File& shared, juce::int64 bound)
+    {
+        juce::int64 largest = 0;
+        downloader.start();
+
+        while (downloader.isThreadRunning())
+        {
+            largest = juce::jmax (largest, stagingBytes (shared));
+
+            if (largest > 4 * bound)
+                downloader.cancel();
+
+            juce::Thread::sleep (5);
+        }
+
+        return largest;
+    }
+}
+
+TEST (PackDownloader, AnEndlessBodyNeverGrowsItsStagingPastTheItemsBound)
+{
+    const auto megabyte = juce::int64 (1) << 20;
+
+    struct Case
+    {
+        const char* name;
+        const char* size;            // the master's size in the catalogue; none when empty
+        juce::int64 bound;           // what its staging may hold
+        juce::int64 floorAfter;      // the disk reports less than the floor once this much is staged; 0: never
+        const char* logged;
+    };
+
+    // The pack's other three items declare 0.1 MB each.
+    const Case cases[] = {
+        { "with a size",                   "0.1", 2 * megabyte, 0,                 "was cut off" },
+        { "without a size",                "",    2 * megabyte, 0,                 "was cut off" },
+        { "a large item on a filling disk", "100", 4 * megabyte, 2 * megabyte,     "free on the disk" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Home home;
+        ASSERT_TRUE (home.started);
+        home.server.setSwitch (nightDriveMaster, { 0, ContentServer::Body::endless, false, {} });
+        home.server.setSwitch ("/scripts/app/packRetriever.php", { 0, ContentServer::Body::endless, false, {} });
+
+        auto catalogue = home.catalogue();
+        auto* night = StoreFiles::findNamed (catalogue.get(), "Night Drive");
+        auto* master = night->getChildElement (0)->getChildElement (0);
+        master->removeAttribute ("sha256");
+
+        if (juce::String (c.size).isEmpty())
+            master->removeAttribute ("size");
+        else
+            master->setAttribute ("size", c.size);
+
+        auto store = RecordStore::open();
+        PackRecord record (*store, *night);
+        record.setUp();
+        PackDownloader downloader (record, catalogue->getChildElement (0));
+        downloader.buildItemList();
+
+        const auto shared = home.shared();
+        const auto floorAfter = c.floorAfter;
+        downloader.freeBytesOn = [shared, floorAfter] (const juce::File&)
+        {
+            const auto full = floorAfter > 0 && stagingBytes (shared) >= floorAfter;
+            return full ? PackDownloader::freeSpaceFloorBytes - 1 : juce::int64 (1) << 40;
+        };
+
+        const auto largest = runWatchingStaging (downloader, shared, c.bound);
+
+        EXPECT_LE (largest, c.bound);
+        EXPECT_EQ (downloader.endState, PackDownloader::finishedWithMissing);
+        EXPECT_FALSE (home.shared ("Challenges/Night Drive/Master.xml").exists());
+        EXPECT_TRUE (home.shared().findChildFiles (juce::File::findDirectories, false, ".kelvora-staging*").isEmpty());
+        EXPECT_TRUE (Folders::userDocuments().getChildFile ("Kelvora/Log.txt").loadFileAsString().contains (c.logged));
+    }
+}
+
+TEST (PackDownloader, AnItemsBoundComesFromItsSizeOrThePacksTotal)
+{
+    const auto megabyte = 1.0e6;
+    InstallItem sized;
+    sized.size = 10.4f;   // 10 MB in the catalogue
+
+    InstallItem sizeless;
+
+    // A tenth's rounding and a megabyte of margin, whatever the pack declares.
+    EXPECT_NEAR ((double) PackDownloader::archiveCapFor (sized, 0.0f), 10.4 * 1.25 * megabyte + (1 << 20), megabyte * 0.01);
+    EXPECT_NEAR ((double) PackDownloader::archiveCapFor (sized, 500.0f), 10.4 * 1.25 * megabyte + (1 << 20), megabyte * 0.01);
+
+    // Without a size: the pack's declared total, or a fixed bound when it declares none.
+    EXPECT_NEAR ((double) PackDownloader::archiveCapFor (sizeless, 20.0f), 20.0 * 1.25 * megabyte + (1 << 20), megabyte * 0.01);
+    EXPECT_EQ (PackDownloader::archiveCapFor (sizeless, 0.0f), PackDownloader::sizelessCapBytes);
+    EXPECT_LE (PackDownloader::sizelessCapBytes, juce::int64 (256) << 20);
+    EXPECT_LE (PackDownloader::archiveCapFor (sizeless, 1.0e6f), PackDownloader::sizelessCapBytes);
+
+    // Sizes no catalogue means: past every limit, negative, or no number.
+    struct Odd { const char* name; float size; juce::int64 cap; };
+    const Odd odd[] = {
+        { "infinite", std::numeric_limits<float>::infinity(), PackDownloader::maxArchiveBytes },
+        { "past the limit", 1.0e9f, PackDownloader::maxArchiveBytes },
+        { "negative", -5.0f, PackDownloader::sizelessCapBytes },
+        { "not a number", std::numeric_limits<float>::quiet_NaN(), PackDownloader::sizelessCapBytes },
+    };
+
+    for (const auto& o : odd)
+    {
+        InstallItem item;
+        item.size = o.size;
+        EXPECT_EQ (PackDownloader::archiveCapFor (item, 0.0f), o.cap) << o.name;
+    }
+}

@@ -16,9 +16,9 @@ namespace
             const auto staging = PackInstaller::makeStagingFolder (home.get());
             const auto archive = staging.getChildFile ("archive.zip");
             EXPECT_TRUE (archive.replaceWithData (zip.getData(), zip.getSize()));
-            auto result = PackInstaller::install (archive, destination, leaf, staging);
-            staging.deleteRecursively();
-            return result;
+            const auto outcome = PackInstaller::install (archive, destination, leaf, staging);
+            PackInstaller::endStaging (staging, outcome.backupsKept);
+            return outcome.result;
         }
 
         void write (const juce::String& path, const juce::String& text)

@@ -109,7 +109,7 @@ TEST (PackUpdate, HostileUpdatesLeaveTheInstalledPackByteForByteWithOneAlertEach
         std::function<void (juce::XmlElement& group)> catalogue;
         std::function<void (DownloadRig& home)> server;
         juce::String alert;
-        bool couldNotBeInstalled;   // the row says so
+        bool couldNotBeInstalled;   // the row says so: the update was tried and failed
     };
 
     const auto none = [] (juce::XmlElement&) {};
@@ -148,15 +148,15 @@ TEST (PackUpdate, HostileUpdatesLeaveTheInstalledPackByteForByteWithOneAlertEach
           missing, true },
         { "not a zip", none, [] (DownloadRig& h) { serve (h, bytes ("<html>error</html>")); }, missing, true },
         { "a short body", none,
-          [] (DownloadRig& h) { serve (h, zipOf (finaleEntries()), ContentServer::Body::shorterThanItsLength); }, missing, false },
+          [] (DownloadRig& h) { serve (h, zipOf (finaleEntries()), ContentServer::Body::shorterThanItsLength); }, missing, true },
         { "a wrong sha256", [] (juce::XmlElement& g) { g.getChildElement (0)->setAttribute ("sha256", juce::String::repeatedString ("0", 64)); },
-          [] (DownloadRig& h) { serve (h, zipOf (finaleEntries())); }, missing, false },
+          [] (DownloadRig& h) { serve (h, zipOf (finaleEntries())); }, missing, true },
         { "more than the catalogue announces", none,
-          [] (DownloadRig& h) { juce::MemoryBlock big; big.setSize (3 << 20, true); serve (h, big); }, missing, false },
-        { "an endless body", none, [] (DownloadRig& h) { serve (h, {}, ContentServer::Body::endless); }, missing, false },
+          [] (DownloadRig& h) { juce::MemoryBlock big; big.setSize (3 << 20, true); serve (h, big); }, missing, true },
+        { "an endless body", none, [] (DownloadRig& h) { serve (h, {}, ContentServer::Body::endless); }, missing, true },
         { "64 KB, then nothing for the real limit", none,
           [] (DownloadRig& h) { juce::MemoryBlock body; body.setSize (1 << 20, true); serve (h, body, ContentServer::Body::stalled); },
-          missing, false },
+          missing, true },
         { "a group without a path",
           [] (juce::XmlElement& g)
           {
@@ -257,4 +257,100 @@ TEST (PackUpdate, AnUpdateThatAddsAGroupIsRecordedAndItsRemovalKeepsTheCoreLesso
     EXPECT_TRUE (update.home.shared (finaleLevel + "/04 Last Patch/Index.xml").existsAsFile());
     EXPECT_TRUE (update.home.shared ("Challenges/The Orlimar/23 Echo Space/01 Delay Time").isDirectory());
     EXPECT_TRUE (update.home.shared ("Challenges/The Orlimar/Master.xml").existsAsFile());
+}
+
+TEST (PackUpdate, AnUpdateWhoseMiddleItemFailsLeavesThePackByteForByteAtItsVersion)
+{
+    const juce::String prelude ("05 Night Drive Prelude"), coda ("07 Night Drive Coda");
+
+    Update update;
+    ASSERT_TRUE (update.home.started);
+
+    // Three new lessons: the first and the last arrive whole, the middle one is no archive.
+    for (const auto& name : { prelude, coda })
+    {
+        auto* item = update.group->createNewChildElement ("installItem");
+        item->setAttribute ("name", name);
+        item->setAttribute ("size", "0.1");
+        update.home.server.setSwitch ("/packs/Challenges/V2/The Orlimar/33 Final Round/" + name + ".zip",
+                                      { 200, ContentServer::Body::normal, true, zipOf ({ { name + "/Index.xml", bytes ("<challenge/>") } }) });
+    }
+
+    auto* middle = update.group->getChildElement (0);
+    update.group->removeChildElement (middle, false);
+    update.group->insertChildElement (middle, 1);
+    serve (update.home, bytes ("<html>error</html>"));
+
+    Window w (*update.catalogue);
+    auto& row = w.nightDrive();
+    ASSERT_EQ (row.getStatus(), updateAvailable);
+    const auto before = contentListing (update.home.root());
+
+    row.buttonClicked (&row.primaryButton);
+    ASSERT_TRUE (runUntil ([&] { return ! row.isBusy(); }, 60000));
+    runFor (300);
+
+    // The first lesson arrived whole and was staged; after the middle one failed, the last
+    // was not asked for, and nothing moved.
+    EXPECT_EQ (update.home.server.countRequests ("/packs/Challenges/V2/The Orlimar/33 Final Round/"), 2);
+
+    for (const auto& line : changes (before, contentListing (update.home.root())))
+        EXPECT_TRUE (line.substring (2).startsWith ("documents/Kelvora/Log.txt")
+                     || line.substring (2).startsWith ("shared/Application Support/Kelvora/localDownloadRecord.xml"))
+            << line;
+
+    EXPECT_EQ (recordedVersion(), "1");
+    const auto record = savedRecord();
+    const auto* entry = StoreFiles::findNamed (record.get(), "Night Drive");
+    ASSERT_NE (entry, nullptr);
+
+    for (auto* group : entry->getChildIterator())
+        for (const auto& name : { prelude, finale, coda })
+            EXPECT_EQ (group->getChildByAttribute ("name", name), nullptr) << name;
+
+    EXPECT_EQ (row.getStatus(), updateAvailable);
+    EXPECT_EQ (row.secondaryLabel.getText(), "Could not be installed");
+    EXPECT_TRUE (row.secondaryLabel.isVisible());
+    EXPECT_EQ (openAlerts().size(), 1u);
+    EXPECT_TRUE (update.home.shared().findChildFiles (juce::File::findDirectories, false, ".kelvora-staging*").isEmpty());
+}
+
+TEST (PackUpdate, AnUpdateThatCannotBeTakenBackWholeKeepsTheOldFilesAndSaysWhere)
+{
+    Update update;
+    ASSERT_TRUE (update.home.started);
+    serve (update.home, zipOf (finaleEntries()));
+
+    Window w (*update.catalogue);
+    auto& row = w.nightDrive();
+    ASSERT_EQ (row.getStatus(), updateAvailable);
+
+    // Old files of the lesson, left there after the window opened; the new ones replace them.
+    const auto lesson = update.home.shared (finaleLevel + "/" + finale);
+    ASSERT_TRUE (lesson.getChildFile ("Index.xml").create().wasOk());
+    ASSERT_TRUE (lesson.getChildFile ("Index.xml").replaceWithText ("old index"));
+    ASSERT_TRUE (lesson.getChildFile ("f03").replaceWithText ("old third"));
+
+    // The move fails at the fifteenth file, and the old third file cannot be put back.
+    PackInstaller::moveFails = [] (const juce::File& target) { return target.getFileName() == "f15"; };
+    PackInstaller::restoreFails = [] (const juce::File& target) { return target.getFileName() == "f03"; };
+    row.buttonClicked (&row.primaryButton);
+    const bool ended = runUntil ([&] { return ! row.isBusy(); }, 60000);
+    PackInstaller::moveFails = nullptr;
+    PackInstaller::restoreFails = nullptr;
+    ASSERT_TRUE (ended);
+
+    // The only copy of the old third file is kept, and the log says where.
+    const auto kept = update.home.shared().findChildFiles (juce::File::findDirectories, false, ".kelvora-staging*");
+    ASSERT_EQ (kept.size(), 1);
+    const auto backup = kept[0].getChildFile ("replaced").getChildFile (finaleLevel + "/" + finale + "/f03");
+    EXPECT_EQ (backup.loadFileAsString(), "old third");
+    EXPECT_TRUE (Folders::userDocuments().getChildFile ("Kelvora/Log.txt").loadFileAsString().contains (kept[0].getFullPathName()));
+
+    // Everything else was put back; nothing was recorded.
+    EXPECT_EQ (lesson.getChildFile ("Index.xml").loadFileAsString(), "old index");
+    EXPECT_FALSE (lesson.getChildFile ("f01").exists());
+    EXPECT_EQ (recordedVersion(), "1");
+    EXPECT_FALSE (recordsFinale());
+    EXPECT_EQ (row.getStatus(), updateAvailable);
 }

@@ -1,5 +1,7 @@
 #include "online/RemakesUpdater.h"
+#include "online/ArchiveRig.h"
 #include "online/OnlineRig.h"
+#include "online/PackInstaller.h"
 #include "support/SourceTree.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -243,4 +245,100 @@ TEST (RemakesUpdater, ASecondRequestHearsTheRunningChecksEnd)
     EXPECT_EQ (r.home.server.countRequests ("/Moldrin/RemakesVersion.txt"), 1);
     EXPECT_EQ (updater.getLastOutcome(), RemakesUpdater::Outcome::upToDate);
     EXPECT_FALSE (updater.isChecking());
+}
+
+TEST (RemakesUpdater, AnInstallStoppedInAnyStepLeavesTheOldPackWholeAndTheNextStartRemovesItsStaging)
+{
+    using Step = PackInstaller::Step;
+
+    struct Case
+    {
+        const char* name;
+        Step step;
+        int at;                  // the chunk or file before which the stop comes
+        bool killedKeepsBackups; // a process killed there leaves the only copies of replaced files
+    };
+
+    const Case cases[] = {
+        { "downloading",          Step::download, 2, false },
+        { "checking its sha256",  Step::checksum, 1, false },
+        { "unpacking",            Step::unpack,   3, false },
+        { "moving over",          Step::moveOver, 3, true },
+    };
+
+    // A new pack of a dozen files, one of them large enough for several chunks of every step.
+    juce::MemoryBlock large;
+    large.setSize (300 * 1024, true);
+    juce::Random (11).fillBitsRandomly (large.getData(), large.getSize());
+    std::vector<std::pair<juce::String, juce::MemoryBlock>> entries { { "Remakes/Index.xml", ArchiveRig::bytes ("new index") },
+                                                                      { "Remakes/big.bin", large } };
+
+    for (int i = 1; i <= 10; ++i)
+        entries.push_back ({ "Remakes/f" + juce::String (i).paddedLeft ('0', 2), ArchiveRig::bytes ("file " + juce::String (i)) });
+
+    const auto archive = ArchiveRig::zipOf (entries);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Remakes r;
+        ASSERT_TRUE (r.home.started);
+        ASSERT_TRUE (r.pack().getChildFile ("Index.xml").replaceWithText ("old pack"));
+        ASSERT_TRUE (r.pack().getChildFile ("Old.txt").replaceWithText ("old"));
+        r.home.server.setRemakes ("2", archive);
+        const auto before = ArchiveRig::contentListing (r.pack());
+
+        std::atomic<bool> stop { false };
+        std::vector<std::pair<Step, int>> afterStop;
+
+        PackInstaller::stepObserver = [&] (Step step, int index)
+        {
+            if (stop)
+            {
+                afterStop.push_back ({ step, index });
+                return;
+            }
+
+            if (step != c.step || index != c.at)
+                return;
+
+            stop = true;
+
+            // What a process killed here would leave behind: its staging as it stands.
+            for (const auto& staging : r.home.shared().findChildFiles (juce::File::findDirectories, false, ".kelvora-staging-*"))
+                staging.copyDirectoryTo (staging.getSiblingFile (staging.getFileName() + "-killed"));
+        };
+
+        r.home.server.clearRequests();
+        const auto outcome = RemakesUpdater::runCheck (r.settings, stop);
+        PackInstaller::stepObserver = nullptr;
+
+        EXPECT_EQ (outcome, RemakesUpdater::Outcome::stopped);
+        EXPECT_TRUE (stop.load()) << "the step was reached";
+        EXPECT_TRUE (afterStop.empty()) << "went on for " << afterStop.size() << " more chunks or files, the first in step "
+                                        << (afterStop.empty() ? -1 : (int) afterStop[0].first);
+        EXPECT_EQ (ArchiveRig::contentListing (r.pack()), before);
+        EXPECT_EQ (r.versionFile().loadFileAsString(), "1\n");
+
+        // The stopped run took its own staging away; the killed one's waits for the next start.
+        auto leftovers = r.home.shared().findChildFiles (juce::File::findDirectories, false, ".kelvora-staging-*");
+        EXPECT_EQ (leftovers.size(), 1);
+        EXPECT_TRUE (leftovers.size() == 1 && leftovers[0].getFileName().endsWith ("-killed"));
+
+        const auto kept = PackInstaller::removeLeftoverStaging (r.home.shared());
+        leftovers = r.home.shared().findChildFiles (juce::File::findDirectories, false, ".kelvora-staging-*");
+
+        if (c.killedKeepsBackups)
+        {
+            EXPECT_EQ (kept.size(), 1);
+            EXPECT_EQ (leftovers.size(), 1);
+            EXPECT_EQ (kept.size() == 1 ? kept[0].getChildFile ("replaced/Remakes/Index.xml").loadFileAsString() : juce::String(),
+                       "old pack");
+        }
+        else
+        {
+            EXPECT_TRUE (kept.isEmpty());
+            EXPECT_TRUE (leftovers.isEmpty());
+        }
+    }
 }

@@ -229,7 +229,12 @@ TEST (LessonWeights, CountsPastTheBoundAreRefusedWholeAtOnceWithoutTheirMemory)
         { "counts that add up in one entry", R"(<w name="lfoVoiceMode"><m name="0" weight="600/1000"/><m name="1" weight="600/1000"/></w>)", false },
         { "oscillator entries that add up", juce::String::repeatedString (R"(<w name="oscillator"><m name="FM" weight="600/1000"/></w>)", 2), false },
         { "the bound itself", R"(<w name="delayTime"><v name="3" weight="1000/1000"/></w><w name="oscillator"><m name="FM" weight="1000/1000"/></w>)", true },
-        { "negative counts and totals", R"(<w name="delayTime"><v name="3" weight="-2000000000/-2000000000"/></w>)", true },
+        { "negative counts and totals", R"(<w name="delayTime"><v name="3" weight="-2000000000/-2000000000"/></w>)", false },
+        { "a negative count alone", R"(<w name="lfoVoiceMode"><m name="0" weight="-1/4"/></w>)", false },
+        { "a voice mode's count below an int", R"(<w name="voiceMode"><m name="2" weight="-3000000000/4"/></w>)", false },
+        { "an oscillator count below an int", R"(<w name="oscillator"><m name="FM" weight="-3000000000/1"/></w>)", false },
+        { "a slider's total below an int", R"(<w name="delayTime"><v name="3" weight="1/-3000000000"/></w>)", false },
+        { "zero counts exclude", R"(<w name="delayTime"><v name="3" weight="0/6"/><v name="2" weight="1/6"/></w>)", true },
     };
 
     for (const auto& c : cases)
@@ -242,6 +247,15 @@ TEST (LessonWeights, CountsPastTheBoundAreRefusedWholeAtOnceWithoutTheirMemory)
         RandomizerRig rig;
         auto& r = rig.randomizer;
         const auto voiceModes = r.voiceModeDeck;
+
+        // The challenge file's reader asks first. A table the check wrongly passes is not
+        // applied here: it could take gigabytes.
+        const bool within = PatchRandomizer::areWeightsWithinBounds (*weights);
+        EXPECT_EQ (within, c.accepted);
+
+        if (within != c.accepted)
+            continue;
+
         const auto started = juce::Time::getMillisecondCounterHiRes();
         bool applied = false;
         size_t bytes = 0;
@@ -253,7 +267,6 @@ TEST (LessonWeights, CountsPastTheBoundAreRefusedWholeAtOnceWithoutTheirMemory)
         }
 
         EXPECT_EQ (applied, c.accepted);
-        EXPECT_EQ (PatchRandomizer::areWeightsWithinBounds (*weights), c.accepted);
         EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 100.0);
         EXPECT_LT (bytes, (size_t) 10 * 1024 * 1024);
 
