@@ -168,6 +168,7 @@ TEST (HungLookup, APausedDownloadAndItsWebhookLetTheWindowCloseAtOnce)
                             { ServiceSettings::webhookAddress, "https://hooks.kelvora-test.example" },
                             { ServiceSettings::webhookId, "abcdefghij0123456789K" } });
     DownloadItemComponent::learnerEmail = "ada@example.com";
+    analyticsAllowed = true;   // the webhook is called only then
 
     // The catalogue comes; its archives lie on a server whose name never resolves.
     auto catalogue = rig.catalogue();
@@ -195,4 +196,5 @@ TEST (HungLookup, APausedDownloadAndItsWebhookLetTheWindowCloseAtOnce)
     // The rows go, and with them the webhook's request.
     const auto took = timed ([&] { w.reset(); });
     EXPECT_LT (took, promptMs) << "the webhook's request held the window";
+    analyticsAllowed = false;
 }

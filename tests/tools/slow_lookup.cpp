@@ -1,10 +1,14 @@
 // Preloaded into the real app by the tests of a network whose name server never answers in
 // time (a Wi-Fi without internet, a dropped VPN): a look-up of a name under ".example"
 // takes 20 s and then fails, as a resolver's time-out does. Every other name, and every
-// address written as numbers, is looked up as usual.
+// address written as numbers, is looked up as usual. With $KELVORA_SLOW_LOOKUP_LOG set,
+// each held name is appended to that file as its look-up begins.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <netdb.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -25,12 +29,30 @@ namespace
         // A signal may end the sleep early; the look-up still takes its time.
         while (nanosleep (&left, &left) != 0) {}
     }
+
+    void note (const char* name)
+    {
+        const auto* path = std::getenv ("KELVORA_SLOW_LOOKUP_LOG");
+
+        if (path == nullptr || *path == 0)
+            return;
+
+        const auto file = open (path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+
+        if (file < 0)
+            return;
+
+        [[maybe_unused]] auto written = write (file, name, std::strlen (name));
+        written = write (file, "\n", 1);
+        close (file);
+    }
 }
 
 extern "C" int getaddrinfo (const char* node, const char* service, const addrinfo* hints, addrinfo** result)
 {
     if (node != nullptr && (endsWith (node, ".example") || endsWith (node, ".example.")))
     {
+        note (node);
         sleepSeconds (lookupSeconds);
         return EAI_AGAIN;
     }
