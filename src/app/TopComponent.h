@@ -420,6 +420,11 @@ public:
     /** Whether a user has been set up in this controller. */
     bool hasUser() const;
 
+    /** No learner is set up yet, or one is being set up: whatever is open asks for the
+        start (the language, a name, a file, consent), and answering it only leads on to
+        the next question. */
+    bool isStartingUp() const;
+
     //==============================================================================
     // Layout
     float getDesignWidth() const;

@@ -48,6 +48,11 @@ bool TopComponent::hasUser() const
     return currentUserStats == userStats.get() && userStats->userXml != nullptr;
 }
 
+bool TopComponent::isStartingUp() const
+{
+    return ! hasUser() || userSetupInProgress;
+}
+
 void TopComponent::quitWithoutUser()
 {
     // Never a running program without a learner and without a window.
