@@ -45,6 +45,8 @@ TopComponent::TopComponent (MainWindow* window)
 
     setName ("top");
     audioDevices = std::make_unique<AudioDeviceOpener>();
+    audioDevices->onBusy = [this] { detachAudioPlayer(); };
+    audioDevices->onIdle = [this] { attachAudioPlayer(); };
 
     // Before the audio, synth and video threads that allocate much exist.
     ProcessMemory::configureAllocator();
@@ -106,8 +108,8 @@ TopComponent::TopComponent (MainWindow* window)
 
     mixer = std::make_unique<juce::MixerAudioSource>();
     audioSourcePlayer.setSource (mixer.get());
-    deviceManager.addAudioCallback (&audioSourcePlayer);
 
+    // The player joins the device manager once the opener is idle.
     activeMidiInputNames.clear();
     listMidiInputs();
 
@@ -150,7 +152,9 @@ TopComponent::~TopComponent()
 {
     cancelPendingUpdate();
 
-    // A device being opened is opened to the end before the device manager goes.
+    // A device being opened is opened to the end before the device manager goes; one
+    // that takes too long is left to finish, its manager with it (the job holds it).
+    const bool devicesIdle = audioDevices->finish (AudioDeviceOpener::quitWaitMs);
     audioDevices = nullptr;
 
     // A running Remakes check stops at once, even mid-connect; its version file stays as it was.
@@ -175,8 +179,14 @@ TopComponent::~TopComponent()
     currentModule = nullptr;
     certificateWindow = nullptr;
     audioSourcePlayer.setSource (nullptr);
-    deviceManager.removeAudioCallback (&audioSourcePlayer);
-    deviceManager.closeAudioDevice();
+
+    // While the opener was busy the player was not the manager's.
+    if (devicesIdle)
+    {
+        deviceManager.removeAudioCallback (&audioSourcePlayer);
+        deviceManager.closeAudioDevice();
+    }
+
     deviceManager.removeAllChangeListeners();
     mixer = nullptr;
 

@@ -228,6 +228,11 @@ public:
     /** The folder of a lesson opened from a folder. */
     juce::String currentLessonFolder;
 
+    /** The device manager, held by the opener's jobs too: a device still being opened
+        when the controller goes keeps its manager until the opening is over. */
+    std::shared_ptr<juce::AudioDeviceManager> devices { makeDeviceManager() };
+    juce::AudioDeviceManager& deviceManager { *devices };
+
     /** Where a launch reads whether an output device is chosen (tests point it elsewhere). */
     juce::AudioDeviceManager* launchDevices = &deviceManager;
 
@@ -247,6 +252,14 @@ public:
 
     /** Fills the list of MIDI inputs the synth listens to with every input present. */
     void listMidiInputs();
+
+    /** The mixer's player is the device manager's only while the opener is idle, so that
+        a device opened on the opener's thread starts without it: the player, and with it
+        every source of the mixer, is prepared on the message thread as it is attached. */
+    void attachAudioPlayer();
+    void detachAudioPlayer();
+
+    static std::shared_ptr<juce::AudioDeviceManager> makeDeviceManager();
 
     std::unique_ptr<AudioDeviceOpener> audioDevices;
 
@@ -468,7 +481,6 @@ public:
     std::unique_ptr<juce::Font> statusFont;
     std::unique_ptr<Spinner> spinner;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
-    juce::AudioDeviceManager deviceManager;
     juce::AudioSourcePlayer audioSourcePlayer;
     std::unique_ptr<juce::MixerAudioSource> mixer;
     SynthLookAndFeel lookAndFeel;

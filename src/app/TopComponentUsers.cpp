@@ -774,9 +774,9 @@ void TopComponent::initializeAudio (std::function<void()> done)
     else
     {
         // After the set-up's own opening; whatever needs the devices waits for both.
-        audioDevices->enqueue ([&devices = deviceManager]
+        audioDevices->enqueue ([held = devices]
         {
-            devices.initialiseWithDefaultDevices (0, 2);
+            held->initialiseWithDefaultDevices (0, 2);
             return AudioDeviceOpener::Step();
         });
     }
