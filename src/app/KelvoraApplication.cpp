@@ -89,7 +89,7 @@ void KelvoraApplication::handleURL (const juce::String& commandLine)
     if (! isLink (commandLine) || mainWindow == nullptr || mainWindow->topComponent == nullptr)
         return;
 
-    mainWindow->topComponent->processDeepLink (juce::URL (commandLine.removeCharacters ("\"")), false);
+    mainWindow->topComponent->receiveLink (juce::URL (commandLine.removeCharacters ("\"")));
 }
 
 void KelvoraApplication::systemRequestedQuit()

@@ -129,6 +129,8 @@ void MainWindow::requestQuit (bool terminate)
     if (exitQuestionUp && ! terminate)
         return;
 
+    quitRequested = true;
+
     // A start-up prompt answered "cancel" asks the next question, so the quit would wait
     // for ever. There is nothing to leave or save yet: the prompts go unanswered (the
     // next start asks again) and the program ends.
@@ -201,7 +203,10 @@ void MainWindow::beginExitSequence (bool ask)
         self->exitQuestionUp = false;
 
         if (! leave)
+        {
+            self->quitRequested = false;
             return;
+        }
 
         if (auto* top = self->topComponent.get())
             top->userStats->logShutdown (top->userStats->analyticsSessionActive);

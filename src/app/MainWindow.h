@@ -39,6 +39,9 @@ public:
         further request that would ask it again does nothing. */
     void requestQuit (bool terminate);
 
+    /** A quit has been asked for and not cancelled: nothing new (a link) starts. */
+    bool isQuitting() const noexcept   { return quitRequested; }
+
     /** Asks to leave the current screen (or, with ask false, leaves it), then quits.
         While a screen loads it tries again every retry, for at most
         QuitRequest::loadWaitLimitMs; then it goes on without the screen. */
@@ -90,6 +93,7 @@ public:
 
 private:
     bool exitQuestionUp = false;
+    bool quitRequested = false;
     std::optional<juce::uint32> loadWaitBegan;   // a quit waiting for a screen being loaded
 
     bool isCurrentLanguage (const Language& language) const;

@@ -32,6 +32,14 @@ namespace
     {
         return Folders::userDocuments().getChildFile ("Kelvora").getChildFile ("StartupLog.txt");
     }
+
+    /** One entry in the link log, as each link's handling writes its own. */
+    void logLinkEntry (const juce::String& line)
+    {
+        const auto file = Folders::userDocuments().getChildFile ("Kelvora").getChildFile ("Log.txt");
+        file.getParentDirectory().createDirectory();
+        juce::FileLogger (file, "processDeepLink").logMessage (line);
+    }
 }
 
 //==============================================================================
@@ -124,6 +132,16 @@ TopComponent::TopComponent (MainWindow* window)
 
     MidiLearn::onSaveFailed = [this] { reportSaveFailure (juce::File (usersMasterPath)); };
 
+    linkQueue = std::make_unique<LinkQueue> (LinkQueue::Handler {
+        [this] (const juce::URL& link) { processDeepLink (link, false); },
+        [this] { return isHandlingLink(); },
+        [this] { return mainWindow == nullptr || ! mainWindow->isQuitting(); },
+        [this] (const juce::URL& link, const juce::String& why)
+        {
+            log ("receiveLink dropped " + link.toString (true).substring (0, (int) maxLinkBytes) + ": " + why);
+            logLinkEntry ("Deeplink Dropped: " + why);
+        } });
+
     urlPoller = std::make_unique<URLPoller> (juce::URL(), 200, 10000, 300000);
     remakesUpdater = std::make_unique<RemakesUpdater>();
     downloadRemakes();
@@ -194,6 +212,16 @@ TopComponent::~TopComponent()
         currentUserStats = nullptr;
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+void TopComponent::receiveLink (const juce::URL& link)
+{
+    linkQueue->add (link);
+}
+
+bool TopComponent::isHandlingLink() const
+{
+    return linkAnswerPending || moduleLoading || deferredPackSwitch != nullptr;
 }
 
 void TopComponent::log (const juce::String& line)

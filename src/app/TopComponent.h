@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AudioDeviceOpener.h"
+#include "app/LinkQueue.h"
 #include "app/MenuState.h"
 #include "app/UserWindow.h"
 #include "navigation/NavigationHost.h"
@@ -322,6 +323,14 @@ public:
                      bool returnHome, bool homeFlag) override;
     void leaveModule (std::function<void (bool)> continuation, int moduleType, bool returnHome, bool homeFlag);
 
+    /** A link from outside (a later start, the system's link handler): handled through
+        the link queue, one at a time, only the newest waiting. */
+    void receiveLink (const juce::URL& link);
+
+    /** The link handled last has not come to rest: its question is up, or the pack or the
+        screen it asked for is still loading. */
+    bool isHandlingLink() const;
+
     /** A `kelvora://` link: kept until a user is loaded, then opens the lesson it names.
         A link longer than maxLinkBytes is dropped and logged before any other use. */
     void processDeepLink (const juce::URL& link, bool replayed);
@@ -524,6 +533,8 @@ public:
     std::unique_ptr<juce::FileLogger> startupLog;
     bool windowPainted = false;
     juce::URL pendingDeepLink;
+    bool linkAnswerPending = false;        // a link's "launch this lesson?" waits for its answer
+    std::unique_ptr<LinkQueue> linkQueue;
     juce::String finishedLessonName;
 
     bool headerShown = false;
