@@ -172,7 +172,7 @@ TopComponent::~TopComponent()
 
     // A device being opened is opened to the end before the device manager goes; one
     // that takes too long is left to finish, its manager with it (the job holds it).
-    const bool devicesIdle = audioDevices->finish (AudioDeviceOpener::quitWaitMs);
+    const bool openingOver = audioDevices->finish (AudioDeviceOpener::quitWaitMs);
     audioDevices = nullptr;
 
     // A running Remakes check stops at once, even mid-connect; its version file stays as it was.
@@ -198,8 +198,9 @@ TopComponent::~TopComponent()
     certificateWindow = nullptr;
     audioSourcePlayer.setSource (nullptr);
 
-    // While the opener was busy the player was not the manager's.
-    if (devicesIdle)
+    // An opening left running still works the manager: it is left alone (the player,
+    // taken off while the opener was busy, is not its).
+    if (openingOver)
     {
         deviceManager.removeAudioCallback (&audioSourcePlayer);
         deviceManager.closeAudioDevice();

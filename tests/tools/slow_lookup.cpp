@@ -8,6 +8,7 @@
 #include <netdb.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -42,8 +43,10 @@ namespace
         if (file < 0)
             return;
 
-        [[maybe_unused]] auto written = write (file, name, std::strlen (name));
-        written = write (file, "\n", 1);
+        // One write per line: look-ups of other threads append theirs whole beside it.
+        char line[300];
+        const auto length = std::snprintf (line, sizeof (line), "%.255s\n", name);
+        [[maybe_unused]] const auto written = write (file, line, (size_t) length);
         close (file);
     }
 }
