@@ -135,12 +135,10 @@ void AudioDeviceOpener::run (std::shared_ptr<Worker> worker, std::weak_ptr<Token
         }
 
         auto step = job();
-        job = nullptr;   // what it held goes here: the last hold on a device manager left running
 
-        if (worker->exit)
-            continue;
-
-        juce::MessageManager::callAsync ([token, step = std::move (step)]
+        // What the job holds goes with its step on the message thread, also when the
+        // owner has gone: a device manager left running, the set-up's logger.
+        juce::MessageManager::callAsync ([token, step = std::move (step), spent = std::move (job)]
         {
             auto alive = token.lock();
 
