@@ -23,6 +23,9 @@ if [ -z "${DISPLAY:-}" ]; then echo "no DISPLAY: skipped"; exit 77; fi
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/start_app.sh"
 
+# A sanitizer keeps freed memory aside and maps its shadow: resident memory says nothing there.
+sanitized=$(ldd "$app" | awk '/lib[at]san\.so/ { print "yes"; exit }')
+
 shot() {
     if [ -n "${KELVORA_SCREENSHOT_DIR:-}" ] && command -v import >/dev/null; then
         import -window root "$KELVORA_SCREENSHOT_DIR/link-burst-$row-$1.png"
@@ -107,7 +110,9 @@ case "$row" in
         [ "$dropped" -gt 0 ] || fail "no link was dropped: they were all handled"
         [ "$(alerts)" -eq "$([ "$row" = alert ] && echo 1 || echo 0)" ] \
             || { shot alerts; fail "$(alerts) alerts open at rest"; }
-        [ "$after" -le "$((before + rest_mb * 1024))" ] || fail "resident memory grew from $before kB to $after kB"
+        if [ -z "$sanitized" ]; then
+            [ "$after" -le "$((before + rest_mb * 1024))" ] || fail "resident memory grew from $before kB to $after kB"
+        fi
 
         expect_exit_after_term "term at rest" ;;
 
