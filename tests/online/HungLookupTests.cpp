@@ -2,6 +2,7 @@
 // worker at once when it goes, while the worker still waits for a name, and no thread is
 // killed. These run with tests/tools/slow_lookup preloaded (a name under ".example" takes
 // 20 s to fail); without it they skip.
+#include "app/ControllerRig.h"
 #include "support/DownloadRig.h"
 #include "online/FeedbackComponent.h"
 #include "online/OnlineConnector.h"
@@ -197,4 +198,21 @@ TEST (HungLookup, APausedDownloadAndItsWebhookLetTheWindowCloseAtOnce)
     const auto took = timed ([&] { w.reset(); });
     EXPECT_LT (took, promptMs) << "the webhook's request held the window";
     analyticsAllowed = false;
+}
+
+TEST (HungLookup, ALinkToAPackNobodyHasAsksTheSiteNoLongerThanItsDeadline)
+{
+    SKIP_UNLESS_LOOKUPS_HANG();
+
+    // The question is asked while the message thread waits: past its deadline the window
+    // must answer again, not wait out the look-up.
+    ControllerRig::Controller rig;
+    rig.loadDemoUser();
+    ServiceSettings::set ({ { ServiceSettings::productSite, "https://site.kelvora-test.example" } });
+
+    juce::StringArray names;
+    const auto took = timed ([&] { names = rig.top().requestPackNames(); });
+    EXPECT_LT (took, 5000.0 + promptMs) << "the request outlived its 5 s deadline";
+    EXPECT_TRUE (names.isEmpty());
+    ServiceSettings::set ({});
 }
