@@ -93,7 +93,7 @@ void KelvoraApplication::handleURL (const juce::String& commandLine)
     if (! isLink (commandLine) || mainWindow == nullptr || mainWindow->topComponent == nullptr)
         return;
 
-    mainWindow->topComponent->processDeepLink (TopComponent::linkFromText (commandLine.removeCharacters ("\"")), false);
+    mainWindow->topComponent->receiveLink (TopComponent::linkFromText (commandLine.removeCharacters ("\"")));
 }
 
 void KelvoraApplication::systemRequestedQuit()

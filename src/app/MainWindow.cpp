@@ -129,6 +129,24 @@ void MainWindow::requestQuit (bool terminate)
     if (exitQuestionUp && ! terminate)
         return;
 
+    quitRequested = true;
+
+    // A start-up prompt answered "cancel" asks the next question, so the quit would wait
+    // for ever. There is nothing to leave or save yet: the prompts go unanswered (the
+    // next start asks again) and the program ends.
+    if (topComponent != nullptr && topComponent->isStartingUp())
+    {
+        topComponent->log ("quit during the start-up");
+        QuitRequest::cancelPendingRetry();
+        QuitRequest::closeOpenDialogsNow();
+
+        if (auto* stats = topComponent->userStats.get())
+            stats->logShutdown (stats->analyticsSessionActive);
+
+        juce::JUCEApplicationBase::quit();
+        return;
+    }
+
     juce::Component::SafePointer<MainWindow> self (this);
 
     if (QuitRequest::dismissOpenDialogs ([self, terminate]
@@ -148,17 +166,33 @@ void MainWindow::beginExitSequence (bool ask)
 
     juce::Component::SafePointer<MainWindow> self (this);
 
-    if (ShellGlobals::moduleLoading)
-    {
-        // A request comes once (a signal, or a window manager's close): it waits for the
-        // screen instead of being lost.
-        QuitRequest::askAgainLater ([self, ask]
-        {
-            if (self != nullptr)
-                self->requestQuit (! ask);
-        });
+    const auto now = juce::Time::getMillisecondCounter();
 
-        return;
+    if (! ShellGlobals::moduleLoading)
+    {
+        loadWaitBegan.reset();
+    }
+    else
+    {
+        if (! loadWaitBegan.has_value())
+            loadWaitBegan = now;
+
+        // A request comes once (a signal, or a window manager's close): it waits for the
+        // screen instead of being lost, but not for a screen that never comes (a device
+        // that does not open): then it leaves the screen half loaded.
+        if (now - *loadWaitBegan < (juce::uint32) QuitRequest::loadWaitLimitMs)
+        {
+            QuitRequest::askAgainLater ([self, ask]
+            {
+                if (self != nullptr)
+                    self->requestQuit (! ask);
+            });
+
+            return;
+        }
+
+        topComponent->log ("quit: the screen still loads after " + juce::String ((int) (now - *loadWaitBegan)) + " ms");
+        loadWaitBegan.reset();
     }
 
     auto quit = [self] (bool leave)
@@ -169,7 +203,10 @@ void MainWindow::beginExitSequence (bool ask)
         self->exitQuestionUp = false;
 
         if (! leave)
+        {
+            self->quitRequested = false;
             return;
+        }
 
         if (auto* top = self->topComponent.get())
             top->userStats->logShutdown (top->userStats->analyticsSessionActive);

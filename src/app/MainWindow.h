@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
 #include <vector>
 
 /** The program's one document window: it owns the controller and shows it, holds the
@@ -38,8 +39,12 @@ public:
         further request that would ask it again does nothing. */
     void requestQuit (bool terminate);
 
-    /** Asks to leave the current screen (or, with ask false, leaves it), then quits;
-        ignored while a screen loads, where a terminate request tries again later. */
+    /** A quit has been asked for and not cancelled: nothing new (a link) starts. */
+    bool isQuitting() const noexcept   { return quitRequested; }
+
+    /** Asks to leave the current screen (or, with ask false, leaves it), then quits.
+        While a screen loads it tries again every retry, for at most
+        QuitRequest::loadWaitLimitMs; then it goes on without the screen. */
     void beginExitSequence (bool ask = true);
 
     /** The flags as they stand. */
@@ -88,6 +93,8 @@ public:
 
 private:
     bool exitQuestionUp = false;
+    bool quitRequested = false;
+    std::optional<juce::uint32> loadWaitBegan;   // a quit waiting for a screen being loaded
 
     bool isCurrentLanguage (const Language& language) const;
     void chooseLanguage (int menuItemId);

@@ -12,6 +12,10 @@ struct QuitRequest
 {
     static constexpr int retryDelayMs = 500;
 
+    /** How long a quit waits for a screen being loaded (one opening the audio device, or
+        building its synth) before it leaves it half loaded. */
+    static constexpr int loadWaitLimitMs = 1000;
+
     /** With no modal component open, returns false and does nothing else. Otherwise
         dismisses every one with 0, the lowest first, calls askAgain retryDelayMs later
         and returns true. A later call replaces a retry that is still waiting. */

@@ -32,6 +32,14 @@ namespace
     {
         return Folders::userDocuments().getChildFile ("Kelvora").getChildFile ("StartupLog.txt");
     }
+
+    /** One entry in the link log, as each link's handling writes its own. */
+    void logLinkEntry (const juce::String& line)
+    {
+        const auto file = Folders::userDocuments().getChildFile ("Kelvora").getChildFile ("Log.txt");
+        file.getParentDirectory().createDirectory();
+        juce::FileLogger (file, "processDeepLink").logMessage (line);
+    }
 }
 
 //==============================================================================
@@ -45,6 +53,8 @@ TopComponent::TopComponent (MainWindow* window)
 
     setName ("top");
     audioDevices = std::make_unique<AudioDeviceOpener>();
+    audioDevices->onBusy = [this] { detachAudioPlayer(); };
+    audioDevices->onIdle = [this] { attachAudioPlayer(); };
 
     // Before the audio, synth and video threads that allocate much exist.
     ProcessMemory::configureAllocator();
@@ -106,8 +116,8 @@ TopComponent::TopComponent (MainWindow* window)
 
     mixer = std::make_unique<juce::MixerAudioSource>();
     audioSourcePlayer.setSource (mixer.get());
-    deviceManager.addAudioCallback (&audioSourcePlayer);
 
+    // The player joins the device manager once the opener is idle.
     activeMidiInputNames.clear();
     listMidiInputs();
 
@@ -121,6 +131,16 @@ TopComponent::TopComponent (MainWindow* window)
     tocHint->comesUpAfterDelay = true;   // it comes up once its delay has passed and stays
 
     MidiLearn::onSaveFailed = [this] { reportSaveFailure (juce::File (usersMasterPath)); };
+
+    linkQueue = std::make_unique<LinkQueue> (LinkQueue::Handler {
+        [this] (const juce::URL& link) { processDeepLink (link, false); },
+        [this] { return isHandlingLink(); },
+        [this] { return mainWindow == nullptr || ! mainWindow->isQuitting(); },
+        [this] (const juce::URL& link, const juce::String& why)
+        {
+            log ("receiveLink dropped " + link.toString (true).substring (0, (int) maxLinkBytes) + ": " + why);
+            logLinkEntry ("Deeplink Dropped: " + why);
+        } });
 
     urlPoller = std::make_unique<URLPoller> (juce::URL(), 200, 10000, 300000);
     remakesUpdater = std::make_unique<RemakesUpdater>();
@@ -150,7 +170,9 @@ TopComponent::~TopComponent()
 {
     cancelPendingUpdate();
 
-    // A device being opened is opened to the end before the device manager goes.
+    // A device being opened is opened to the end before the device manager goes; one
+    // that takes too long is left to finish, its manager with it (the job holds it).
+    const bool openingOver = audioDevices->finish (AudioDeviceOpener::quitWaitMs);
     audioDevices = nullptr;
 
     // A running Remakes check stops at once, even mid-connect; its version file stays as it was.
@@ -175,8 +197,15 @@ TopComponent::~TopComponent()
     currentModule = nullptr;
     certificateWindow = nullptr;
     audioSourcePlayer.setSource (nullptr);
-    deviceManager.removeAudioCallback (&audioSourcePlayer);
-    deviceManager.closeAudioDevice();
+
+    // An opening left running still works the manager: it is left alone (the player,
+    // taken off while the opener was busy, is not its).
+    if (openingOver)
+    {
+        deviceManager.removeAudioCallback (&audioSourcePlayer);
+        deviceManager.closeAudioDevice();
+    }
+
     deviceManager.removeAllChangeListeners();
     mixer = nullptr;
 
@@ -184,6 +213,16 @@ TopComponent::~TopComponent()
         currentUserStats = nullptr;
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+void TopComponent::receiveLink (const juce::URL& link)
+{
+    linkQueue->add (link);
+}
+
+bool TopComponent::isHandlingLink() const
+{
+    return linkAnswerPending || moduleLoading || deferredPackSwitch != nullptr;
 }
 
 void TopComponent::log (const juce::String& line)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AudioDeviceOpener.h"
+#include "app/LinkQueue.h"
 #include "app/MenuState.h"
 #include "app/UserWindow.h"
 #include "navigation/NavigationHost.h"
@@ -228,6 +229,11 @@ public:
     /** The folder of a lesson opened from a folder. */
     juce::String currentLessonFolder;
 
+    /** The device manager, held by the opener's jobs too: a device still being opened
+        when the controller goes keeps its manager until the opening is over. */
+    std::shared_ptr<juce::AudioDeviceManager> devices { makeDeviceManager() };
+    juce::AudioDeviceManager& deviceManager { *devices };
+
     /** Where a launch reads whether an output device is chosen (tests point it elsewhere). */
     juce::AudioDeviceManager* launchDevices = &deviceManager;
 
@@ -247,6 +253,14 @@ public:
 
     /** Fills the list of MIDI inputs the synth listens to with every input present. */
     void listMidiInputs();
+
+    /** The mixer's player is the device manager's only while the opener is idle, so that
+        a device opened on the opener's thread starts without it: the player, and with it
+        every source of the mixer, is prepared on the message thread as it is attached. */
+    void attachAudioPlayer();
+    void detachAudioPlayer();
+
+    static std::shared_ptr<juce::AudioDeviceManager> makeDeviceManager();
 
     std::unique_ptr<AudioDeviceOpener> audioDevices;
 
@@ -309,6 +323,14 @@ public:
     void exitModule (const juce::String& question, std::function<void (bool)> continuation,
                      bool returnHome, bool homeFlag) override;
     void leaveModule (std::function<void (bool)> continuation, int moduleType, bool returnHome, bool homeFlag);
+
+    /** A link from outside (a later start, the system's link handler): handled through
+        the link queue, one at a time, only the newest waiting. */
+    void receiveLink (const juce::URL& link);
+
+    /** The link handled last has not come to rest: its question is up, or the pack or the
+        screen it asked for is still loading. */
+    bool isHandlingLink() const;
 
     /** A `kelvora://` link: kept until a user is loaded, then opens the lesson it names.
         A link longer than maxLinkBytes is dropped and logged before any other use. */
@@ -428,6 +450,11 @@ public:
     /** Whether a user has been set up in this controller. */
     bool hasUser() const;
 
+    /** No learner is set up yet, or one is being set up: whatever is open asks for the
+        start (the language, a name, a file, consent), and answering it only leads on to
+        the next question. */
+    bool isStartingUp() const;
+
     //==============================================================================
     // Layout
     float getDesignWidth() const;
@@ -471,7 +498,6 @@ public:
     std::unique_ptr<juce::Font> statusFont;
     std::unique_ptr<Spinner> spinner;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
-    juce::AudioDeviceManager deviceManager;
     juce::AudioSourcePlayer audioSourcePlayer;
     std::unique_ptr<juce::MixerAudioSource> mixer;
     SynthLookAndFeel lookAndFeel;
@@ -515,6 +541,8 @@ public:
     std::unique_ptr<juce::FileLogger> startupLog;
     bool windowPainted = false;
     juce::URL pendingDeepLink;
+    bool linkAnswerPending = false;        // a link's "launch this lesson?" waits for its answer
+    std::unique_ptr<LinkQueue> linkQueue;
     juce::String finishedLessonName;
 
     bool headerShown = false;

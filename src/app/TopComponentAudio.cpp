@@ -43,11 +43,35 @@ void TopComponent::setUpAudioDevices()
 
     std::shared_ptr<AppStats::DeviceSetup> setup = AppStats::DeviceSetup::begin();
 
-    audioDevices->enqueue ([setup, &devices = deviceManager]
+    audioDevices->enqueue ([setup, held = devices]
     {
-        setup->open (devices);
+        setup->open (*held);
         return [setup] { setup->finish(); };
     });
+}
+
+std::shared_ptr<juce::AudioDeviceManager> TopComponent::makeDeviceManager()
+{
+    return std::shared_ptr<juce::AudioDeviceManager> (new juce::AudioDeviceManager(), [] (juce::AudioDeviceManager* manager)
+    {
+        // The last hold can be an opening left running by a controller that has gone. A
+        // manager goes on the message thread, where its change messages are delivered;
+        // with the message loop over, on this one.
+        std::unique_ptr<juce::AudioDeviceManager> owned (manager);
+
+        if (! juce::MessageManager::existsAndIsCurrentThread())
+            juce::MessageManager::callAsync ([held = std::shared_ptr<juce::AudioDeviceManager> (std::move (owned))] {});
+    });
+}
+
+void TopComponent::attachAudioPlayer()
+{
+    deviceManager.addAudioCallback (&audioSourcePlayer);
+}
+
+void TopComponent::detachAudioPlayer()
+{
+    deviceManager.removeAudioCallback (&audioSourcePlayer);
 }
 
 bool TopComponent::waitsForAudioDevices (std::function<void()> retry)

@@ -249,10 +249,14 @@ void TopComponent::processDeepLink (const juce::URL& link, bool replayed)
     }
 
     juce::Component::SafePointer<TopComponent> self (this);
+    linkAnswerPending = true;
     exitModule (juce::translate ("Are you sure you want to launch this lesson?"), [self, replayed, parameters] (bool left)
     {
-        if (self != nullptr)
-            self->openLinkedLesson (parameters, replayed, left);
+        if (self == nullptr)
+            return;
+
+        self->linkAnswerPending = false;
+        self->openLinkedLesson (parameters, replayed, left);
     }, false, true);
 }
 

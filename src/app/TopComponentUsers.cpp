@@ -48,6 +48,11 @@ bool TopComponent::hasUser() const
     return currentUserStats == userStats.get() && userStats->userXml != nullptr;
 }
 
+bool TopComponent::isStartingUp() const
+{
+    return ! hasUser() || userSetupInProgress;
+}
+
 void TopComponent::quitWithoutUser()
 {
     // Never a running program without a learner and without a window.
@@ -784,9 +789,9 @@ void TopComponent::initializeAudio (std::function<void()> done)
     else
     {
         // After the set-up's own opening; whatever needs the devices waits for both.
-        audioDevices->enqueue ([&devices = deviceManager]
+        audioDevices->enqueue ([held = devices]
         {
-            devices.initialiseWithDefaultDevices (0, 2);
+            held->initialiseWithDefaultDevices (0, 2);
             return AudioDeviceOpener::Step();
         });
     }

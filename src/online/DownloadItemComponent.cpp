@@ -5,6 +5,7 @@
 #include "online/DownloadComponent.h"
 #include "online/PackFolders.h"
 #include "platform/WebTransfer.h"
+#include "platform/WorkerStop.h"
 #include "platform/Folders.h"
 #include "platform/ServiceSettings.h"
 #include "resources/Pictures.h"
@@ -46,7 +47,7 @@ public:
 
     ~WebhookSender() override
     {
-        stopThread (WebTransfer::stopWaitMs);
+        WorkerStop::stopAndWait (*this, WebTransfer::stopWaitMs);
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "platform/Folders.h"
 #include "platform/ServiceSettings.h"
 #include "platform/WebTransfer.h"
+#include "platform/WorkerStop.h"
 #include "users/AppStats.h"
 
 EmailSender::EmailSender() : juce::Thread ("Email Sender")
@@ -14,7 +15,7 @@ EmailSender::EmailSender() : juce::Thread ("Email Sender")
 
 EmailSender::~EmailSender()
 {
-    stopThread (WebTransfer::stopWaitMs);
+    WorkerStop::stopAndWait (*this, WebTransfer::stopWaitMs);
 }
 
 juce::String EmailSender::endpoint()

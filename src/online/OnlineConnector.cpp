@@ -1,5 +1,6 @@
 #include "online/OnlineConnector.h"
 #include "platform/WebTransfer.h"
+#include "platform/WorkerStop.h"
 #include "controls/MyAlertWindow.h"
 #include "controls/Spinner.h"
 #include "controls/TextUtilities.h"
@@ -17,7 +18,7 @@ OnlineConnectorBackgroundThread::~OnlineConnectorBackgroundThread()
 
 void OnlineConnectorBackgroundThread::cancelAndWait()
 {
-    stopThread (WebTransfer::stopWaitMs);
+    WorkerStop::stopAndWait (*this, WebTransfer::stopWaitMs);
 }
 
 void OnlineConnectorBackgroundThread::run()

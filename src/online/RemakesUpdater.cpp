@@ -2,6 +2,7 @@
 #include "online/PackFolders.h"
 #include "online/PackInstaller.h"
 #include "platform/WebTransfer.h"
+#include "platform/WorkerStop.h"
 #include "users/AppStats.h"
 
 namespace
@@ -88,7 +89,7 @@ RemakesUpdater::~RemakesUpdater()
 {
     alive->owner = nullptr;
     stop = true;
-    stopThread (WebTransfer::stopWaitMs);
+    WorkerStop::stopAndWait (*this, WebTransfer::stopWaitMs);
 }
 
 bool RemakesUpdater::isChecking() const
@@ -105,7 +106,7 @@ void RemakesUpdater::check (const Settings& settings, std::function<void()> done
         return;
 
     // A check whose end is still being posted has left run(); its thread is ending.
-    waitForThreadToExit (WebTransfer::stopWaitMs);
+    waitForThreadToExit (-1);
     running = settings;
     stop = false;
     startThread();

@@ -1,5 +1,6 @@
 #include "online/URLPoller.h"
 #include "platform/WebTransfer.h"
+#include "platform/WorkerStop.h"
 
 URLPoller::URLPoller (juce::URL urlToPoll, int expected, int interval, int timeout)
     : juce::Thread ("URLPollerThread"),
@@ -15,7 +16,7 @@ URLPoller::~URLPoller()
 {
     alive->poller = nullptr;
     stopTimer();
-    stopThread (WebTransfer::stopWaitMs);
+    WorkerStop::stopAndWait (*this, WebTransfer::stopWaitMs);
 }
 
 void URLPoller::timerCallback()

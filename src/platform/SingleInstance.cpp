@@ -1,4 +1,5 @@
 #include "platform/SingleInstance.h"
+#include "platform/WorkerStop.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -49,16 +50,36 @@ namespace
         return true;
     }
 
-    bool readFully (int socket, void* target, size_t bytes)
+    /** Reads exactly `bytes`, unless the deadline passes or `stop` says so first: a peer
+        that sends slowly, or stalls, can neither hold the listener nor a quit. */
+    template <typename Stop>
+    bool readFully (int socket, void* target, size_t bytes, juce::uint32 deadline, Stop&& stop)
     {
         auto* out = static_cast<char*> (target);
 
         while (bytes > 0)
         {
-            const auto got = ::recv (socket, out, bytes, 0);
+            const auto now = juce::Time::getMillisecondCounter();
 
-            if (got <= 0)
+            if (stop() || now >= deadline)
                 return false;
+
+            pollfd waiting { socket, POLLIN, 0 };
+            const auto ready = ::poll (&waiting, 1, (int) juce::jmin<juce::uint32> (deadline - now, 100));
+
+            if (ready < 0 && errno != EINTR)
+                return false;
+
+            if (ready <= 0)
+                continue;
+
+            const auto got = ::recv (socket, out, bytes, MSG_DONTWAIT);
+
+            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+                return false;
+
+            if (got < 0)
+                continue;
 
             out += got;
             bytes -= (size_t) got;
@@ -106,9 +127,13 @@ public:
 
     ~Listener() override
     {
-        stopThread (2000);
+        // It looks at its stop request at least every 100 ms.
+        WorkerStop::stopAndWait (*this, 1000);
         ::close (listenSocket);
     }
+
+    /** The whole of one message, from its peer's connection on. */
+    static constexpr juce::uint32 messageDeadlineMs = 1000;
 
 private:
     void run() override
@@ -141,12 +166,12 @@ private:
             return;
         }
 
-        // A peer that stalls must not hold the listener for long.
-        setTimeout (peer, SO_RCVTIMEO, 1000);
+        const auto deadline = juce::Time::getMillisecondCounter() + messageDeadlineMs;
+        const auto stop = [this] { return threadShouldExit(); };
 
         unsigned char header[4];
 
-        if (! readFully (peer, header, sizeof (header)))
+        if (! readFully (peer, header, sizeof (header), deadline, stop))
             return;
 
         const auto length = ((juce::uint32) header[0] << 24) | ((juce::uint32) header[1] << 16)
@@ -160,8 +185,11 @@ private:
 
         juce::HeapBlock<char> text ((size_t) length + 1, true);
 
-        if (! readFully (peer, text.get(), length))
+        if (! readFully (peer, text.get(), length, deadline, stop))
+        {
+            juce::Logger::writeToLog ("Single instance: dropped a message that did not arrive whole in time");
             return;
+        }
 
         if (! juce::CharPointer_UTF8::isValidString (text.get(), (int) length) || std::memchr (text.get(), 0, length) != nullptr)
         {

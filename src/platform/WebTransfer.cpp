@@ -164,6 +164,13 @@ bool WebTransfer::start()
 
     const auto set = [easy] (CURLoption option, auto value) { return curl_easy_setopt (easy, option, value) == CURLE_OK; };
 
+    // Ending a transfer whose name is still being looked up would otherwise wait for the
+    // resolver thread, as long as the name server takes: with this curl leaves that thread
+    // to finish on its own. A curl older than 7.87 refuses the option; it then waits.
+#if LIBCURL_VERSION_NUM >= 0x075700
+    set (CURLOPT_QUICK_EXIT, 1L);
+#endif
+
     auto ok = set (CURLOPT_URL, address.toRawUTF8())
            && set (CURLOPT_NOSIGNAL, 1L)
            && set (CURLOPT_USERAGENT, userAgent.toRawUTF8())

@@ -14,6 +14,9 @@
     (Thread::signalThreadShouldExit) and waiting for its worker; the worker's transfer
     ends within one poll interval.
 
+    A stop ends the transfer at once, also while its host's name is still being looked
+    up: the look-up is left to finish without it.
+
     Like WebInputStream, `read`, `getTotalLength` and `getStatusCode` connect first. A
     read waits for data, the end, a failure or a stop and answers what has arrived. */
 class WebTransfer : public juce::InputStream
@@ -55,8 +58,8 @@ public:
 
     static constexpr int pollIntervalMs = 20;
 
-    /** How long an owner waits for a worker it asked to stop. Its transfer ends within
-        one poll interval; the rest is slack for a loaded machine. */
+    /** How long a worker may take to end once asked to stop (WorkerStop): its transfer
+        ends within one poll interval; the rest is slack for a loaded machine. */
     static constexpr int stopWaitMs = 1000;
 
     //==============================================================================

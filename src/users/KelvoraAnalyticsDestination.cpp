@@ -10,7 +10,6 @@ namespace
 {
     // A request that stalls would otherwise hold every later batch back until the quit.
     constexpr int connectionTimeoutMs = 10000;
-    constexpr int threadStopTimeoutMs = 1000;
 }
 
 std::optional<KelvoraAnalyticsDestination::Settings> KelvoraAnalyticsDestination::fromServiceSettings (std::function<juce::Time()> clock)
@@ -48,7 +47,9 @@ KelvoraAnalyticsDestination::~KelvoraAnalyticsDestination()
     if (started)
         juce::Thread::sleep (settings.firstBatchPeriodMs);
 
-    stopAnalyticsThread (threadStopTimeoutMs);
+    // No time limit: the framework kills a dispatcher that overruns one. Ours ends within
+    // one poll of its upload's transfer, or one step of its 100 ms wait.
+    stopAnalyticsThread (-1);
 }
 
 void KelvoraAnalyticsDestination::start()

@@ -11,8 +11,8 @@
 
     The framework's dispatcher thread calls logBatchedEvents, and at its start
     restoreUnloggedEvents; the destruction waits one batch period so queued events
-    can go, stops the thread (a hung upload ends within one poll of its transfer) and
-    saves what is left. Only the dispatcher touches an upload's transfer; the stop
+    can go, stops the thread (a hung upload, also one still looking up its server's
+    name, ends within one poll of its transfer) and saves what is left. Only the dispatcher touches an upload's transfer; the stop
     reaches it through a flag. */
 class KelvoraAnalyticsDestination : public juce::ThreadedAnalyticsDestination
 {

@@ -143,21 +143,70 @@ TEST (ShellQuit, TheWindowGoingWithDialogsOpenDeletesThemBeforeTheController)
     EXPECT_EQ (openDialogs(), 0);
 }
 
-TEST (ShellQuit, ACloseRequestDuringAScreensLoadWaitsForTheScreenInsteadOfBeingLost)
+namespace
 {
-    // A window manager sends its close once; a load can outlast the first retry.
+    /** A window manager sends its close once, during a screen's load that ends after
+        loadMs: answers how long the quit took to go on, or -1 when it was lost. */
+    int closeDuringALoadOf (int loadMs)
+    {
+        ControllerRig::Controller rig;
+        rig.loadDemoUser();
+        auto stopped = [] { return juce::MessageManager::getInstance()->hasStopMessageBeenSent(); };
+
+        ShellGlobals::moduleLoading = true;
+        const auto asked = juce::Time::getMillisecondCounter();
+        rig.window->closeButtonPressed();
+        runFor (200);
+        EXPECT_FALSE (stopped()) << "the quit did not wait for the screen";
+
+        while (! stopped() && juce::Time::getMillisecondCounter() - asked < 5000u)
+        {
+            if (juce::Time::getMillisecondCounter() - asked >= (juce::uint32) loadMs)
+                ShellGlobals::moduleLoading = false;
+
+            runFor (20);
+        }
+
+        ShellGlobals::moduleLoading = false;
+        return stopped() ? (int) (juce::Time::getMillisecondCounter() - asked) : -1;
+    }
+}
+
+TEST (ShellQuit, ACloseRequestDuringAScreensLoadWaitsForTheScreen)
+{
+    const auto took = closeDuringALoadOf (400);
+    EXPECT_GE (took, 400) << "the request was lost, or went on in the middle of the load";
+    EXPECT_LT (took, 400 + QuitRequest::retryDelayMs + 300);
+}
+
+TEST (ShellQuit, ACloseRequestDuringAScreensLoadDoesNotWaitForAScreenThatNeverComes)
+{
+    // A launch waiting for an audio device that never opens.
+    const auto took = closeDuringALoadOf (100000);
+    EXPECT_GE (took, QuitRequest::loadWaitLimitMs) << "the request was lost, or did not wait for the screen";
+    EXPECT_LT (took, QuitRequest::loadWaitLimitMs + QuitRequest::retryDelayMs + 300);
+}
+
+TEST (ShellQuit, AQuitAtAStartUpPromptEndsAtOnceAndLeavesThePromptUnanswered)
+{
+    // A cancelled start-up prompt asks the next question: "...is missing" answered "new"
+    // opens the name page, whose cancel ends in the chooser, and so on.
     ControllerRig::Controller rig;
-    rig.loadDemoUser();
+    ASSERT_TRUE (rig.top().isStartingUp());
     auto stopped = [] { return juce::MessageManager::getInstance()->hasStopMessageBeenSent(); };
 
-    ShellGlobals::moduleLoading = true;
-    rig.window->closeButtonPressed();
-    runFor (1200);
-    EXPECT_FALSE (stopped()) << "nothing quits in the middle of a load";
+    ASSERT_TRUE (AppStats::loadUsersMaster());
+    usersMasterXml->setAttribute ("lastUser", rig.folder.file ("Gone.syn").getFullPathName());
+    rig.top().firstTime = false;
+    rig.top().loadLastUserPending = true;
+    rig.top().handleAsyncUpdate();
+    runFor (50);
+    ASSERT_EQ (openDialogs(), 1) << "no prompt for the missing learner";
 
-    ShellGlobals::moduleLoading = false;
-    for (int i = 0; i < 20 && ! stopped(); ++i)
-        runFor (100);
+    rig.window->requestQuit (true);
+    EXPECT_TRUE (stopped()) << "the quit waited for the prompt";
+    EXPECT_EQ (openDialogs(), 0);
 
-    EXPECT_TRUE (stopped()) << "the request was lost with the load";
+    runFor (100);
+    EXPECT_EQ (openDialogs(), 0) << "the prompt was answered, and the next one came";
 }

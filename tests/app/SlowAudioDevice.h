@@ -2,12 +2,14 @@
 
 // An output device that takes its time to open the first time, as a real one may (a
 // sound server to reach, a device still closing): the only device type of a manager it
-// is added to.
+// is added to. Like the framework's own devices it tells its callback it is about to
+// start, on the thread that starts it. A delay of 0 makes a device that opens at once.
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <atomic>
 #include <memory>
+#include <utility>
 
 /** What a test can still read once the device manager, and with it the device type,
     has gone. */
@@ -16,6 +18,7 @@ struct SlowAudioDeviceRecord
     std::atomic<bool> opening { false };
     std::atomic<int> opensEnded { 0 };
     std::atomic<bool> deviceGoneWhileOpening { false };
+    std::atomic<bool> typeGone { false };
 };
 
 struct SlowAudioDevice : public juce::AudioIODevice
@@ -50,10 +53,26 @@ struct SlowAudioDevice : public juce::AudioIODevice
         return {};
     }
 
-    void close() override                                         { isOpenNow = playing = false; }
+    void close() override                                         { stop(); isOpenNow = false; }
     bool isOpen() override                                        { return isOpenNow; }
-    void start (juce::AudioIODeviceCallback*) override            { playing = true; }
-    void stop() override                                          { playing = false; }
+
+    void start (juce::AudioIODeviceCallback* callback) override
+    {
+        if (callback != nullptr)
+            callback->audioDeviceAboutToStart (this);
+
+        started = callback;
+        playing = true;
+    }
+
+    void stop() override
+    {
+        if (auto* callback = std::exchange (started, nullptr))
+            callback->audioDeviceStopped();
+
+        playing = false;
+    }
+
     bool isPlaying() override                                     { return playing; }
     juce::String getLastError() override                          { return {}; }
     int getCurrentBufferSizeSamples() override                    { return 512; }
@@ -69,6 +88,7 @@ struct SlowAudioDevice : public juce::AudioIODevice
     std::shared_ptr<SlowAudioDeviceRecord> record;
     juce::BigInteger activeOutputs;
     bool isOpenNow = false, playing = false;
+    juce::AudioIODeviceCallback* started = nullptr;
 };
 
 struct SlowAudioDeviceType : public juce::AudioIODeviceType
@@ -79,6 +99,8 @@ struct SlowAudioDeviceType : public juce::AudioIODeviceType
     {
         if (record->opening)
             record->deviceGoneWhileOpening = true;
+
+        record->typeGone = true;
     }
 
     void scanForDevices() override                                { }

@@ -4,6 +4,11 @@
 #include "ControllerRig.h"
 #include "SlowAudioDevice.h"
 #include "app/AudioPrefsWindow.h"
+#include "app/PrefsWindow.h"
+#include "lessons/MilestonePopup.h"
+#include "navigation/HomeComponent.h"
+#include "navigation/HomeOrlimarComponent.h"
+#include "users/StoreFiles.h"
 #include "support/ScreenWaits.h"
 #include "video/VLCComponent.h"
 
@@ -28,6 +33,87 @@ namespace
         ~NoSettingsFile()   { file().deleteFile(); }
         static juce::File file()   { return juce::File (AppStats::getUsersMasterFile (AppStats::getMajorVersion(), false)); }
     };
+
+    /** A source of the mixer that counts where it is prepared. */
+    struct PreparedWhere : public juce::AudioSource
+    {
+        void prepareToPlay (int, double) override
+        {
+            ++(juce::MessageManager::existsAndIsCurrentThread() ? onMessageThread : elsewhere);
+        }
+
+        void releaseResources() override {}
+        void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override  { info.clearActiveBufferRegion(); }
+
+        std::atomic<int> onMessageThread { 0 }, elsewhere { 0 };
+    };
+
+    /** Every core lesson up to "Group 3" finished, no milestone celebrated: the next home
+        screen shows the popup of milestone 2 with its fanfare. */
+    void dueForMilestoneTwo (UserStats& user)
+    {
+        auto* section = StoreFiles::findChild (StoreFiles::findChild (user.userXml.get(), "master"), "section");
+        ASSERT_NE (section, nullptr);
+        bool finishing = true;
+
+        for (auto* level : section->getChildIterator())
+            for (auto* lesson : level->getChildIterator())
+            {
+                lesson->setAttribute ("finished", finishing ? "true" : "false");
+
+                if (finishing)
+                    lesson->setAttribute ("score", 3);
+
+                if (lesson->getStringAttribute ("name") == "Group 3")
+                    finishing = false;
+            }
+
+        if (auto* record = StoreFiles::findChild (user.userXml.get(), "lastMilestoneNotified"))
+            user.userXml->removeChildElement (record, true);
+
+        user.milestone = 0;
+        ASSERT_TRUE (user.save());
+    }
+
+    /** The home screen with its milestone popup, and the Preferences playing their test
+        sound, built while the device opens on the opener's thread; the device's start
+        prepares the mixer, whose sources those two are. */
+    void homeWithAMilestoneWhileTheDeviceOpens (int openingMs)
+    {
+        NoSettingsFile noSettings;
+        Controller rig;
+        rig.loadDemoUser();
+        auto& top = rig.top();
+        top.setSize (1000, 700);
+        dueForMilestoneTwo (rig.user());
+
+        auto* slow = new SlowAudioDeviceType (openingMs);
+        top.deviceManager.addAudioDeviceType (std::unique_ptr<juce::AudioIODeviceType> (slow));
+        PreparedWhere probe;
+        top.getMixer().addInputSource (&probe, false);
+        ASSERT_TRUE (AppStats::loadUsersMaster());
+
+        top.setUpAudioDevices();
+        top.launchModule (1, true, {});
+        top.showPreferences();
+        auto* prefs = openModal<PrefsWindow>();
+        ASSERT_NE (prefs, nullptr);
+        prefs->getPanel().buttonClicked (prefs->getPanel().testButton.get());
+
+        ASSERT_TRUE (runUntilHolds ([&] { return shown (top, 1) && ! top.audioDevices->isBusy(); }, 10000));
+        auto* home = dynamic_cast<HomeComponent*> (top.currentModule.get());
+        auto* page = home != nullptr ? dynamic_cast<HomeOrlimarComponent*> (home->page.get()) : nullptr;
+        ASSERT_NE (page, nullptr);
+        EXPECT_NE (dynamic_cast<MileStonePopup*> (page->milestonePopup.get()), nullptr) << "no milestone popup";
+        EXPECT_GE (slow->opensDone.load(), 1);
+
+        EXPECT_GE (probe.onMessageThread.load(), 1) << "the mixer was never prepared";
+        EXPECT_EQ (probe.elsewhere.load(), 0) << "the mixer's sources were prepared on the opener's thread";
+
+        prefs->exitModalState (0);
+        runFor (50);
+        top.getMixer().removeInputSource (&probe);
+    }
 
     juce::String joined (const std::vector<juce::String>& events)
     {
@@ -103,6 +189,46 @@ TEST (AudioDeviceOpener, GoingWhileAJobRunsLetsItEndAndDropsWhatIsLeft)
     EXPECT_FALSE (secondRan.load());
     EXPECT_FALSE (stepRan);
     EXPECT_FALSE (useRan);
+}
+
+TEST (AudioDeviceOpener, MarksBecomingBusyAndIdleOnceEachAroundItsJobs)
+{
+    AudioDeviceOpener opener;
+    std::vector<juce::String> events;
+    opener.onBusy = [&] { events.push_back ("busy"); };
+    opener.onIdle = [&] { events.push_back ("idle"); };
+
+    opener.enqueue ([&] { juce::Thread::sleep (50); return [&] { events.push_back ("first step"); }; });
+    opener.enqueue ([&] { return [&] { events.push_back ("second step"); }; });
+    opener.whenIdle ([&] { events.push_back ("use"); });
+
+    ASSERT_TRUE (runUntilHolds ([&] { return ! opener.isBusy() && events.size() == 5; }, 5000));
+    EXPECT_EQ (joined (events), "busy|first step|second step|idle|use");
+}
+
+TEST (AudioDeviceOpener, AJobThatOutlastsTheWaitIsLeftToFinishWithWhatItHolds)
+{
+    // An opening that never ends in time: a sound server that does not answer.
+    auto held = std::make_shared<int> (0);
+    std::atomic<bool> ended { false };
+    bool stepRan = false;
+
+    {
+        AudioDeviceOpener opener;
+        opener.enqueue ([&, held] { juce::Thread::sleep (800); ended = true; return [&] { stepRan = true; }; });
+        juce::Thread::sleep (50);
+
+        const auto asked = now();
+        EXPECT_FALSE (opener.finish (200)) << "the job cannot have ended";
+        EXPECT_LT (now() - asked, 600.0) << "the wait was not bounded";
+        EXPECT_FALSE (ended.load());
+    }
+
+    EXPECT_EQ (held.use_count(), 2) << "the running job lost what it holds";
+    ASSERT_TRUE (runUntilHolds ([&] { return held.use_count() == 1; }, 5000)) << "the job never let go";
+    EXPECT_TRUE (ended.load());
+    runFor (50);
+    EXPECT_FALSE (stepRan) << "a left job reached its owner";
 }
 
 //==============================================================================
@@ -217,4 +343,44 @@ TEST (Startup, QuittingWhileTheDeviceOpensWaitsForTheOpeningAndRunsNothingThatWa
     // The opened device's step and the waiting lesson went with the window.
     runFor (300);
     EXPECT_TRUE (alertTitles().isEmpty()) << alertTitles().joinIntoString (", ");
+}
+
+TEST (Startup, QuittingWhileADeviceOutlastsTheWaitLeavesItsOpeningToEndWithItsManager)
+{
+    NoSettingsFile noSettings;
+    Controller rig;
+    rig.loadDemoUser();
+    auto& top = rig.top();
+    ASSERT_TRUE (AppStats::loadUsersMaster());
+
+    auto* slow = new SlowAudioDeviceType (AudioDeviceOpener::quitWaitMs + 1500);
+    const auto record = slow->record;
+    top.deviceManager.addAudioDeviceType (std::unique_ptr<juce::AudioIODeviceType> (slow));
+    top.setUpAudioDevices();
+    ASSERT_TRUE (runUntilHolds ([&] { return record->opening.load(); }, 5000)) << "the device never began to open";
+
+    const auto quitAt = now();
+    rig.window = nullptr;
+    const auto quitTook = now() - quitAt;
+
+    EXPECT_LT (quitTook, AudioDeviceOpener::quitWaitMs + 700.0) << "the quit waited for the whole opening";
+    EXPECT_TRUE (record->opening.load()) << "the opening did not outlast the wait";
+    EXPECT_FALSE (record->typeGone.load()) << "the device manager went while its device was being opened";
+
+    ASSERT_TRUE (runUntilHolds ([&] { return record->typeGone.load(); }, 10000)) << "the manager outlived its opening";
+    EXPECT_FALSE (record->deviceGoneWhileOpening.load());
+    EXPECT_EQ (record->opensEnded.load(), 1);
+}
+
+// The race shows only when the home is built while the device starts: with a device that
+// starts at once the opener and the home run side by side; with a slow one the home is
+// up long before. ThreadSanitizer sees it either way when it happens.
+TEST (Startup, TheHomesMilestoneAndTheTestSoundArePreparedOnTheMessageThreadWhileAFastDeviceOpens)
+{
+    homeWithAMilestoneWhileTheDeviceOpens (0);
+}
+
+TEST (Startup, TheHomesMilestoneAndTheTestSoundArePreparedOnTheMessageThreadWhileASlowDeviceOpens)
+{
+    homeWithAMilestoneWhileTheDeviceOpens (800);
 }

@@ -62,6 +62,7 @@ quit_cleanly() {
     kill -0 "$pid" 2>/dev/null && fail "$1: the app did not quit"
     wait "$pid"; local status=$?; pid=""
     [ "$status" -eq 0 ] || fail "$1: exit status $status"
+    ! thread_killed || fail "$1: a thread was killed by force"
 }
 
 # Language (Enter on English), a name, then the consent alert's button at y (Yes 212, No 248).

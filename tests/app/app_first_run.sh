@@ -55,6 +55,7 @@ quit_cleanly() {
     kill -0 "$pid" 2>/dev/null && fail "$1: the app did not quit"
     wait "$pid"; local status=$?; pid=""
     [ "$status" -eq 0 ] || fail "$1: exit status $status"
+    ! thread_killed || fail "$1: a thread was killed by force"
 }
 
 # The language page, then its Enter button (first row, English).

@@ -48,15 +48,20 @@ record() {
         END { loud = 0; for (i = 0; i < blocks; ++i) if (b[i] >= 1000) ++loud; printf "%d %.2f\n", peak + 0, loud / 100 }'
 }
 
+# Runs inside record's subshell: the app's pid reaches quit through a file.
 launch() {
     "$xwindow" prepare
     "$app" >>"$tmp/out.log" 2>&1 &
     pid=$!
+    echo "$pid" > "$tmp/pid"
     export XWINDOW_PID=$pid
     "$xwindow" wait Kelvora 30 || { echo "no window"; cat "$tmp/out.log"; exit 1; }
 }
 
+# The next start must find this one gone, or it hands its command line over and ends.
 quit() {
+    pid=$(cat "$tmp/pid" 2>/dev/null)
+    export XWINDOW_PID=$pid
     for _ in $(seq 30); do
         "$xwindow" close Kelvora 1 >/dev/null 2>&1
         for _ in $(seq 10); do kill -0 "$pid" 2>/dev/null || break 2; sleep 0.1; done

@@ -245,7 +245,7 @@ run() {
     [ "$status" -eq 0 ] || fail "$how: exit status $status"
     [ "$took" -le "$limit_ms" ] || fail "$how: took more than $limit_ms ms"
 
-    if grep -E -q "JUCE Assertion|Leaked objects|Sanitizer|runtime error:" "$tmp/out.log"; then
+    if grep -E -q "JUCE Assertion|Leaked objects|Sanitizer|runtime error:|killing thread by force" "$tmp/out.log"; then
         fail "$how: a report in the app's output"
     fi
 

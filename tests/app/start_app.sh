@@ -9,6 +9,7 @@
 #                      before start_app: the content server tool ($server) on a free
 #                      port, the app pointed at it; its output in $server_log
 #   wait_for N command waits up to N seconds for the command to succeed
+#   thread_killed      whether the app's output says it killed a thread by force
 #   (needs $app and $xwindow)
 
 # A pixel read takes a while itself, so the clock counts, not the tries.
@@ -87,9 +88,12 @@ start_content_server() {
     export KELVORA_SERVER_URL
 }
 
+# A thread killed by force takes the app down with it, or leaves it running on freed memory.
+thread_killed() { grep -q "killing thread by force" "$tmp/out.log" 2>/dev/null; }
+
 # Closes the window as a window manager would (with "term": sends SIGTERM), again each
 # second (a request that lands while the app is busy can go unseen); fails, saying why
-# in $closed, unless the app exits with status 0.
+# in $closed, unless the app exits with status 0 and killed no thread.
 close_app() {
     local status
     for _ in $(seq 30); do
@@ -99,4 +103,5 @@ close_app() {
     if kill -0 "$pid" 2>/dev/null; then closed="the app did not quit"; return 1; fi
     wait "$pid"; status=$?; pid=""
     [ "$status" -eq 0 ] || { closed="exit status $status"; return 1; }
+    ! thread_killed || { closed="a thread was killed by force"; return 1; }
 }

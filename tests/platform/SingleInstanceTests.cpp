@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -147,4 +152,48 @@ TEST (SingleInstance, AStartAfterTheFirstEndedIsTheFirstAgain)
 
     Primary again (appData.get());
     EXPECT_EQ (again.role, SingleInstance::Role::primary);
+}
+
+TEST (SingleInstance, APeerThatSendsByTheByteNeitherHoldsTheListenerNorTheQuit)
+{
+    TemporaryFolder appData;
+    auto first = std::make_unique<Primary> (appData.get());
+    ASSERT_EQ (first->role, SingleInstance::Role::primary);
+
+    // A peer that announces a message and then sends a byte now and then, for ever.
+    const auto peer = ::socket (AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE (peer, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const auto path = first->instance.getSocketFile().getFullPathName();
+    std::memcpy (address.sun_path, path.toRawUTF8(), (size_t) path.getNumBytesAsUTF8());
+    ASSERT_EQ (::connect (peer, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
+
+    std::atomic<bool> stop { false };
+    std::thread dripping ([&]
+    {
+        const unsigned char header[] = { 0, 0, 0, 100 };
+        ::send (peer, header, sizeof (header), MSG_NOSIGNAL);
+
+        while (! stop)
+        {
+            ::send (peer, "k", 1, MSG_NOSIGNAL);
+            std::this_thread::sleep_for (std::chrono::milliseconds (300));
+        }
+    });
+
+    // A whole message from another start still gets through within a few seconds.
+    juce::Thread::sleep (200);
+    EXPECT_TRUE (SingleInstance::send (first->instance.getSocketFile(), SingleInstance::encode ("kelvora://meanwhile")));
+    EXPECT_TRUE (waitFor ([&] { return first->received.contains ("kelvora://meanwhile"); }))
+        << "the dripping peer held the listener";
+
+    // A quit while the peer drips ends the listener at once.
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    first = nullptr;
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 700.0) << "the quit waited for the peer";
+
+    stop = true;
+    dripping.join();
+    ::close (peer);
 }

@@ -10,6 +10,7 @@
 //   xwindow type  <name> <text>      focuses it and types the text (printable ASCII)
 //   xwindow geometry <name>          prints its width, height and its top-left corner on the screen
 //   xwindow pixel <name> <x> <y>     prints the colour shown at x, y inside it as rrggbb
+//   xwindow count <name>             prints how many such windows are mapped now (0 too)
 //   xwindow prepare                  creates the window-manager atoms a bare X server lacks
 //
 // A <name> of the form untitled:<class> finds a mapped window without a title whose
@@ -115,6 +116,24 @@ namespace
         return hasTitle && title.find (name) != std::string::npos && isViewable (display, window);
     }
 
+    int countWindows (Display* display, Window window, const char* name)
+    {
+        int found = matches (display, window, name) ? 1 : 0;
+        Window root, parent, *children = nullptr;
+        unsigned int count = 0;
+
+        if (! XQueryTree (display, window, &root, &parent, &children, &count))
+            return found;
+
+        for (unsigned int i = 0; i < count; ++i)
+            found += countWindows (display, children[i], name);
+
+        if (children != nullptr)
+            XFree (children);
+
+        return found;
+    }
+
     Window findWindow (Display* display, Window window, const char* name)
     {
         if (matches (display, window, name))
@@ -154,12 +173,29 @@ int main (int argc, char** argv)
 
     if (argc < 3)
     {
-        std::fprintf (stderr, "usage: xwindow wait|close|geometry <name> [seconds] | key <name> <keysym> <seconds> | click|click-in|pixel <name> <x> <y> | type <name> <text>\n");
+        std::fprintf (stderr, "usage: xwindow wait|close|geometry|count <name> [seconds] | key <name> <keysym> <seconds> | click|click-in|pixel <name> <x> <y> | type <name> <text>\n");
         return 2;
     }
 
     const std::string command = argv[1];
     const char* name = argv[2];
+
+    if (command == "count")
+    {
+        Display* display = XOpenDisplay (nullptr);
+
+        if (display == nullptr)
+        {
+            std::fprintf (stderr, "xwindow: no display\n");
+            return 2;
+        }
+
+        XSetErrorHandler (ignoreVanishedWindows);
+        std::printf ("%d\n", countWindows (display, DefaultRootWindow (display), name));
+        XCloseDisplay (display);
+        return 0;
+    }
+
     const bool clickInPlace = command == "click-in";
     const bool pressKey = command == "key", click = command == "click" || clickInPlace, typeText = command == "type";
     const bool readPixel = command == "pixel";

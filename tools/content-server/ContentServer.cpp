@@ -234,7 +234,7 @@ bool ContentServer::start (int wantedPort)
         return false;
 
     port = listener.getBoundPort();
-    catalogue = juce::parseXML (catalogueTemplate.replace ("{BASE}", getBaseUrl()));
+    catalogue = juce::parseXML (catalogueTemplate.replace ("{BASE}", archiveBase.isNotEmpty() ? archiveBase : getBaseUrl()));
 
     if (catalogue == nullptr || ! buildArchives())
     {

@@ -72,6 +72,10 @@ public:
         juce::MemoryBlock replacement;     ///< sent instead of the usual body
     };
 
+    /** Before start: the address the catalogue names for the pack archives, in place of
+        this server's own (a server that is down, or whose name never resolves). */
+    void setArchiveBase (const juce::String& address)  { archiveBase = address; }
+
     /** The update information's answer (default: this version, no packs). */
     void setUpdateInfo (const juce::String& xml);
 
@@ -123,6 +127,7 @@ private:
 
     juce::File content;
     juce::String catalogueTemplate;
+    juce::String archiveBase;
     juce::String updateInfo, remakesVersion;   // guarded by lock
     juce::MemoryBlock remakesArchive;           // guarded by lock
     std::unique_ptr<juce::XmlElement> catalogue;

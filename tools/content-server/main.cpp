@@ -2,6 +2,7 @@
 // app's end-to-end scripts; prints its address, then one line per feedback post.
 //   kelvora-content-server [--content DIR] [--port N (0: any free one)] [--update FILE] [--remakes-version N]
 //                          [--stall PATH]  (PATH's answer falls silent partway)
+//                          [--archives-at URL]  (the catalogue names that address for the pack archives)
 
 #include "ContentServer.h"
 
@@ -36,6 +37,7 @@ int main (int argc, char* argv[])
     juce::File updateFile;
     juce::String remakesVersion { "2" };   // one above the shipped pack, so a start fetches it
     juce::StringArray stalledPaths;
+    juce::String archiveBase;
 
     for (int i = 1; i + 1 < argc; i += 2)
     {
@@ -51,14 +53,17 @@ int main (int argc, char* argv[])
             remakesVersion = argv[i + 1];
         else if (option == "--stall")
             stalledPaths.add (argv[i + 1]);
+        else if (option == "--archives-at")
+            archiveBase = argv[i + 1];
         else
         {
-            std::cerr << "usage: kelvora-content-server [--content DIR] [--port N] [--update FILE] [--remakes-version N] [--stall PATH]\n";
+            std::cerr << "usage: kelvora-content-server [--content DIR] [--port N] [--update FILE] [--remakes-version N] [--stall PATH] [--archives-at URL]\n";
             return 2;
         }
     }
 
     ContentServer server (content);
+    server.setArchiveBase (archiveBase);
 
     if (updateFile != juce::File())
         server.setUpdateInfo (updateFile.loadFileAsString());
