@@ -95,6 +95,11 @@ public:
     void loadPatch (bool retryCurrent);
     void loadMidi (bool retryCurrent);
 
+    /** A random patch that the untouched panel does not already match: one it did would
+        give "Perfect!" for touching nothing. Draws again a bounded number of times. */
+    PatchValues drawRandomPatch();
+    static constexpr int maxRandomDraws = 32;
+
     /** Makes the hidden (1) or visible (0) patch the sounding one. */
     void switchPatch (int showHidden, bool updateCover);
 

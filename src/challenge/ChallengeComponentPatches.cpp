@@ -94,9 +94,8 @@ void ChallengeComponent::loadPatch (bool retryCurrent)
     // A randomizer retry keeps the patch the switch has just applied.
     if (isRandomizer() && ! retryCurrent)
     {
-        const auto patch = synthHost->tameRandomizer->generate();
-        synthHost->patchManager->applyValues (patch);
-        panel.hiddenValues = patch;
+        panel.hiddenValues = drawRandomPatch();
+        synthHost->patchManager->applyValues (panel.hiddenValues);
     }
     else if (! isRandomizer())
     {
@@ -112,6 +111,27 @@ void ChallengeComponent::loadPatch (bool retryCurrent)
 
     if (autoPlay)
         startTimer (autoPlayTimer, 100);
+}
+
+PatchValues ChallengeComponent::drawRandomPatch()
+{
+    auto& panel = *synthHost->panel;
+    PatchValues patch {};
+
+    for (int draw = 0; draw < maxRandomDraws; ++draw)
+    {
+        patch = synthHost->tameRandomizer->generate();
+
+        // Locked controls show the hidden value, so the start depends on the draw.
+        panel.hiddenValues = patch;
+        PatchValues start = panel.visibleValues;
+        panel.getVisiblePatchValues (start);
+
+        if (scorer == nullptr || scorer->scoreSubmission (patch, start).stars < 3)
+            break;
+    }
+
+    return patch;
 }
 
 void ChallengeComponent::skipMissingPatch (const juce::String& title)

@@ -146,14 +146,6 @@ namespace
         })) << "no step ended from mode " << mode;
     }
 
-    int markOf (SynthComponent& panel, int index)
-    {
-        if (auto* slider = panel.getSlider (index))   return slider->mark;
-        if (auto* combo = panel.getComboBox (index))  return combo->mark;
-        if (auto* button = panel.getButton (index))   return button->mark;
-        return 0;
-    }
-
     /** Turns every free scored control of the visible patch to the hidden patch's value. */
     void matchHiddenPatch (ChallengeComponent& challenge)
     {
@@ -352,16 +344,8 @@ namespace
         EXPECT_NE (top.statusLabel->getText(), "Challenge Finished");
         EXPECT_EQ (challenge.mainButtonMode, 2) << "a result is showing";
 
-        // Three stars only when the random patch happens to match every scored control.
-        bool anyWrong = false;
-
-        for (int i = 0; i < SynthParams::numParams; ++i)
-            anyWrong = anyWrong || markOf (panel, i) == 2 || markOf (panel, i) == 3;
-
-        if (anyWrong)
-        {
-            EXPECT_LT (headerPatchStars, 3.0f) << "an untouched patch is not a perfect one";
-        }
+        // A random patch is never one the untouched panel already matches.
+        EXPECT_LT (headerPatchStars, 3.0f) << "an untouched patch is not a perfect one";
 
         EXPECT_EQ (user.userXml->getStringAttribute ("currentLesson"), lessonBefore);
         EXPECT_EQ (storedAttribute (user, "currentLesson"), storedBefore);

@@ -75,7 +75,7 @@ TEST (ChallengeRandomizer, EveryLoadButARetryTakesANewPatch)
     screen.click (*tab.nextButton);                 // start
     EXPECT_EQ (screen.host.statuses.strings.getLast(), "Random Patch ");
     const auto first = screen.panel().hiddenValues;
-    const auto generation = randomizer.generation;
+    auto generation = randomizer.generation;
     EXPECT_FALSE (screen.source().isPlaying());     // no auto-play in the randomizer
 
     screen.click (*tab.nextButton);                 // submit
@@ -88,7 +88,8 @@ TEST (ChallengeRandomizer, EveryLoadButARetryTakesANewPatch)
         screen.click (*tab.nextButton);             // submit
         screen.click (*tab.nextButton);             // next: a new patch at the second position
         EXPECT_EQ (tab.currentPatch, 1);
-        EXPECT_EQ (randomizer.generation, generation + round);
+        EXPECT_GT (randomizer.generation, generation);
+        generation = randomizer.generation;
         EXPECT_EQ (screen.panel().hiddenValues, SynthParams::sanitisePatch (randomizer.values));
     }
 
@@ -100,6 +101,35 @@ TEST (ChallengeRandomizer, EveryLoadButARetryTakesANewPatch)
     EXPECT_EQ (starts[0].parameters["pack"], "Random Challenge");
     EXPECT_EQ (starts[0].parameters["patch"], "patch");
     EXPECT_EQ (starts[1].parameters["retrying"], "true");
+}
+
+TEST (ChallengeRandomizer, AnUntouchedSubmitNeverEarnsThreeStars)
+{
+    // A lesson that scores one switch: half the random patches would leave it where the
+    // panel starts, and a learner who touched nothing would be told "Perfect!".
+    DefaultReset reset;
+    Learner learner;
+    learner.user->randomizerFromSidebar = true;   // the lesson's own controls are scored
+    Lesson lesson (juce::String (randomizerIndex).replace ("cutoff='0' res='1' osc1Wave='1' lfoTriOnly='0'", "unisonOn='1'")
+                                                 .replace ("<presets p0='One'/>", "<presets p0='One' p1='Two'/>"));
+    Screen screen (lesson, 6, false, false);
+    screen.host.challengesFolder = lesson.folder().getChildFile ("Index.xml").getFullPathName();
+    ASSERT_TRUE (waitFor ([&] { return screen.tab->fileLoaded; })) << screen.host.cancelled.joinIntoString (" / ");
+    auto& tab = *screen.tab;
+    auto& randomizer = *tab.synthHost->tameRandomizer;
+
+    screen.click (*tab.nextButton);                 // start
+
+    for (int round = 0; round < 24; ++round)
+    {
+        SCOPED_TRACE (round);
+        screen.click (*tab.nextButton);             // submit, untouched
+        dismissAlerts();                            // the test folder has no response sounds
+        EXPECT_LT (ShellGlobals::headerPatchStars, 3.0f) << "nothing was changed";
+        EXPECT_EQ (screen.panel().hiddenValues, SynthParams::sanitisePatch (randomizer.values))
+            << "the hidden patch is the last one drawn";
+        screen.click (*tab.nextButton);             // next
+    }
 }
 
 TEST (ChallengeRandomizer, AFileNamingNoPatchRunsOnRandomPatchesAlone)
