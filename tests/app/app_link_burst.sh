@@ -34,8 +34,6 @@ shot() {
 
 fail() { echo "$row: $1"; tail -40 "$KELVORA_DOCUMENTS_DIR/Kelvora/StartupLog.txt" 2>/dev/null; cat "$tmp/out.log" 2>/dev/null; exit 1; }
 
-startup_log() { cat "$KELVORA_DOCUMENTS_DIR/Kelvora/StartupLog.txt" 2>/dev/null; }
-link_log() { cat "$KELVORA_DOCUMENTS_DIR/Kelvora/Log.txt" 2>/dev/null; }
 resident_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"; }
 alerts() { "$xwindow" count "$dialog"; }
 

@@ -45,11 +45,7 @@ shot() {
 
 fail() { echo "$row: $1"; cat "$tmp/out.log" 2>/dev/null; exit 1; }
 
-startup_log() { cat "$KELVORA_DOCUMENTS_DIR/Kelvora/StartupLog.txt" 2>/dev/null; }
-link_log() { cat "$KELVORA_DOCUMENTS_DIR/Kelvora/Log.txt" 2>/dev/null; }
 logged() { link_log | grep -q -F -- "$1"; }
-window_up() { "$xwindow" wait "$1" 0 >/dev/null 2>&1; }
-window_gone() { ! window_up "$1"; }
 
 no_reports() {
     if grep -E -q "$reports" "$tmp/out.log"; then fail "$1: a report in the app's output"; fi

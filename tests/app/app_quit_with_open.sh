@@ -43,11 +43,8 @@ shot() {
 
 fail() { echo "$row: $1"; cat "$tmp/out.log" 2>/dev/null; exit 1; }
 
-startup_log() { cat "$KELVORA_DOCUMENTS_DIR/Kelvora/StartupLog.txt" 2>/dev/null; }
-link_log() { cat "$KELVORA_DOCUMENTS_DIR/Kelvora/Log.txt" 2>/dev/null; }
 home_shown() { startup_log | grep -q "^screen 1 shown"; }
 logged() { link_log | grep -q -F -- "$1"; }
-window_up() { "$xwindow" wait "$1" 0 >/dev/null 2>&1; }
 
 # Opens a menu of the bar and chooses the row whose middle is y pixels down, until the
 # rest, a check, holds: the bar answers only in the active window (the first click may

@@ -10,6 +10,8 @@
 #                      port, the app pointed at it; its output in $server_log
 #   wait_for N command waits up to N seconds for the command to succeed
 #   thread_killed      whether the app's output says it killed a thread by force
+#   startup_log, link_log   the app's StartupLog.txt and Log.txt
+#   window_up NAME, window_gone NAME   whether a window of the app's with that name is up
 #   (needs $app and $xwindow)
 
 # A pixel read takes a while itself, so the clock counts, not the tries.
@@ -87,6 +89,11 @@ start_content_server() {
     fi
     export KELVORA_SERVER_URL
 }
+
+startup_log() { cat "$KELVORA_DOCUMENTS_DIR/Kelvora/StartupLog.txt" 2>/dev/null; }
+link_log() { cat "$KELVORA_DOCUMENTS_DIR/Kelvora/Log.txt" 2>/dev/null; }
+window_up() { "$xwindow" wait "$1" 0 >/dev/null 2>&1; }
+window_gone() { ! window_up "$1"; }
 
 # A thread killed by force takes the app down with it, or leaves it running on freed memory.
 thread_killed() { grep -q "killing thread by force" "$tmp/out.log" 2>/dev/null; }
