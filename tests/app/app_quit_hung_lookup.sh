@@ -72,29 +72,6 @@ expect_exit() {
     no_reports "$what"
 }
 
-# Opens a menu of the bar and chooses the row whose middle is y pixels down, until the
-# check given after them holds (the bar answers only in the active window).
-choose() {
-    local x=$1 y=$2; shift 2
-    for _ in 1 2 3; do
-        for _ in 1 2 3; do
-            "$xwindow" click Kelvora "$x" 11
-            "$xwindow" wait menu 3 >/dev/null 2>&1 && break
-        done
-        sleep 0.3
-        "$xwindow" click Kelvora "$((x + 40))" "$y"
-        wait_for 5 "$@" && return 0
-        "$xwindow" click Kelvora 700 45
-        sleep 0.3
-    done
-    return 1
-}
-
-# The main window's size and its layout's scale s (641 units below the 24-pixel bar);
-# then a layout expression in units as a whole pixel number.
-measure() { read -r W H _ < <("$xwindow" geometry Kelvora); s=$(awk -v h="$H" 'BEGIN { print (h - 24) / 641 }'); }
-px() { awk -v s="$s" -v W="$W" -v H="$H" "BEGIN { printf \"%d\", $1 }"; }
-
 # A dialog 400 (user window) or 500 (alert) units wide, clicked at a point in its units.
 click_dialog() {
     local design=$1 x=$2 y=$3 top=$4 width
@@ -164,7 +141,7 @@ XML
         start_app
         trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$tmp" "$work"' EXIT
         sleep 1
-        choose 331 82 window_up "$feedback" || fail "the feedback window did not open"
+        choose_from_bar 331 82 window_up "$feedback" || fail "the feedback window did not open"
         sleep 0.5
         read -r fw _ < <("$xwindow" geometry "$feedback")
         form() { awk -v s="$(awk -v w="$fw" 'BEGIN { print w / 400 }')" "BEGIN { printf \"%d %d\", $1, $2 }"; }
@@ -220,9 +197,9 @@ XML
         start_app
         trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; kill "$server_pid" 2>/dev/null; rm -rf "$tmp" "$work" "$server_log"' EXIT
         sleep 1
-        choose 89 158 logged DownloadDisplay || fail "the download window did not open"
+        choose_from_bar 89 158 logged DownloadDisplay || fail "the download window did not open"
         sleep 1
-        measure
+        measure_bar_layout
         started_download() { looking_up packs.kelvora-test.example && looking_up hooks.kelvora-test.example; }
         for _ in 1 2 3; do
             "$xwindow" click Kelvora "$(px 'W - 150 * s')" "$(px '24 + 309 * s')"

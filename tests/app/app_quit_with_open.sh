@@ -46,30 +46,6 @@ fail() { echo "$row: $1"; cat "$tmp/out.log" 2>/dev/null; exit 1; }
 home_shown() { startup_log | grep -q "^screen 1 shown"; }
 logged() { link_log | grep -q -F -- "$1"; }
 
-# Opens a menu of the bar and chooses the row whose middle is y pixels down, until the
-# rest, a check, holds: the bar answers only in the active window (the first click may
-# only focus it), and a loaded machine can miss a click.
-choose() {
-    local x=$1 y=$2; shift 2
-    for _ in 1 2 3; do
-        for _ in 1 2 3; do
-            "$xwindow" click Kelvora "$x" 11
-            "$xwindow" wait menu 3 >/dev/null 2>&1 && break
-        done
-        sleep 0.3
-        "$xwindow" click Kelvora "$((x + 40))" "$y"
-        wait_for 5 "$@" && return 0
-        "$xwindow" click Kelvora 700 45   # a menu left open goes
-        sleep 0.3
-    done
-    return 1
-}
-
-# The main window's size and its layout's scale s (the content below the 24-pixel bar is
-# 641 units high); then a layout expression in units as a whole pixel number.
-measure() { read -r W H _ < <("$xwindow" geometry Kelvora); s=$(awk -v h="$H" 'BEGIN { print (h - 24) / 641 }'); }
-px() { awk -v s="$s" -v W="$W" -v H="$H" "BEGIN { printf \"%d\", $1 }"; }
-
 #==============================================================================
 # What each row puts in place before the start, and how it opens its thing.
 
@@ -127,15 +103,15 @@ open_row() {
     case "$row" in
         none) ;;
         prefs)
-            choose 89 310 window_up Preferences || fail "Preferences did not open" ;;
+            choose_from_bar 89 310 window_up Preferences || fail "Preferences did not open" ;;
         audio)
-            choose 89 42 window_up "$untitled" || fail "the audio settings did not open" ;;
+            choose_from_bar 89 42 window_up "$untitled" || fail "the audio settings did not open" ;;
         about)
-            choose 331 234 window_up "$untitled" || fail "the About box did not open" ;;
+            choose_from_bar 331 234 window_up "$untitled" || fail "the About box did not open" ;;
         review)
             wait_for 10 window_up "$untitled" || fail "the review question did not come" ;;
         feedback)
-            choose 331 82 window_up "$feedback" || fail "the feedback window did not open"
+            choose_from_bar 331 82 window_up "$feedback" || fail "the feedback window did not open"
             sleep 0.5
             local fw
             read -r fw _ < <("$xwindow" geometry "$feedback")
@@ -151,9 +127,9 @@ open_row() {
             done
             sent || fail "the form was not sent" ;;
         download)
-            choose 89 158 logged DownloadDisplay || fail "the download window did not open"
+            choose_from_bar 89 158 logged DownloadDisplay || fail "the download window did not open"
             sleep 1
-            measure
+            measure_bar_layout
             "$xwindow" click Kelvora "$(px 'W - 150 * s')" "$(px '24 + 309 * s')"
             stalled() { logged "installing Master" && logged "inputstream valid"; }
             wait_for 20 stalled || fail "the download did not start" ;;
@@ -174,7 +150,7 @@ open_row() {
         helpvideo)
             opened() { startup_log | grep -q "launchHelpVideo Overview"; }
             for _ in 1 2 3; do
-                choose 331 42 true
+                choose_from_bar 331 42 true
                 sleep 1
                 "$xwindow" click Kelvora 526 41
                 wait_for 5 opened && break

@@ -33,9 +33,6 @@ measure() {
     s=$(awk -v w="$W" -v h="$H" -v d="$1" 'BEGIN { a = w / d; b = (h - 24) / 641; print (a < b ? a : b) }')
 }
 
-# A layout expression in units (s, W, H known) as a whole pixel number.
-px() { awk -v s="$s" -v W="$W" -v H="$H" "BEGIN { printf \"%d\", $1 }"; }
-
 # Whether the colour shown at x, y lies within 12 of rrggbb in every channel.
 colour_is() {
     local seen i d

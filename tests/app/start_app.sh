@@ -12,6 +12,10 @@
 #   thread_killed      whether the app's output says it killed a thread by force
 #   startup_log, link_log   the app's StartupLog.txt and Log.txt
 #   window_up NAME, window_gone NAME   whether a window of the app's with that name is up
+#   choose_from_bar X Y CHECK...   the menu under X on the bar, its row Y pixels down,
+#                      chosen until CHECK holds
+#   measure_bar_layout, px EXPR    the main window's size W, H and its layout's scale s;
+#                      a layout expression in units as a whole pixel number
 #   (needs $app and $xwindow)
 
 # A pixel read takes a while itself, so the clock counts, not the tries.
@@ -94,6 +98,29 @@ startup_log() { cat "$KELVORA_DOCUMENTS_DIR/Kelvora/StartupLog.txt" 2>/dev/null;
 link_log() { cat "$KELVORA_DOCUMENTS_DIR/Kelvora/Log.txt" 2>/dev/null; }
 window_up() { "$xwindow" wait "$1" 0 >/dev/null 2>&1; }
 window_gone() { ! window_up "$1"; }
+
+# The bar answers only in the active window (the first click may only focus it), and a
+# loaded machine can miss a click: so each menu opens up to three times, and the whole
+# choice is tried three times, a menu left open closed by a click on the header.
+choose_from_bar() {
+    local x=$1 y=$2; shift 2
+    for _ in 1 2 3; do
+        for _ in 1 2 3; do
+            "$xwindow" click Kelvora "$x" 11
+            "$xwindow" wait menu 3 >/dev/null 2>&1 && break
+        done
+        sleep 0.3
+        "$xwindow" click Kelvora "$((x + 40))" "$y"
+        wait_for 5 "$@" && return 0
+        "$xwindow" click Kelvora 700 45
+        sleep 0.3
+    done
+    return 1
+}
+
+# The content below the 24-pixel bar is 641 units high.
+measure_bar_layout() { read -r W H _ < <("$xwindow" geometry Kelvora); s=$(awk -v h="$H" 'BEGIN { print (h - 24) / 641 }'); }
+px() { awk -v s="$s" -v W="$W" -v H="$H" "BEGIN { printf \"%d\", $1 }"; }
 
 # A thread killed by force takes the app down with it, or leaves it running on freed memory.
 thread_killed() { grep -q "killing thread by force" "$tmp/out.log" 2>/dev/null; }
