@@ -99,15 +99,26 @@ namespace PeerInput
             keysymToKeycode = reinterpret_cast<unsigned char (*) (void*, unsigned long)> (dlsym (x11, "XKeysymToKeycode"));
             flush = reinterpret_cast<int (*) (void*)> (dlsym (x11, "XFlush"));
             fakeKey = reinterpret_cast<int (*) (void*, unsigned int, int, unsigned long)> (dlsym (xtst, "XTestFakeKeyEvent"));
+            autoRepeatOff = reinterpret_cast<int (*) (void*)> (dlsym (x11, "XAutoRepeatOff"));
+            autoRepeatOn = reinterpret_cast<int (*) (void*)> (dlsym (x11, "XAutoRepeatOn"));
 
-            if (openDisplay != nullptr && closeDisplay != nullptr && keysymToKeycode != nullptr && flush != nullptr && fakeKey != nullptr)
+            if (openDisplay != nullptr && closeDisplay != nullptr && keysymToKeycode != nullptr && flush != nullptr
+                && fakeKey != nullptr && autoRepeatOff != nullptr && autoRepeatOn != nullptr)
                 display = openDisplay (nullptr);
+
+            // A key held past the display's repeat delay, as a slow sanitizer build can hold
+            // one between its press and its release, would type twice.
+            if (display != nullptr)
+                autoRepeatOff (display);
         }
 
         ~Keys()
         {
             if (display != nullptr)
+            {
+                autoRepeatOn (display);
                 closeDisplay (display);
+            }
         }
 
         bool available() const noexcept  { return display != nullptr; }
@@ -137,5 +148,7 @@ namespace PeerInput
         unsigned char (*keysymToKeycode) (void*, unsigned long) = nullptr;
         int (*flush) (void*) = nullptr;
         int (*fakeKey) (void*, unsigned int, int, unsigned long) = nullptr;
+        int (*autoRepeatOff) (void*) = nullptr;
+        int (*autoRepeatOn) (void*) = nullptr;
     };
 }
