@@ -229,9 +229,11 @@ TEST (VisualizerFilter, TheCurveReturnsToRestThreeHundredMillisecondsAfterTheVoi
     EXPECT_EQ (filter.getTimerInterval (1), 300);
 
     // Timed from the end, not checked at a fixed moment: a loaded machine's message loop
-    // may get back to the test only after the return. Timers may fire a little early.
+    // may get back to the test only after the return. A timer may fire up to 100 ms early:
+    // the timer thread counts the part of its last wait (at most 100 ms) that came before
+    // the timer started.
     EXPECT_TRUE (waitFor ([&] { return filter.shownCutoff == 0.3f * 1.04f; }, 2000));
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - ended, 250.0) << "the curve held the voice's cutoff";
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - ended, 190.0) << "the curve held the voice's cutoff";
 
     // A new note within the 300 ms cancels the return.
     playAndEnd();
