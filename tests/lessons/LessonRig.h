@@ -112,14 +112,15 @@ namespace LessonRig
         int width = ShellGlobals::contentWidth, margin = ShellGlobals::synthAreaMargin;
     };
 
-    /** A two-second clip made once per run; empty when ffmpeg is missing. */
+    /** An eight-second clip made once per run; empty when ffmpeg is missing. Long enough
+        that a thread-sanitizer build's pre-roll sees a picture before the clip ends. */
     inline juce::File demonstrationClip()
     {
         static const juce::File clip = []
         {
             auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
                             .getChildFile ("kelvora-lesson-clip-" + juce::String (juce::Time::currentTimeMillis()) + ".mp4");
-            return generateFlatClip (file, 320, 180, 25, 2.0) ? file : juce::File();
+            return generateFlatClip (file, 320, 180, 25, 8.0) ? file : juce::File();
         }();
 
         return clip;
