@@ -105,6 +105,10 @@ void SynthAudioSource::prepareToPlay (int, double newRate)
     updateLoopLength();
     midiCollector.reset (rate);
 
+    // Keys played while no device ran this source are stale: played now, they would all
+    // sound at once in the first block.
+    keyboardNotes.popAll ([] (const MidiMessageFifo::Entry&) {});
+
     if (synth != nullptr)
         synth->setCurrentPlaybackSampleRate (rate);
 

@@ -343,3 +343,24 @@ TEST (SynthAudioSource, NotesFromTheOnScreenKeyboardPlayAndInputNotesShowOnIt)
         << "a device's note shows on the keyboard";
     EXPECT_EQ (SynthTestRig::noteOns (rig.renderEvents (2048)).size(), 0u) << "and does not come back as a keyboard note";
 }
+
+// Keys played while no device runs the source (it is still opening, or the source is not
+// attached yet) are stale once it starts: played then, they all sound in its first block.
+TEST (SynthAudioSource, KeysPlayedBeforeTheDeviceStartsAreNotHeardOnceItDoes)
+{
+    SourceRig rig;
+
+    for (int note : { 60, 64, 67 })
+    {
+        rig.host.keyboard.noteOn (1, note, 1.0f);
+        rig.host.keyboard.noteOff (1, note, 0.0f);
+    }
+
+    rig.source->prepareToPlay (512, 44100.0);
+    const auto events = rig.renderEvents (22050);
+    EXPECT_TRUE (SynthTestRig::noteOns (events).empty()) << "a stale key played at the start";
+
+    rig.host.keyboard.noteOn (1, 69, 1.0f);
+    EXPECT_NEAR (AudioMeasure::zeroCrossingFrequency (rig.render (22050), 44100.0), 440.0, 0.5)
+        << "a key played once it runs is heard";
+}
