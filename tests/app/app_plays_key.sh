@@ -22,6 +22,11 @@ if ! "$xwindow" wait menu 5; then echo "the Options menu did not open"; cat "$tm
 sleep 0.3
 "$xwindow" click Kelvora 136 83
 
+# The synth's screen shows once its engine is built; keys pressed while the program is
+# busy building it would only be handled, and heard, once it is done.
+synth_shown() { startup_log | grep -q "^screen 5 shown"; }
+if ! wait_for 60 synth_shown; then echo "the standalone synth did not show"; cat "$tmp/out.log"; exit 1; fi
+
 rate=44100
 
 # One take: half a second of quiet, the key held for a second, half a second of release.
@@ -42,14 +47,28 @@ take() {
         END { print b + 0, a + 0 }'
 }
 
-# The engine is built in the background once the window shows: a player whose first
-# key is not heard yet presses it again.
+# Half a second of the sink's monitor; prints its peak.
+quiet_peak() {
+    timeout 0.5 parec --device=out.monitor --format=s16le --rate=$rate --channels=2 --latency-msec=20 > "$tmp/quiet.raw"
+    od -An -v -td2 -w2 "$tmp/quiet.raw" | awk '{ v = $1 < 0 ? -$1 : $1; if (v > a) a = v } END { print a + 0 }'
+}
+
+# A player whose first key is not heard yet presses it again, once the sink is quiet.
+# Before the first key nothing may sound; before a later one, a sound is the earlier key
+# that a loaded machine handled late, and that take does not count.
 heard=0
 for attempt in 1 2 3 4 5 6; do
+    if [ "$attempt" -gt 1 ]; then
+        for _ in $(seq 10); do [ "$(quiet_peak)" -lt 100 ] && break; done
+    fi
     read -r before overall < <(take)
     echo "take $attempt: peak before the key $before, overall $overall (of 32767)"
-    if [ "$before" -ge 100 ]; then echo "sound before the key was pressed"; cat "$tmp/out.log"; exit 1; fi
-    if [ "$overall" -ge 1000 ]; then heard=1; break; fi
+    if [ "$before" -ge 100 ]; then
+        if [ "$attempt" -eq 1 ]; then echo "sound before the key was pressed"; cat "$tmp/out.log"; exit 1; fi
+        echo "an earlier key was heard late"
+    elif [ "$overall" -ge 1000 ]; then
+        heard=1; break
+    fi
     sleep 1
 done
 
