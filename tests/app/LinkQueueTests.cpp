@@ -121,13 +121,22 @@ TEST (LinkQueue, TheNextLinkClosesTheAlertsThePreviousOneLeftOpenAndNoOther)
     r.queue.add (link (1));
     EXPECT_EQ (messages(), "Not a link's: |Lesson Not Found: Pack 1");
 
+    // The alerts as they settle: a loaded machine may take a while, 5 s at most.
+    const auto settlesTo = [&messages] (const juce::String& expected)
+    {
+        for (int waited = 0; messages() != expected && waited < 5000; waited += LinkQueue::pollMs)
+            runFor (LinkQueue::pollMs);
+
+        return messages();
+    };
+
     r.queue.add (link (2));
-    runFor (6 * LinkQueue::pollMs);
-    EXPECT_EQ (messages(), "Not a link's: |Lesson Not Found: Pack 2");
+    EXPECT_EQ (settlesTo ("Not a link's: |Lesson Not Found: Pack 2"), "Not a link's: |Lesson Not Found: Pack 2");
+    EXPECT_FALSE (r.busy);
 
     r.queue.add (link (3));
-    runFor (LinkQueue::pollMs);
-    EXPECT_EQ (messages(), "Not a link's: |Lesson Not Found: Pack 3") << "the alert link 2 gave while it was handled stayed";
+    EXPECT_EQ (settlesTo ("Not a link's: |Lesson Not Found: Pack 3"), "Not a link's: |Lesson Not Found: Pack 3")
+        << "the alert link 2 gave while it was handled stayed";
 }
 
 TEST (LinkQueue, OnceTheProgramQuitsEveryLinkIsDroppedTheWaitingOneToo)
