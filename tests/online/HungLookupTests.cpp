@@ -17,9 +17,9 @@
 
 namespace
 {
-    // Each worker asks its transfer to stop well inside this; a wait for the look-up
-    // would take the rest of its 20 s.
-    constexpr double promptMs = 700.0;
+    // Each worker asks its transfer to stop well inside this, also on a thread-sanitizer
+    // build beside other tests; a wait for the look-up would take the rest of its 20 s.
+    constexpr double promptMs = 2000.0;
 
     bool lookupsHang()
     {
