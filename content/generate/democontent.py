@@ -561,12 +561,15 @@ def catalogue(plan):
                                          "spaceReplacer": "%20", "commaReplacer": "%2C"}))
     servers.add(kxml.Element("backup", {"type": "retrieveFromAPI", "url": "{BASE}/scripts/app/packRetriever.php"}))
     core = root.add(core_pack_item(plan))
-    root.add(add_on_pack_item(plan, course.BRIGHT_CORNERS, "shared"))
+    bright = root.add(add_on_pack_item(plan, course.BRIGHT_CORNERS, "shared"))
     root.add(add_on_pack_item(plan, course.NIGHT_DRIVE, "online"))
     plan.add("online/downloadAll.xml", root.document(), "catalogue")
 
+    # The packs the program installs itself: the download window counts their items as
+    # theirs, and nothing else it finds on disk.
     local = kxml.Element("downloadAll")
     local.add(core)
+    local.add(bright)
     plan.add("shared/downloadAllInfo3.xml", local.document(), "catalogue")
 
 

@@ -2,7 +2,7 @@
 #include "app/DemoContent.h"
 #include "app/QuitRequest.h"
 #include "controls/WindowUtilities.h"
-#include "online/PackInstaller.h"
+#include "online/PackRecord.h"
 #include "panel/PatchManager.h"
 #include "platform/Folders.h"
 #include "platform/ServiceSettings.h"
@@ -54,6 +54,10 @@ void KelvoraApplication::initialise (const juce::String& commandLine)
 
     ServiceSettings::load (DemoContent::bundledFolder().getChildFile ("services.xml"));
 
+    // Installs that were cut short (the program killed, the machine off) are finished or
+    // taken back first: the bundled content must not fill a place they are putting back.
+    PackRecord::recoverInterruptedInstalls();
+
     // Damaged copies of bundled files are replaced here, before anything reads them.
     juce::Array<juce::File> setAside;
     DemoContent::installMissing (DemoContent::bundledFolder().getChildFile ("shared"), juce::File (Folders::sharedDataFolder()), &setAside);
@@ -61,9 +65,6 @@ void KelvoraApplication::initialise (const juce::String& commandLine)
 
     for (const auto& file : setAside)
         juce::Logger::writeToLog ("A damaged bundled file was replaced; the damaged copy is kept as " + file.getFullPathName());
-
-    // Installs that were cut short (the program killed, the machine off) left their staging.
-    PackInstaller::removeLeftoverStaging();
 
     StartupTimeline::mark ("bundled content checked");
     mainWindow = std::make_unique<MainWindow>();

@@ -640,7 +640,9 @@ void DownloadItemComponent::pauseTick()
         return;
     }
 
-    if ((int) record.getRecordedSize() == 0)
+    // Kept while it lists anything: a small item is still the pack's, and a paused update
+    // still an update.
+    if (! record.recordsAnything())
     {
         record.removeEntry();
         recordedAtStartMB = 0.0f;

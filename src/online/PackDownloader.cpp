@@ -132,11 +132,14 @@ void PackDownloader::run()
             }
 
             downloadStarted = true;
-            const auto place = record.placeFor (item);
+            Staged next { (size_t) index, record.installPlaceFor (item), record.copyPlaceFor (item), {}, {} };
+            const auto refused = next.place.target == juce::File() ? next.place.refused
+                               : item.copyTo.isNotEmpty() && next.copyPlace.target == juce::File() ? "its copy: " + next.copyPlace.refused
+                                                                                                  : juce::String();
 
-            if (place.target == juce::File())
+            if (refused.isNotEmpty())
             {
-                log ("DOWNLOAD FAIL: " + item.name + " names a place the pack may not write: " + place.refused);
+                log ("DOWNLOAD FAIL: " + item.name + " names a place the pack may not write: " + refused);
                 installFailed = true;
                 onItemFailed();
                 index = currentItemIndex;
@@ -149,16 +152,16 @@ void PackDownloader::run()
 
             const juce::File top (PackFolders::resolveDirToken (item.dir));
             top.createDirectory();
-            const auto staging = PackInstaller::makeStagingFolder (top);
-            const auto result = stageItem (item, place, staging);
+            next.staging = PackInstaller::makeStagingFolder (top);
+            const auto result = stageItem (item, next);
 
             if (result == Stage::ok)
             {
                 if (wholeUpdate)
                 {
-                    staged.push_back ({ (size_t) index, place, staging });
+                    staged.push_back (next);
                 }
-                else if (! moveOver ({ { (size_t) index, place, staging } }) && threadShouldExit())
+                else if (! moveOver ({ next }) && threadShouldExit())
                 {
                     stopped = true;
                     break;
@@ -167,7 +170,7 @@ void PackDownloader::run()
                 continue;
             }
 
-            endStaging (staging, false);
+            endStaging (next);
 
             if (result == Stage::stopped)
             {
@@ -194,7 +197,7 @@ void PackDownloader::run()
             else
             {
                 for (const auto& s : staged)
-                    endStaging (s.staging, false);
+                    endStaging (s);
             }
 
             if (missingItems)
@@ -370,10 +373,9 @@ PackDownloader::Fetch PackDownloader::fetchItem (const InstallItem& item, const 
     return Fetch::ok;
 }
 
-PackDownloader::Stage PackDownloader::stageItem (const InstallItem& item, const PackFolders::ItemPlace& place,
-                                                 const juce::File& staging)
+PackDownloader::Stage PackDownloader::stageItem (const InstallItem& item, Staged& staged)
 {
-    const auto archive = staging.getChildFile ("archive.zip");
+    const auto archive = staged.staging.getChildFile ("archive.zip");
     const auto fetched = fetchItem (item, archive);
 
     if (fetched != Fetch::ok)
@@ -396,12 +398,18 @@ PackDownloader::Stage PackDownloader::stageItem (const InstallItem& item, const 
         }
     }
 
-    log ("destPath: " + place.folder.getFullPathName() + "/");
+    log ("destPath: " + staged.place.folder.getFullPathName() + "/");
     log ("zip");
     log ("uncompress");
 
-    const auto unpacked = PackInstaller::unpack (archive, place.target.getRelativePathFrom (place.folder), staging, &stopFlag);
+    PackInstaller::Limits limits;
+    limits.freeBytesOn = freeBytesOn;
+    auto unpacked = PackInstaller::unpack (archive, staged.place.target.getRelativePathFrom (staged.place.folder), staged.staging,
+                                           &stopFlag, limits);
     archive.deleteFile();
+
+    if (unpacked.wasOk() && item.copyTo.isNotEmpty())
+        unpacked = stageCopy (item, staged);
 
     if (unpacked.failed())
     {
@@ -418,17 +426,60 @@ PackDownloader::Stage PackDownloader::stageItem (const InstallItem& item, const 
     return Stage::ok;
 }
 
+juce::Result PackDownloader::stageCopy (const InstallItem& item, Staged& staged)
+{
+    log ("copyToPath: " + staged.copyPlace.folder.getFullPathName());
+
+    const auto leaf = staged.place.target.getFileName();
+    const auto source = staged.staging.getChildFile ("unpacked").getChildFile (leaf);
+    juce::int64 bytes = source.getSize();
+
+    for (const auto& entry : juce::RangedDirectoryIterator (source, true, "*", juce::File::findFiles, juce::File::FollowSymlinks::no))
+        bytes += entry.getFileSize();
+
+    if (freeBytesOn (staged.copyPlace.folder) - bytes < freeSpaceFloorBytes)
+        return juce::Result::fail ("the copy of " + item.name + " would leave less than "
+                                   + juce::String (freeSpaceFloorBytes >> 20) + " MB free on the disk");
+
+    staged.copyStaging = PackInstaller::makeStagingFolder (staged.copyPlace.folder);
+    const auto copy = staged.copyStaging.getChildFile ("unpacked").getChildFile (leaf);
+
+    if (! copy.getParentDirectory().createDirectory()
+        || ! (source.isDirectory() ? source.copyDirectoryTo (copy) : source.copyFileTo (copy)))
+        return juce::Result::fail ("cannot stage the copy of " + item.name + " in " + staged.copyStaging.getFullPathName());
+
+    log ("copy");
+    return juce::Result::ok();
+}
+
 bool PackDownloader::moveOver (const std::vector<Staged>& staged)
 {
     PackInstaller::MoveOver move;
+    std::vector<InstallItem> moved;
 
     for (const auto& s : staged)
+    {
         move.add (s.staging, s.place.folder);
 
-    const auto outcome = move.run (&stopFlag);
+        if (s.copyStaging != juce::File())
+            move.add (s.copyStaging, s.copyPlace.folder);
 
-    for (const auto& s : staged)
-        endStaging (s.staging, outcome.backupsKept);
+        moved.push_back (items[s.index]);
+    }
+
+    const auto change = record.installChange (moved, wholeUpdate);
+    move.setRecordChange (change);
+    const auto outcome = move.run (&stopFlag, [this, &change]
+    {
+        log ("recordDownload");
+        return record.commitInstall (change);
+    });
+
+    for (const auto& line : move.end (outcome))
+    {
+        log (line);
+        juce::Logger::writeToLog ("Downloads: " + line);
+    }
 
     if (! outcome.wasOk())
     {
@@ -443,54 +494,19 @@ bool PackDownloader::moveOver (const std::vector<Staged>& staged)
         return false;
     }
 
-    for (const auto& s : staged)
-    {
-        const auto& item = items[s.index];
-        log ("uncompressed");
-
-        if (item.copyTo.isNotEmpty())
-            copyInstalled (item, s.place.folder);
-
-        log ("recordDownload");
-        record.recordInstalledItem (item);
-    }
-
+    log ("uncompressed");
     return true;
 }
 
-void PackDownloader::endStaging (const juce::File& staging, bool backupsKept)
+void PackDownloader::endStaging (const Staged& staged)
 {
-    if (const auto line = PackInstaller::endStaging (staging, backupsKept); line.isNotEmpty())
-    {
-        log (line);
-        juce::Logger::writeToLog ("Downloads: " + line);
-    }
-}
-
-void PackDownloader::copyInstalled (const InstallItem& item, const juce::File& folder)
-{
-    const auto copyPath = PackFolders::resolveDirToken (item.copyTo);
-    log ("copyToPath: " + copyPath);
-
-    if (copyPath.isEmpty())
-        return;
-
-    log ("copy");
-    const juce::File copyTop (copyPath);
-
-    // The copy passes the same rule as the install: nothing of the program's is replaced.
-    for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-    {
-        juce::String why;
-        const auto to = PackFolders::confined (copyTop, { child.getFileName() }, record.getName(), &why);
-
-        if (to == juce::File())
-            log ("copy refused: " + why);
-        else if (child.isDirectory())
-            child.copyDirectoryTo (to);
-        else
-            child.copyFileTo (to);
-    }
+    for (const auto& staging : { staged.staging, staged.copyStaging })
+        if (staging != juce::File())
+            if (const auto line = PackInstaller::endStaging (staging, false); line.isNotEmpty())
+            {
+                log (line);
+                juce::Logger::writeToLog ("Downloads: " + line);
+            }
 }
 
 juce::int64 PackDownloader::archiveCapFor (const InstallItem& item, float packTotalMB)

@@ -16,7 +16,11 @@
     A new pack is installed item by item: what arrived stays, and a later run fetches
     the rest. An update is staged whole: every new item is downloaded, checked and
     unpacked before anything moves, then all of them move over as one change; a failure
-    of any item leaves the installed pack as it was and records nothing.
+    of any item leaves the installed pack as it was and records nothing. An item's
+    "copyTo" copy is its own file or folder, staged beside the copy's place and moved
+    over with it. Nothing goes where the pack's record does not allow it
+    (PackRecord::installPlaceFor, copyPlaceFor), and a move-over is recorded in the same
+    step that makes it whole (PackInstaller::MoveOver).
 
     Every body is bounded (archiveCapFor) and stops when the disk's free space falls
     under PackInstaller::freeSpaceFloorBytes.
@@ -97,12 +101,13 @@ public:
     std::function<juce::int64 (const juce::File&)> freeBytesOn = [] (const juce::File& f) { return f.getBytesFreeOnVolume(); };
 
 private:
-    /** An item unpacked into its staging folder, waiting to move over. */
+    /** An item unpacked into its staging folder, waiting to move over; with its copy
+        staged beside the copy's place when the item has one. */
     struct Staged
     {
         size_t index;
-        PackFolders::ItemPlace place;
-        juce::File staging;
+        PackFolders::ItemPlace place, copyPlace;
+        juce::File staging, copyStaging;
     };
 
     void run() override;
@@ -110,10 +115,10 @@ private:
     enum class Fetch { ok, failed, stopped };
     Fetch fetchItem (const InstallItem& item, const juce::File& archive);
     enum class Stage { ok, failed, refused, stopped };
-    Stage stageItem (const InstallItem& item, const PackFolders::ItemPlace& place, const juce::File& staging);
+    Stage stageItem (const InstallItem& item, Staged& staged);
+    juce::Result stageCopy (const InstallItem& item, Staged& staged);
     bool moveOver (const std::vector<Staged>& staged);
-    void endStaging (const juce::File& staging, bool backupsKept);
-    void copyInstalled (const InstallItem& item, const juce::File& folder);
+    void endStaging (const Staged& staged);
     void onItemFailed();
     const juce::XmlElement* serverEntry() const;
     void log (const juce::String& line);

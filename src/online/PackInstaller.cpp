@@ -1,8 +1,11 @@
 #include "online/PackInstaller.h"
 #include "online/PackFolders.h"
-#include "platform/Folders.h"
+#include "platform/FileLock.h"
+#include "users/StoreFiles.h"
 
 #include <juce_cryptography/juce_cryptography.h>
+
+#include <map>
 
 namespace PackInstaller
 {
@@ -15,6 +18,9 @@ namespace PackInstaller
         const juce::String stagingPrefix { ".kelvora-staging-" };
         constexpr const char* unpackedFolder = "unpacked";
         constexpr const char* replacedFolder = "replaced";
+        constexpr const char* journalName = "journal.xml";
+        constexpr const char* movedMarkName = "moved";
+        constexpr const char* lockName = ".lock";
         constexpr int chunkBytes = 65536;
 
         juce::String entryPath (const juce::ZipFile::ZipEntry& entry)
@@ -48,8 +54,19 @@ namespace PackInstaller
             return false;
         }
 
+        juce::String megabytes (juce::int64 bytes)
+        {
+            return juce::String ((double) bytes / 1.0e6, 1) + " MB";
+        }
+
+        juce::Result outOfSpace()
+        {
+            return juce::Result::fail ("less than " + megabytes (freeSpaceFloorBytes) + " would be left free on the disk");
+        }
+
         juce::Result writeEntry (juce::ZipFile& zip, int index, const juce::File& target, juce::int64 cap,
-                                 juce::int64& budget, const std::atomic<bool>* stop)
+                                 juce::int64& budget, const std::atomic<bool>* stop,
+                                 const std::function<bool (juce::int64)>& roomFor)
         {
             std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
 
@@ -81,6 +98,10 @@ namespace PackInstaller
 
                 if (written > cap || written > budget)
                     return juce::Result::fail (zip.getEntry (index)->filename + " unpacks to more than it declares");
+
+                // The disk may fill from elsewhere while we write.
+                if (! roomFor (n))
+                    return outOfSpace();
 
                 if (! out.write (buffer, (size_t) n))
                     return juce::Result::fail ("cannot write " + target.getFullPathName());
@@ -129,79 +150,6 @@ namespace PackInstaller
             bool stopped = false;
         };
 
-        /** What a move-over changed, so that a failure can take it back. */
-        class Journal
-        {
-        public:
-            /** Creates `folder` and the folders above it that are missing. */
-            bool createFolder (const juce::File& folder)
-            {
-                juce::Array<juce::File> missing;
-
-                for (auto f = folder; ! f.exists() && f != f.getParentDirectory(); f = f.getParentDirectory())
-                    missing.insert (0, f);
-
-                if (! folder.createDirectory())
-                    return false;
-
-                createdFolders.addArray (missing);
-                return true;
-            }
-
-            /** Puts `staged` at `target`, keeping a file it replaces at `backup`. */
-            bool move (const juce::File& staged, const juce::File& target, const juce::File& backup)
-            {
-                juce::File kept;
-
-                if (target.existsAsFile())
-                {
-                    if (! backup.getParentDirectory().createDirectory() || ! target.moveFileTo (backup))
-                        return false;
-
-                    kept = backup;
-                }
-
-                moved.add ({ target, kept });
-
-                return ! (moveFails != nullptr && moveFails (target)) && staged.moveFileTo (target);
-            }
-
-            /** Takes every change back, the last first; false when one could not be. */
-            bool undo()
-            {
-                bool complete = true;
-
-                for (int i = moved.size(); --i >= 0;)
-                {
-                    const auto& [target, backup] = moved.getReference (i);
-
-                    if (target.existsAsFile() && ! target.deleteFile())
-                        complete = false;
-
-                    if (backup != juce::File()
-                        && ((restoreFails != nullptr && restoreFails (target)) || ! backup.moveFileTo (target)))
-                        complete = false;
-                }
-
-                for (int i = createdFolders.size(); --i >= 0;)
-                    if (! createdFolders.getReference (i).deleteFile())
-                        complete = false;
-
-                moved.clear();
-                createdFolders.clear();
-                return complete;
-            }
-
-        private:
-            struct Move
-            {
-                juce::File target, backup;
-            };
-
-            juce::Array<Move> moved;
-            juce::Array<juce::File> createdFolders;
-        };
-
         /** The staged tree must fit over what is there before anything moves. */
         juce::Result checkFit (const juce::Array<juce::File>& stagedFolders, const juce::Array<juce::File>& stagedFiles,
                                const juce::File& unpacked, const juce::File& destination)
@@ -235,6 +183,275 @@ namespace PackInstaller
 
             return juce::Result::ok();
         }
+
+        //==============================================================================
+        /** One staged item of a move-over, as its journal names it: paths inside the
+            staging folder's "unpacked" folder. */
+        struct Part
+        {
+            juce::File staging, destination;
+            juce::StringArray files, folders;
+        };
+
+        /** One file of a move-over: where it waits, where it goes, and where the file it
+            replaces waits meanwhile. */
+        struct PlannedFile
+        {
+            juce::File staged, target, backup;
+        };
+
+        struct Plan
+        {
+            juce::Array<PlannedFile> files;
+            juce::Array<juce::File> folders;      ///< the destinations and the folders the archives name
+            juce::Array<juce::File> newFolders;   ///< missing before the move-over, parents first
+        };
+
+        Plan planOf (const juce::Array<Part>& parts)
+        {
+            Plan plan;
+
+            for (const auto& part : parts)
+            {
+                const auto unpacked = part.staging.getChildFile (unpackedFolder);
+                const auto top = part.staging.getParentDirectory();
+                plan.folders.add (part.destination);
+
+                for (const auto& folder : part.folders)
+                    plan.folders.add (part.destination.getChildFile (folder));
+
+                // A replaced file waits in its own staging folder, under its path from the
+                // folder the staging folder sits in.
+                for (const auto& file : part.files)
+                {
+                    const auto target = part.destination.getChildFile (file);
+                    plan.files.add ({ unpacked.getChildFile (file), target,
+                                      part.staging.getChildFile (replacedFolder).getChildFile (target.getRelativePathFrom (top)) });
+                }
+            }
+
+            return plan;
+        }
+
+        /** The folders that the plan's files and folders need and that are missing now. */
+        juce::Array<juce::File> missingFolders (const Plan& plan)
+        {
+            juce::Array<juce::File> missing;
+
+            const auto addMissing = [&missing] (const juce::File& folder)
+            {
+                for (auto f = folder; ! f.exists() && f != f.getParentDirectory(); f = f.getParentDirectory())
+                    missing.addIfNotAlreadyThere (f);
+            };
+
+            for (const auto& file : plan.files)
+                addMissing (file.target.getParentDirectory());
+
+            for (const auto& folder : plan.folders)
+                addMissing (folder);
+
+            missing.sort();   // a folder before what it holds
+            return missing;
+        }
+
+        /** The staging folders of this process's installs, each locked from its making to
+            its end: another instance's start (another account sharing the data folder)
+            must not take back or remove an install that is still running. */
+        struct StagingLocks
+        {
+            juce::CriticalSection lock;
+            std::map<juce::String, std::unique_ptr<FileLock>> held;
+        };
+
+        StagingLocks& stagingLocks()
+        {
+            static StagingLocks locks;
+            return locks;
+        }
+
+        juce::File journalOf (const juce::File& staging)   { return staging.getChildFile (journalName); }
+        juce::File movedMarkOf (const juce::File& staging) { return staging.getChildFile (movedMarkName); }
+
+        std::unique_ptr<juce::XmlElement> journalXml (const juce::Array<Part>& parts, const Plan& plan,
+                                                       const juce::XmlElement* recordChange)
+        {
+            auto journal = std::make_unique<juce::XmlElement> ("moveOver");
+
+            for (const auto& part : parts)
+            {
+                auto* element = journal->createNewChildElement ("part");
+                element->setAttribute ("staging", part.staging.getFullPathName());
+                element->setAttribute ("destination", part.destination.getFullPathName());
+
+                for (const auto& file : part.files)
+                    element->createNewChildElement ("file")->setAttribute ("path", file);
+
+                for (const auto& folder : part.folders)
+                    element->createNewChildElement ("folder")->setAttribute ("path", folder);
+            }
+
+            for (const auto& folder : plan.newFolders)
+                journal->createNewChildElement ("newFolder")->setAttribute ("path", folder.getFullPathName());
+
+            if (recordChange != nullptr)
+                journal->createNewChildElement ("record")->addChildElement (new juce::XmlElement (*recordChange));
+
+            return journal;
+        }
+
+        /** A journal read back at a start: only staging folders among `tops`, destinations
+            beside them and plain relative paths are taken; anything else makes it unusable. */
+        bool readJournal (const juce::XmlElement& journal, const juce::Array<juce::File>& tops, juce::Array<Part>& parts,
+                          Plan& plan)
+        {
+            const auto inATop = [&tops] (const juce::File& f)
+            {
+                return std::any_of (tops.begin(), tops.end(), [&f] (const juce::File& top) { return f == top || f.isAChildOf (top); });
+            };
+
+            for (auto* element : journal.getChildWithTagNameIterator ("part"))
+            {
+                Part part { juce::File (element->getStringAttribute ("staging")), juce::File (element->getStringAttribute ("destination")), {}, {} };
+                const auto top = part.staging.getParentDirectory();
+
+                if (! part.staging.getFileName().startsWith (stagingPrefix) || ! tops.contains (top)
+                    || ! (part.destination == top || part.destination.isAChildOf (top)))
+                    return false;
+
+                for (auto* child : element->getChildIterator())
+                {
+                    const auto path = child->getStringAttribute ("path");
+
+                    if (path.isEmpty() || ! PackFolders::isSafeRelativePath (path))
+                        return false;
+
+                    (child->hasTagName ("file") ? part.files : part.folders).add (path);
+                }
+
+                parts.add (part);
+            }
+
+            plan = planOf (parts);
+
+            for (auto* element : journal.getChildWithTagNameIterator ("newFolder"))
+            {
+                const juce::File folder (element->getStringAttribute ("path"));
+
+                if (! inATop (folder))
+                    return false;
+
+                plan.newFolders.add (folder);
+            }
+
+            return ! parts.isEmpty();
+        }
+
+        /** Moves one planned file, keeping the file it replaces as its backup. */
+        bool moveInto (const PlannedFile& file)
+        {
+            if (file.target.existsAsFile()
+                && (! file.backup.getParentDirectory().createDirectory() || ! file.target.moveFileTo (file.backup)))
+                return false;
+
+            return ! (moveFails != nullptr && moveFails (file.target)) && file.staged.moveFileTo (file.target);
+        }
+
+        /** Takes back whatever part of the plan has moved, the last file first: a file no
+            longer waiting in its staging folder has moved and goes back there, and a file's
+            backup goes back where it stood. Folders the move-over made go when empty. False
+            when something could not be put back. Safe to repeat, also after a crash half
+            way through. */
+        bool takeBack (const Plan& plan)
+        {
+            bool complete = true;
+
+            for (int i = plan.files.size(); --i >= 0;)
+            {
+                const auto& file = plan.files.getReference (i);
+
+                if (! file.staged.exists() && file.target.existsAsFile()
+                    && ! (file.staged.getParentDirectory().createDirectory() && file.target.moveFileTo (file.staged))
+                    && ! file.target.deleteFile())
+                    complete = false;
+
+                if (file.backup.existsAsFile()
+                    && (file.target.exists() || (restoreFails != nullptr && restoreFails (file.target))
+                        || ! file.backup.moveFileTo (file.target)))
+                    complete = false;
+            }
+
+            for (int i = plan.newFolders.size(); --i >= 0;)
+            {
+                const auto& folder = plan.newFolders.getReference (i);
+
+                if (folder.isDirectory() && ! folder.isSymbolicLink()
+                    && folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0 && ! folder.deleteFile())
+                    complete = false;
+            }
+
+            return complete;
+        }
+
+        /** At a start: finishes the move-over `journal` describes. Answers the staging
+            folders it names, each removed or, when something could not be put back or
+            recorded, kept with its journal for the next start to try again. */
+        juce::Array<juce::File> recoverJournal (const juce::File& journal, const juce::Array<juce::File>& tops,
+                                                const RecordWriter& writeRecord, juce::Array<juce::File>& kept)
+        {
+            const auto staging = journal.getParentDirectory();
+            juce::Array<Part> parts;
+            Plan plan;
+            auto xml = StoreFiles::parseOwnXml (journal);
+
+            // A journal cut short was never acted on: nothing moves before it is whole.
+            if (xml == nullptr || ! xml->hasTagName ("moveOver"))
+                return {};
+
+            // Only a journal in the first staging folder it names is this folder's own,
+            // and moves are taken back only while every staged tree is there to tell which
+            // files moved.
+            const auto unpackedGone = [&parts] { return std::any_of (parts.begin(), parts.end(), [] (const Part& p)
+                                                 { return ! p.staging.getChildFile (unpackedFolder).isDirectory(); }); };
+
+            if (! readJournal (*xml, tops, parts, plan) || parts.getReference (0).staging != staging
+                || (! movedMarkOf (staging).existsAsFile() && unpackedGone()))
+            {
+                kept.add (staging);
+                return { staging };
+            }
+
+            juce::Array<juce::File> named;
+
+            for (const auto& part : parts)
+                named.addIfNotAlreadyThere (part.staging);
+
+            bool done = false;
+
+            if (movedMarkOf (staging).existsAsFile())
+            {
+                const auto* change = xml->getChildByName ("record");
+                done = change == nullptr || change->getFirstChildElement() == nullptr
+                       || (writeRecord != nullptr && writeRecord (*change->getFirstChildElement()));
+            }
+            else
+            {
+                done = takeBack (plan);
+            }
+
+            if (! done)
+            {
+                kept.addArray (named);
+                return named;
+            }
+
+            // Its own staging folder last: the journal stays until the others are gone.
+            for (int i = named.size(); --i >= 0;)
+                if (named[i] != staging)
+                    endStaging (named[i], false);
+
+            endStaging (staging, false);
+            return named;
+        }
     }
 
     //==============================================================================
@@ -250,73 +467,91 @@ namespace PackInstaller
     {
         auto folder = tokenFolder.getChildFile (stagingPrefix + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
         folder.createDirectory();
+
+        auto& locks = stagingLocks();
+        const juce::ScopedLock sl (locks.lock);
+        locks.held[folder.getFullPathName()] = std::make_unique<FileLock> (folder.getChildFile (lockName));
         return folder;
+    }
+
+    namespace
+    {
+        juce::String removeStaging (const juce::File& staging, bool backupsKept)
+        {
+            // The journal goes first: a start after a crash half way through must not take
+            // back a move-over from what is left of it.
+            journalOf (staging).deleteFile();
+            movedMarkOf (staging).deleteFile();
+
+            if (! backupsKept || ! holdsAnyFile (staging.getChildFile (replacedFolder)))
+            {
+                // Renamed first: a start after a crash half way through the deletion must not
+                // take what is left of them for backups to keep.
+                if (const auto replaced = staging.getChildFile (replacedFolder); replaced.isDirectory())
+                    replaced.moveFileTo (staging.getChildFile ("discarded"));
+
+                staging.deleteRecursively (false);
+                return {};
+            }
+
+            for (const auto& child : staging.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+                if (child.getFileName() != replacedFolder)
+                    child.deleteRecursively (false);
+
+            return "the files an install replaced could not all be put back; they are kept in "
+                   + staging.getChildFile (replacedFolder).getFullPathName();
+        }
     }
 
     juce::String endStaging (const juce::File& staging, bool backupsKept)
     {
-        if (! backupsKept || ! holdsAnyFile (staging.getChildFile (replacedFolder)))
-        {
-            // Renamed first: a start after a crash half way through the deletion must not
-            // take what is left of them for backups to keep.
-            if (const auto replaced = staging.getChildFile (replacedFolder); replaced.isDirectory())
-                replaced.moveFileTo (staging.getChildFile ("discarded"));
+        auto line = removeStaging (staging, backupsKept);
 
-            staging.deleteRecursively (false);
-            return {};
-        }
-
-        for (const auto& child : staging.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-            if (child.getFileName() != replacedFolder)
-                child.deleteRecursively (false);
-
-        return "the files an install replaced could not all be put back; they are kept in "
-               + staging.getChildFile (replacedFolder).getFullPathName();
+        auto& locks = stagingLocks();
+        const juce::ScopedLock sl (locks.lock);
+        locks.held.erase (staging.getFullPathName());
+        return line;
     }
 
-    juce::Array<juce::File> removeLeftoverStaging (const juce::File& folder)
+    juce::Array<juce::File> recoverStaging (const juce::Array<juce::File>& folders, const RecordWriter& writeRecord)
     {
-        juce::Array<juce::File> kept;
+        juce::Array<juce::File> kept, handled;
 
-        for (const auto& staging : folder.findChildFiles (juce::File::findDirectories, false, stagingPrefix + "*"))
+        // Another instance's running install is its own to finish.
+        const auto running = [] (const juce::File& staging) { return FileLock::isHeld (staging.getChildFile (lockName)); };
+
+        for (const auto& folder : folders)
+            for (const auto& staging : folder.findChildFiles (juce::File::findDirectories, false, stagingPrefix + "*"))
+                if (! staging.isSymbolicLink() && ! handled.contains (staging) && ! running (staging)
+                    && journalOf (staging).existsAsFile())
+                    handled.addArray (recoverJournal (journalOf (staging), folders, writeRecord, kept));
+
+        for (const auto& folder : folders)
         {
-            if (staging.isSymbolicLink())
-                staging.deleteFile();
-            else if (holdsAnyFile (staging.getChildFile (replacedFolder)))
-                kept.add (staging);
-            else
-                staging.deleteRecursively (false);
+            for (const auto& staging : folder.findChildFiles (juce::File::findDirectories, false, stagingPrefix + "*"))
+            {
+                if (handled.contains (staging) || (! staging.isSymbolicLink() && running (staging)))
+                    continue;
+
+                if (staging.isSymbolicLink())
+                    staging.deleteFile();
+                else if (holdsAnyFile (staging.getChildFile (replacedFolder)))
+                    kept.addIfNotAlreadyThere (staging);
+                else
+                    staging.deleteRecursively (false);
+            }
         }
 
         return kept;
     }
 
-    void removeLeftoverStaging()
+    juce::Array<juce::File> removeLeftoverStaging (const juce::File& folder)
     {
-        juce::StringArray done;
-
-        for (const auto* token : { "library", "documents", "globalPresets" })
-        {
-            const auto path = PackFolders::resolveDirToken (token);
-
-            if (path.isEmpty() || done.contains (path))
-                continue;
-
-            done.add (path);
-
-            for (const auto& staging : removeLeftoverStaging (juce::File (path)))
-            {
-                const auto line = "an install could not put back every file it replaced; they are kept in "
-                                  + staging.getChildFile (replacedFolder).getFullPathName();
-                const auto log = Folders::userDocuments().getChildFile ("Kelvora").getChildFile ("Log.txt");
-                log.getParentDirectory().createDirectory();
-                juce::FileLogger (log, "Staging").logMessage (line);
-                juce::Logger::writeToLog ("Downloads: " + line);
-            }
-        }
+        return recoverStaging ({ folder }, nullptr);
     }
 
-    juce::Result checkEntries (juce::ZipFile& zip, juce::int64 archiveBytes, const juce::String& leaf, const Limits& limits)
+    juce::Result checkEntries (juce::ZipFile& zip, juce::int64 archiveBytes, const juce::String& leaf, const Limits& limits,
+                               juce::int64* unpackedBytes)
     {
         const auto count = zip.getNumEntries();
 
@@ -354,6 +589,9 @@ namespace PackInstaller
                 return juce::Result::fail ("the archive unpacks to more than allowed");
         }
 
+        if (unpackedBytes != nullptr)
+            *unpackedBytes = total;
+
         return juce::Result::ok();
     }
 
@@ -378,9 +616,21 @@ namespace PackInstaller
         if (zip.getNumEntries() == 0)
             return juce::Result::fail ("not a zip archive, or an empty one");
 
-        if (auto checked = checkEntries (zip, archive.getSize(), leaf, limits); checked.failed())
+        juce::int64 declared = 0;
+
+        if (auto checked = checkEntries (zip, archive.getSize(), leaf, limits, &declared); checked.failed())
             return checked;
 
+        const auto freeBytes = [&limits, &staging]
+        {
+            return limits.freeBytesOn != nullptr ? limits.freeBytesOn (staging) : staging.getBytesFreeOnVolume();
+        };
+
+        // Every entry is cut at its declared size, so the sum bounds what is written.
+        if (freeBytes() - declared < freeSpaceFloorBytes)
+            return juce::Result::fail ("the archive unpacks to " + megabytes (declared) + ", and " + outOfSpace().getErrorMessage());
+
+        const auto roomFor = [&freeBytes] (juce::int64 bytes) { return freeBytes() - bytes >= freeSpaceFloorBytes; };
         const auto unpacked = staging.getChildFile (unpackedFolder);
         auto budget = limits.maxUnpackedBytes;
 
@@ -410,7 +660,7 @@ namespace PackInstaller
             if (target.isDirectory())
                 return juce::Result::fail ("the archive holds \"" + entry.filename + "\" as a file and as a folder");
 
-            if (auto written = writeEntry (zip, i, target, entry.uncompressedSize, budget, stop); written.failed())
+            if (auto written = writeEntry (zip, i, target, entry.uncompressedSize, budget, stop, roomFor); written.failed())
                 return written;
         }
 
@@ -426,18 +676,25 @@ namespace PackInstaller
         items.add ({ staging, destination });
     }
 
-    Outcome MoveOver::run (const std::atomic<bool>* stop)
+    void MoveOver::setRecordChange (const juce::XmlElement& change)
     {
-        struct Planned
-        {
-            juce::File staged, target, backup;
-        };
+        recordChange = std::make_unique<juce::XmlElement> (change);
+    }
 
-        juce::Array<juce::File> foldersToCreate;
-        juce::Array<Planned> files;
+    Outcome MoveOver::run (const std::atomic<bool>* stop, const std::function<bool()>& commit)
+    {
+        if (items.isEmpty())
+            return {};
+
+        juce::Array<Part> parts;
 
         for (const auto& item : items)
         {
+            const auto top = item.staging.getParentDirectory();
+
+            if (! (item.destination == top || item.destination.isAChildOf (top)))
+                return { juce::Result::fail (item.destination.getFullPathName() + " does not lie beside its staging folder"), false };
+
             const auto unpacked = item.staging.getChildFile (unpackedFolder);
             juce::Array<juce::File> stagedFolders, stagedFiles;
 
@@ -452,52 +709,84 @@ namespace PackInstaller
             if (auto fits = checkFit (stagedFolders, stagedFiles, unpacked, item.destination); fits.failed())
                 return { fits, false };
 
-            // Folders the archive names but leaves empty still belong to the install.
-            foldersToCreate.add (item.destination);
-
-            for (const auto& folder : stagedFolders)
-                foldersToCreate.add (item.destination.getChildFile (folder.getRelativePathFrom (unpacked)));
-
-            // A replaced file waits in its own staging folder, under its path from the
-            // folder the staging folder sits in.
-            const auto top = item.staging.getParentDirectory();
+            Part part { item.staging, item.destination, {}, {} };
 
             for (const auto& file : stagedFiles)
-            {
-                const auto relative = file.getRelativePathFrom (unpacked);
-                const auto target = item.destination.getChildFile (relative);
-                const auto backup = item.staging.getChildFile (replacedFolder)
-                                        .getChildFile (target.isAChildOf (top) ? target.getRelativePathFrom (top) : relative);
-                files.add ({ file, target, backup });
-            }
+                part.files.add (file.getRelativePathFrom (unpacked));
+
+            for (const auto& folder : stagedFolders)
+                part.folders.add (folder.getRelativePathFrom (unpacked));
+
+            parts.add (part);
         }
 
-        Journal journal;
+        auto plan = planOf (parts);
+        plan.newFolders = missingFolders (plan);
+        const auto staging = items.getReference (0).staging;
 
-        const auto fail = [&journal] (const juce::String& what) -> Outcome
+        const auto fail = [&plan, &staging] (const juce::String& what) -> Outcome
         {
-            if (journal.undo())
+            if (takeBack (plan))
+            {
+                journalOf (staging).deleteFile();
                 return { juce::Result::fail (what + "; nothing was changed"), false };
+            }
 
             return { juce::Result::fail (what + "; not everything could be put back"), true };
         };
 
-        for (const auto& folder : foldersToCreate)
-            if (! journal.createFolder (folder))
-                return fail ("cannot create " + folder.getFullPathName());
+        // Nothing moves before the journal that can take it back is on disk.
+        if (! StoreFiles::writeXml (*journalXml (parts, plan, recordChange.get()), journalOf (staging)))
+            return { juce::Result::fail ("cannot write the journal in " + staging.getFullPathName()), false };
 
-        for (int i = 0; i < files.size(); ++i)
+        for (int i = 0; i < plan.files.size(); ++i)
         {
-            const auto& file = files.getReference (i);
+            const auto& file = plan.files.getReference (i);
 
             if (! carryOn (Step::moveOver, i, stop))
                 return fail ("stopped");
 
-            if (! journal.createFolder (file.target.getParentDirectory()) || ! journal.move (file.staged, file.target, file.backup))
+            if (! file.target.getParentDirectory().createDirectory() || ! moveInto (file))
                 return fail ("cannot move into " + file.target.getFullPathName());
         }
 
+        // Folders the archives name but leave empty still belong to the install.
+        for (const auto& folder : plan.folders)
+            if (! folder.createDirectory())
+                return fail ("cannot create " + folder.getFullPathName());
+
+        if (! movedMarkOf (staging).create())
+            return fail ("cannot mark the journal in " + staging.getFullPathName());
+
+        carryOn (Step::commit, 0, nullptr);
+
+        if (commit != nullptr && ! commit())
+        {
+            movedMarkOf (staging).deleteFile();
+            return fail ("the installed-pack record could not be written");
+        }
+
+        carryOn (Step::commit, 1, nullptr);
         return {};
+    }
+
+    juce::StringArray MoveOver::end (const Outcome& outcome)
+    {
+        juce::StringArray lines;
+
+        if (items.isEmpty())
+            return lines;
+
+        // Taken back, the journal is of no more use; moved, it stays until the other
+        // staging folders are gone, so that a crash meanwhile still finishes the record.
+        if (! outcome.wasOk())
+            journalOf (items.getReference (0).staging).deleteFile();
+
+        for (int i = items.size(); --i >= 0;)
+            if (const auto line = endStaging (items.getReference (i).staging, outcome.backupsKept); line.isNotEmpty())
+                lines.add (line);
+
+        return lines;
     }
 
     Outcome install (const juce::File& archive, const juce::File& destination, const juce::String& leaf,

@@ -12,25 +12,38 @@
     stops half way.
 
     The move over is the only step that changes what is installed. It moves the files of
-    one or more staged items as one change: a failure or a stop takes back every move
-    before it, keeping each file it replaced in its staging folder's "replaced" folder
-    until then. When even that cannot be done whole, those backups are the only copies:
-    the staging folder is kept (without its archive and unpacked files), and so is any
-    staging folder whose "replaced" folder still holds a file at the next start. Every
-    other ".kelvora-staging-*" folder left behind is removed then.
+    one or more staged items as one change, and survives the program being killed: before
+    the first move, a journal in the first staging folder names every file, where it goes
+    and what the installed-pack record gains with it; once every file is in place a mark
+    beside the journal says so, and only then is the record written. A failure or a stop
+    takes back every move, keeping each file it replaced in its staging folder's
+    "replaced" folder until then. At the next start (recoverStaging) a journal without
+    the mark is taken back the same way, and one with it has its record change written;
+    either way every staging folder it names is removed. When even taking back cannot be
+    done whole, those backups are the only copies: the staging folder is kept (without
+    its archive and unpacked files), and so is any staging folder whose "replaced" folder
+    still holds a file at the next start. Every other ".kelvora-staging-*" folder left
+    behind is removed then.
 
     Every slow step (the checksum, the unpacking, the move) checks its stop flag between
     chunks and files. */
 namespace PackInstaller
 {
-    /** A download into a staging folder stops when the disk's free space falls below this. */
+    /** A download or an unpacking into a staging folder stops when the disk's free
+        space would fall below this. */
     constexpr juce::int64 freeSpaceFloorBytes = juce::int64 (100) << 20;
+
+    /** Free bytes on the volume of a folder. */
+    using FreeSpace = std::function<juce::int64 (const juce::File&)>;
 
     struct Limits
     {
         int maxEntries = 10000;
         juce::int64 maxUnpackedBytes = juce::int64 (2) << 30;
         juce::int64 maxRatio = 100;   ///< unpacked bytes per byte of archive
+
+        /** Asked before and while unpacking; empty asks the volume itself. */
+        FreeSpace freeBytesOn;
     };
 
     /** How an install or a move over ended. */
@@ -54,18 +67,24 @@ namespace PackInstaller
         that says where they are. */
     juce::String endStaging (const juce::File& staging, bool backupsKept);
 
-    /** At a start: removes every ".kelvora-staging-*" folder in `folder` whose "replaced"
-        folder holds no file; answers the folders kept. */
-    juce::Array<juce::File> removeLeftoverStaging (const juce::File& folder);
+    /** Writes a move-over's record change into the installed-pack record; false when it
+        could not. */
+    using RecordWriter = std::function<bool (const juce::XmlElement& recordChange)>;
 
-    /** The same for every folder pack files go to, writing each folder kept to the log. */
-    void removeLeftoverStaging();
+    /** At a start, for the staging folders in `folders`: finishes each move-over that a
+        journal describes (its record change written through `writeRecord` when every file
+        had moved, every move taken back when not), then removes every staging folder
+        whose "replaced" folder holds no file; answers the folders kept. */
+    juce::Array<juce::File> recoverStaging (const juce::Array<juce::File>& folders, const RecordWriter& writeRecord);
+
+    /** The same for one folder, for a move-over that records nothing. */
+    juce::Array<juce::File> removeLeftoverStaging (const juce::File& folder);
 
     /** Checks the archive's entries against the limits and against `leaf`: every
         entry must be `leaf` itself or lie below it (a "__MACOSX" folder of resource
         forks is left out). An error names the first fault. */
     juce::Result checkEntries (juce::ZipFile& zip, juce::int64 archiveBytes, const juce::String& leaf,
-                               const Limits& limits = {});
+                               const Limits& limits = {}, juce::int64* unpackedBytes = nullptr);
 
     /** The file's SHA-256 in hex, read in chunks; empty when it cannot be read or `stop`
         came first. */
@@ -73,7 +92,9 @@ namespace PackInstaller
 
     /** Checks `archive`, which must hold `leaf` (a file or a folder) and nothing beside
         it, and unpacks it into the staging folder's "unpacked" folder. `staging` must be
-        a folder of its own on the target's volume. */
+        a folder of its own on the target's volume. Nothing is written when what the
+        entries declare would leave less than freeSpaceFloorBytes free, and the writing
+        stops when the free space falls below it meanwhile. */
     juce::Result unpack (const juce::File& archive, const juce::String& leaf, const juce::File& staging,
                          const std::atomic<bool>* stop = nullptr, const Limits& limits = {});
 
@@ -82,13 +103,24 @@ namespace PackInstaller
     {
     public:
         /** The files `unpack` left in `staging` go into `destination` (created when
-            missing), replacing files of the same names. */
+            missing), replacing files of the same names. `destination` lies in the
+            folder that holds `staging`. */
         void add (const juce::File& staging, const juce::File& destination);
 
+        /** What the installed-pack record gains once every file is in place; the journal
+            keeps it for a start after a crash. */
+        void setRecordChange (const juce::XmlElement& change);
+
         /** Checks that every staged file fits what is there (a file never replaces a
-            folder nor a folder a file), then moves them all; a failure or a stop takes
-            every move back. */
-        Outcome run (const std::atomic<bool>* stop);
+            folder nor a folder a file), writes the journal, then moves them all, making
+            each folder as its first file arrives, and marks the journal; `commit` (which
+            writes the record) runs then. A failure, a stop or a failed commit takes every
+            move back. */
+        Outcome run (const std::atomic<bool>* stop, const std::function<bool()>& commit = {});
+
+        /** Ends every staging folder (endStaging), the journal's last; answers the lines
+            for the log. */
+        juce::StringArray end (const Outcome& outcome);
 
     private:
         struct Item
@@ -97,6 +129,7 @@ namespace PackInstaller
         };
 
         juce::Array<Item> items;
+        std::unique_ptr<juce::XmlElement> recordChange;
     };
 
     /** One archive unpacked and moved into `destination`: nothing there changes unless
@@ -113,8 +146,9 @@ namespace PackInstaller
         is taken back. Empty in the program. */
     extern std::function<bool (const juce::File& target)> restoreFails;
 
-    /** The slow steps of an install. */
-    enum class Step { download, checksum, unpack, moveOver };
+    /** The slow steps of an install; `commit` is reported with index 0 once every file
+        of a move-over is in place, and 1 once the record is written. */
+    enum class Step { download, checksum, unpack, moveOver, commit };
 
     /** Tests watch the slow steps through this: it is called on the installing thread
         before each chunk or file of each step. Empty in the program. */

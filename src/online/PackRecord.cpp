@@ -1,6 +1,7 @@
 #include "online/PackRecord.h"
 #include "controls/MyAlertWindow.h"
 #include "online/PackFolders.h"
+#include "online/PackInstaller.h"
 #include "platform/Folders.h"
 #include "platform/ServiceSettings.h"
 #include "users/StoreFiles.h"
@@ -29,6 +30,45 @@ namespace
     void logLine (const juce::String& line)
     {
         juce::Logger::writeToLog ("Downloads: " + line);
+    }
+
+    /** The local item list that ships with the program: the packs it installs itself. */
+    std::unique_ptr<juce::XmlElement> readLocalList()
+    {
+        return StoreFiles::parseOwnXml (juce::File (Folders::sharedDataFolder() + "downloadAllInfo3.xml"));
+    }
+
+    /** The first group of a pack entry with exactly this "dir" and "path". */
+    juce::XmlElement* groupAt (const juce::XmlElement* entry, const juce::String& dir, const juce::String& path)
+    {
+        if (entry != nullptr)
+            for (auto* group : entry->getChildIterator())
+                if (group->getStringAttribute ("dir") == dir && group->getStringAttribute ("path") == path)
+                    return group;
+
+        return nullptr;
+    }
+
+    /** Where a recorded copy lies: its token's folder and the name it was copied as. */
+    juce::File copyOf (const juce::XmlElement& recordedItem, const juce::String& pack, juce::String* why = nullptr)
+    {
+        const auto token = recordedItem.getStringAttribute ("copyTo");
+        const auto name = recordedItem.getStringAttribute ("copyName");
+
+        if (token.isEmpty() || name.isEmpty())
+            return {};
+
+        const auto top = PackFolders::resolveDirToken (token);
+
+        if (top.isEmpty())
+        {
+            if (why != nullptr)
+                *why = "the folder token \"" + token + "\" is unknown";
+
+            return {};
+        }
+
+        return PackFolders::confined (juce::File (top), { name }, pack, why);
     }
 }
 
@@ -146,7 +186,7 @@ void PackRecord::createRecordItem()
 
 void PackRecord::buildCoreEntry()
 {
-    auto local = StoreFiles::parseOwnXml (juce::File (Folders::sharedDataFolder() + "downloadAllInfo3.xml"));
+    const auto local = readLocalList();
     const auto* core = StoreFiles::findNamed (local.get(), corePack);
 
     // Without the local list the core pack is recorded like any other pack.
@@ -197,6 +237,9 @@ juce::XmlElement* PackRecord::recordGroupFor (const juce::XmlElement& catalogueG
 
 void PackRecord::reconcile()
 {
+    const auto local = readLocalList();
+    const auto* shipped = StoreFiles::findNamed (local.get(), getName());
+
     for (auto* group : catalogueItem.getChildIterator())
     {
         for (auto* item : group->getChildIterator())
@@ -224,11 +267,22 @@ void PackRecord::reconcile()
 
             if (onDisk && ! recorded)
             {
+                // Only what the program installed with the pack: anything else at the place
+                // is the learner's, the core course's or another pack's.
+                const auto dir = group->getStringAttribute ("dir"), path = group->getStringAttribute ("path");
+
+                if (findItemNamed (groupAt (shipped, dir, path), name) == nullptr)
+                {
+                    logLine (expected.target.getFullPathName() + " was not installed by \"" + getName()
+                             + "\" and is not counted as its own");
+                    continue;
+                }
+
                 InstallItem found;
                 found.name = name;
                 found.url = item->getStringAttribute ("url");
-                found.dir = group->getStringAttribute ("dir");
-                found.path = group->getStringAttribute ("path");
+                found.dir = dir;
+                found.path = path;
                 found.size = getItemSize (*item) * 1.04f;
                 found.installed = true;
                 recordInstalledItem (found);
@@ -360,8 +414,13 @@ std::vector<PackRecord::Claim> PackRecord::claimsOf (const juce::XmlElement& rec
             claims.push_back ({ pack, folder, {}, false });
 
         for (auto* item : group->getChildIterator())
+        {
             if (const auto name = item->getStringAttribute ("name"); name.isNotEmpty())
                 claims.push_back ({ pack, folder, name, core });
+
+            if (const auto copy = copyOf (*item, pack); copy != juce::File())
+                claims.push_back ({ pack, copy.getParentDirectory(), copy.getFileName(), false });
+        }
     }
 
     return claims;
@@ -472,6 +531,74 @@ PackFolders::ItemPlace PackRecord::placeFor (const juce::String& dir, const juce
 PackFolders::ItemPlace PackRecord::placeFor (const InstallItem& item) const
 {
     return placeFor (item.dir, item.path, item.makeDir, PackFolders::leafOf (item.name, item.fileExtension));
+}
+
+const juce::XmlElement* PackRecord::listedItem (const juce::String& dir, const juce::String& path, const juce::String& name) const
+{
+    const juce::ScopedLock sl (store.lock);
+    return findItemNamed (groupAt (entry, dir, path), name);
+}
+
+bool PackRecord::listsItem (const juce::String& dir, const juce::String& path, const juce::String& name) const
+{
+    return listedItem (dir, path, name) != nullptr;
+}
+
+juce::String PackRecord::heldBy (const juce::String& token, const juce::File& target) const
+{
+    if (! target.exists() && ! target.isSymbolicLink())
+        return {};
+
+    if (token == "documents" || token == "globalPresets")
+        return target.getFullPathName() + " was there before the pack and is not its to replace";
+
+    // In the core course's levels, whatever no pack's record lists is the course's own.
+    if (PackFolders::isInsideAnotherPacksFolder (target.getParentDirectory(), getName()))
+        return target.getFullPathName() + " belongs to another pack";
+
+    return {};
+}
+
+PackFolders::ItemPlace PackRecord::installPlaceFor (const InstallItem& item) const
+{
+    auto place = placeFor (item);
+
+    if (place.target != juce::File() && ! listsItem (item.dir, item.path, item.name))
+        if (const auto why = heldBy (item.dir, place.target); why.isNotEmpty())
+            return { {}, {}, why };
+
+    return place;
+}
+
+PackFolders::ItemPlace PackRecord::copyPlaceFor (const InstallItem& item) const
+{
+    if (item.copyTo.isEmpty())
+        return {};
+
+    const auto top = PackFolders::resolveDirToken (item.copyTo);
+
+    if (top.isEmpty())
+        return { {}, {}, "the folder token \"" + item.copyTo + "\" is unknown" };
+
+    const auto leaf = PackFolders::leafOf (item.name, item.fileExtension);
+    juce::String why;
+    const auto target = PackFolders::confined (juce::File (top), { leaf }, getName(), &why);
+
+    if (target == juce::File())
+        return { {}, {}, why };
+
+    if (why = claimRefusal (juce::File (top), target); why.isNotEmpty())
+        return { {}, {}, why };
+
+    const auto* listed = listedItem (item.dir, item.path, item.name);
+    const bool ownCopy = listed != nullptr && listed->getStringAttribute ("copyTo") == item.copyTo
+                         && listed->getStringAttribute ("copyName") == leaf;
+
+    if (! ownCopy)
+        if (why = heldBy (item.copyTo, target); why.isNotEmpty())
+            return { {}, {}, why };
+
+    return { juce::File (top), target, {} };
 }
 
 juce::String PackRecord::catalogueRefusal() const
@@ -624,7 +751,170 @@ void PackRecord::removeEntry()
     store.save();
 }
 
+bool PackRecord::recordsAnything() const
+{
+    const juce::ScopedLock sl (store.lock);
+
+    if (entry != nullptr)
+        for (auto* group : entry->getChildIterator())
+            if (group->getNumChildElements() > 0)
+                return true;
+
+    return false;
+}
+
 //==============================================================================
+juce::XmlElement PackRecord::installChange (const std::vector<InstallItem>& items, bool withCatalogueVersion) const
+{
+    juce::XmlElement change ("install");
+    change.setAttribute ("pack", getName());
+
+    if (withCatalogueVersion)
+        change.setAttribute ("version", catalogueItem.getStringAttribute ("version"));
+
+    for (const auto& item : items)
+    {
+        auto* installed = change.createNewChildElement ("installItem");
+        installed->setAttribute ("dir", item.dir);
+        installed->setAttribute ("path", item.path);
+        installed->setAttribute ("name", item.name);
+        installed->setAttribute ("url", item.url);
+        installed->setAttribute ("size", juce::String (item.size));
+
+        if (item.copyTo.isNotEmpty())
+        {
+            installed->setAttribute ("copyTo", item.copyTo);
+            installed->setAttribute ("copyName", PackFolders::leafOf (item.name, item.fileExtension));
+        }
+    }
+
+    return change;
+}
+
+bool PackRecord::commitInstall (const juce::XmlElement& change)
+{
+    const juce::ScopedLock sl (store.lock);
+
+    // Groups the catalogue gained after the entry was made (an update) join it in
+    // catalogue order, with the catalogue's attributes.
+    if (entry != nullptr)
+        for (auto* item : change.getChildWithTagNameIterator ("installItem"))
+            if (groupAt (entry, item->getStringAttribute ("dir"), item->getStringAttribute ("path")) == nullptr)
+            {
+                InstallItem joining;
+                joining.dir = item->getStringAttribute ("dir");
+                joining.path = item->getStringAttribute ("path");
+                addRecordGroupFor (joining);
+            }
+
+    const auto saved = applyInstallChange (store, change);
+    entry = findEntry();
+    return saved;
+}
+
+bool PackRecord::applyInstallChange (RecordStore& store, const juce::XmlElement& change)
+{
+    const juce::ScopedLock sl (store.lock);
+    const auto pack = change.getStringAttribute ("pack");
+
+    if (pack.isEmpty() || store.root == nullptr)
+        return false;
+
+    auto* entry = StoreFiles::findNamed (store.root.get(), pack);
+
+    if (entry == nullptr)
+    {
+        entry = store.root->createNewChildElement ("item");
+        entry->setAttribute ("name", pack);
+    }
+
+    for (auto* item : change.getChildWithTagNameIterator ("installItem"))
+    {
+        const auto dir = item->getStringAttribute ("dir"), path = item->getStringAttribute ("path");
+        auto* group = groupAt (entry, dir, path);
+
+        if (group == nullptr)
+        {
+            group = entry->createNewChildElement ("installGroup");
+            group->setAttribute ("dir", dir);
+            group->setAttribute ("path", path);
+        }
+
+        // Written once: a start after a crash may apply a change that was already saved.
+        if (findItemNamed (group, item->getStringAttribute ("name")) != nullptr)
+            continue;
+
+        auto* recorded = group->createNewChildElement ("installItem");
+
+        for (const auto* attribute : { "name", "url", "size", "copyTo", "copyName" })
+            if (item->hasAttribute (attribute))
+                recorded->setAttribute (attribute, item->getStringAttribute (attribute));
+    }
+
+    if (change.hasAttribute ("version"))
+        entry->setAttribute ("version", change.getStringAttribute ("version"));
+
+    return store.save();
+}
+
+void PackRecord::recoverInterruptedInstalls()
+{
+    juce::Array<juce::File> folders;
+
+    for (const auto* token : { "library", "documents", "globalPresets" })
+        if (const auto path = PackFolders::resolveDirToken (token); path.isNotEmpty() && juce::File (path).isDirectory())
+            folders.addIfNotAlreadyThere (juce::File (path));
+
+    std::unique_ptr<RecordStore> store;   // read only when a finished move-over must be recorded
+
+    const auto kept = PackInstaller::recoverStaging (folders, [&store] (const juce::XmlElement& change)
+    {
+        if (store == nullptr)
+            store = RecordStore::open();
+
+        return applyInstallChange (*store, change);
+    });
+
+    for (const auto& staging : kept)
+    {
+        const auto line = staging.getChildFile ("journal.xml").existsAsFile()
+                              ? "an install cut short could not be finished or taken back; it is kept in " + staging.getFullPathName()
+                              : "an install could not put back every file it replaced; they are kept in "
+                                    + staging.getChildFile ("replaced").getFullPathName();
+        const auto log = Folders::userDocuments().getChildFile ("Kelvora").getChildFile ("Log.txt");
+        log.getParentDirectory().createDirectory();
+        juce::FileLogger (log, "Staging").logMessage (line);
+        logLine (line);
+    }
+}
+
+//==============================================================================
+void PackRecord::planCoreRemoval (const juce::File& file, const std::vector<Claim>& others, juce::Array<juce::File>& targets)
+{
+    // Another pack's entry stays, and so does a folder that holds one: of that folder,
+    // only the course's own entries go.
+    for (const auto& c : others)
+        if (c.item.isNotEmpty() && file.getParentDirectory() == c.folder
+            && (file.getFileName() == c.item || file.getFileName().startsWith (c.item + ".")))
+            return;
+
+    const auto holdsAClaim = std::any_of (others.begin(), others.end(), [&file] (const Claim& c)
+    {
+        return c.folder == file || c.folder.isAChildOf (file);
+    });
+
+    if (holdsAClaim && file.isDirectory() && ! file.isSymbolicLink())
+    {
+        for (const auto& child : juce::RangedDirectoryIterator (file, false, "*", juce::File::findFilesAndDirectories,
+                                                                 juce::File::FollowSymlinks::no))
+            planCoreRemoval (child.getFile(), others, targets);
+
+        return;
+    }
+
+    targets.add (file);
+}
+
 juce::Array<juce::File> PackRecord::planRemoval (juce::StringArray& refused) const
 {
     const juce::ScopedLock sl (store.lock);
@@ -657,11 +947,13 @@ juce::Array<juce::File> PackRecord::planRemoval (juce::StringArray& refused) con
                 continue;
             }
 
+            const auto others = otherPacksClaims();
+
             for (const auto& child : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories,
                                                                      juce::File::FollowSymlinks::no))
                 if (! PackFolders::isKeptLessonFolder (child.getFile().getFileNameWithoutExtension())
                     && ! PackFolders::isKeptLessonFolder (child.getFile().getFileName()))
-                    targets.add (child.getFile());
+                    planCoreRemoval (child.getFile(), others, targets);
 
             continue;
         }
@@ -693,6 +985,17 @@ juce::Array<juce::File> PackRecord::planRemoval (juce::StringArray& refused) con
                     refused.add ("\"" + name + "\" (" + place.refused + ")");
                 else
                     targets.addIfNotAlreadyThere (place.target);
+            }
+
+            // Its copy, where the record says the download put it.
+            if (item->hasAttribute ("copyTo"))
+            {
+                const auto copy = copyOf (*item, pack, &why);
+
+                if (copy == juce::File())
+                    refused.add ("the copy of \"" + name + "\" (" + why + ")");
+                else
+                    targets.addIfNotAlreadyThere (copy);
             }
         }
     }
@@ -747,7 +1050,9 @@ void PackRecord::forgetRemoved()
     {
         const auto folder = PackFolders::groupFolder (group->getStringAttribute ("dir"), group->getStringAttribute ("path"), getName());
 
+        // Folders in the learner's documents or presets may have been there before the pack.
         if (folder == juce::File() || ! folder.isDirectory() || folder.isSymbolicLink()
+            || group->getStringAttribute ("dir") != "library"
             || PackFolders::isInsideAnotherPacksFolder (folder, getName())
             || std::any_of (claims.begin(), claims.end(), [&folder] (const Claim& c) { return c.folder == folder || c.folder.isAChildOf (folder); }))
             continue;

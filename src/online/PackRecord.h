@@ -32,7 +32,7 @@ struct RecordStore
     static juce::File getLocalDownloadRecordFile();
 
     /** Reads the record; one that does not parse is set aside and a fresh root is
-        used (the rows' reconciliation finds again what is on disk). */
+        used (the rows' reconciliation finds again what the program installed itself). */
     static std::unique_ptr<RecordStore> open();
 
     bool save();
@@ -51,7 +51,10 @@ public:
     PackRecord (RecordStore& store, const juce::XmlElement& catalogueItem);
 
     /** Finds or creates the pack's entry, reconciles it with the disk, lists the pack
-        in the "NewPackTracker" and saves once. */
+        in the "NewPackTracker" and saves once. Reconciling forgets what is gone, and
+        counts as the pack's only what its downloads wrote or the program installed with
+        it (the local item list "downloadAllInfo3.xml" names it for the pack): whatever
+        else stands at an item's place is not the pack's. */
     void setUp();
 
     juce::String getName() const                { return catalogueItem.getStringAttribute ("name"); }
@@ -72,6 +75,16 @@ public:
                                      const juce::String& leaf) const;
     PackFolders::ItemPlace placeFor (const InstallItem& item) const;
 
+    /** Where a download may put the item: placeFor, and refused as well when something
+        the pack's record does not list already stands there in the learner's documents
+        or presets, or in the core course's folders (the core course's own lessons). */
+    PackFolders::ItemPlace installPlaceFor (const InstallItem& item) const;
+
+    /** Where the item's "copyTo" copy goes: the item's own file or folder, directly in the
+        token's folder, by the rule of installPlaceFor. `folder` is the token's folder;
+        both File() when the item has no copy, or with the reason when it is refused. */
+    PackFolders::ItemPlace copyPlaceFor (const InstallItem& item) const;
+
     /** Why the catalogue's groups and items may not all be this pack's; empty when they may. */
     juce::String catalogueRefusal() const;
 
@@ -88,9 +101,31 @@ public:
     /** A paused pack that holds nothing loses its entry. */
     void removeEntry();
 
-    /** What removing the pack deletes: the items its own record lists, each at the
-        place placeFor allows; anything else is left out and logged. The core course
-        keeps the lessons that come with the program. */
+    /** Whether the entry lists any installed item, however small. */
+    bool recordsAnything() const;
+
+    //==============================================================================
+    /** What the record gains with installed items (and, for an update, the catalogue's
+        version): written into a move-over's journal, so that a start after a crash
+        records exactly what this run would have. */
+    juce::XmlElement installChange (const std::vector<InstallItem>& items, bool withCatalogueVersion) const;
+
+    /** Writes an install change into the record and saves it; false when it could not
+        be saved. */
+    bool commitInstall (const juce::XmlElement& change);
+
+    /** The same for any record store, by the pack the change names: a start after a crash. */
+    static bool applyInstallChange (RecordStore& store, const juce::XmlElement& change);
+
+    /** At a start: finishes or takes back the move-overs a crash cut short, records those
+        that had finished, and removes every other staging folder; writes those it must
+        keep to the log. */
+    static void recoverInterruptedInstalls();
+
+    /** What removing the pack deletes: the items its own record lists (and their
+        copies), each at the place placeFor allows; anything else is left out and logged.
+        The core course keeps the lessons that come with the program, and in its folders
+        every entry another pack's record lists. */
     juce::Array<juce::File> planRemoval (juce::StringArray& refused) const;
 
     /** Deletes the planned files, following no symbolic link. Any thread. */
@@ -107,7 +142,7 @@ private:
     struct Claim
     {
         juce::String pack;
-        juce::File folder;      ///< the group folder
+        juce::File folder;      ///< the group folder, or a copy's token folder
         juce::String item;      ///< empty for the group folder itself
         bool core = false;
     };
@@ -115,11 +150,16 @@ private:
     juce::XmlElement* findEntry() const;
     void buildCoreEntry();
     void reconcile();
+    bool listsItem (const juce::String& dir, const juce::String& path, const juce::String& name) const;
+    const juce::XmlElement* listedItem (const juce::String& dir, const juce::String& path, const juce::String& name) const;
+    juce::String heldBy (const juce::String& token, const juce::File& target) const;
+
     juce::XmlElement* recordGroupFor (const juce::XmlElement& catalogueGroup, bool pathFirst) const;
     juce::XmlElement* addRecordGroupFor (const InstallItem& item);
     std::vector<Claim> otherPacksClaims() const;
     static std::vector<Claim> claimsOf (const juce::XmlElement& entry);
     juce::String claimRefusal (const juce::File& folder, const juce::File& target) const;
+    static void planCoreRemoval (const juce::File& file, const std::vector<Claim>& others, juce::Array<juce::File>& targets);
     const juce::XmlElement* catalogueItemFor (const juce::XmlElement& recordGroup, const juce::String& name) const;
 
     RecordStore& store;

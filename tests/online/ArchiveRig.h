@@ -48,6 +48,15 @@ namespace ArchiveRig
         return zip;
     }
 
+    /** Bytes that do not compress. */
+    inline juce::MemoryBlock noise (size_t size)
+    {
+        juce::MemoryBlock block (size);
+        juce::Random random (size);
+        random.fillBitsRandomly (block.getData(), block.getSize());
+        return block;
+    }
+
     /** Ten megabytes of zeros in one entry: a tiny archive that unpacks a thousand times larger. */
     inline juce::MemoryBlock bombOf (const juce::String& name)
     {

@@ -45,8 +45,7 @@ TEST (DownloadWindow, RowsStackEvery103UnitsAndShowEachPacksState)
     ASSERT_TRUE (home.started);
 
     // Night Drive half there: its master only.
-    home.shared ("Challenges/Night Drive").createDirectory();
-    SourceTree::content().getChildFile ("online/Challenges/Night Drive/Master.xml").copyFileTo (home.shared ("Challenges/Night Drive/Master.xml"));
+    home.installedByItsDownload ("Night Drive", { "Master" });
 
     Window w (home);
     auto& list = w.window->getList();
@@ -227,8 +226,7 @@ TEST (DownloadWindow, ACatalogueThatNamesAPackTwiceGetsOneRowForIt)
 {
     DownloadRig home;
     ASSERT_TRUE (home.started);
-    home.shared ("Challenges/Night Drive").createDirectory();
-    SourceTree::content().getChildFile ("online/Challenges/Night Drive/Master.xml").copyFileTo (home.shared ("Challenges/Night Drive/Master.xml"));
+    home.installedByItsDownload ("Night Drive", { "Master" });
 
     auto catalogue = home.catalogue();
     auto twin = std::make_unique<juce::XmlElement> (*StoreFiles::findNamed (catalogue.get(), "Night Drive"));
@@ -257,8 +255,6 @@ TEST (DownloadWindow, APartialPackRemovedAndDownloadedAgainCountsFromNothing)
 {
     DownloadRig home;
     ASSERT_TRUE (home.started);
-    home.shared ("Challenges/Night Drive").createDirectory();
-    SourceTree::content().getChildFile ("online/Challenges/Night Drive/Master.xml").copyFileTo (home.shared ("Challenges/Night Drive/Master.xml"));
     home.endlessMaster ("Night Drive");
 
     // Sizes large enough to show in whole megabytes: four items of 104 MB each.
@@ -267,6 +263,8 @@ TEST (DownloadWindow, APartialPackRemovedAndDownloadedAgainCountsFromNothing)
     for (auto* group : StoreFiles::findNamed (catalogue.get(), "Night Drive")->getChildIterator())
         for (auto* item : group->getChildIterator())
             item->setAttribute ("size", 100);
+
+    home.installedByItsDownload ("Night Drive", { "Master" }, catalogue.get());
 
     Window w (home, {}, std::move (catalogue));
     auto& row = w.row ("Night Drive");

@@ -151,3 +151,66 @@ TEST (PackInstaller, AnArchiveMayHoldOnlyItsOwnItem)
             EXPECT_EQ (contentListing (install.home.get()).joinIntoString ("\n"), "");
     }
 }
+
+TEST (PackInstaller, UnpackingStopsAtTheFreeSpaceFloorWithTheDiskStillAboveIt)
+{
+    struct Case
+    {
+        const char* name;
+        juce::int64 freeAtStart;     ///< above the floor, on a disk that only the unpacking fills...
+        juce::int64 filledMeanwhile; ///< ...but for what another program writes once it has begun
+    };
+
+    const Case cases[] = {
+        { "what the archive declares does not fit", 2 << 20, 0 },
+        { "the disk fills from elsewhere meanwhile", 8 << 20, 6 << 20 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Install install;
+        const auto staging = PackInstaller::makeStagingFolder (install.home.get());
+        const auto archive = staging.getChildFile ("archive.zip");
+        const auto zip = zipOf ({ { "Lesson/a", noise (2 << 20) }, { "Lesson/b", noise (2 << 20) } });
+        ASSERT_TRUE (archive.replaceWithData (zip.getData(), zip.getSize()));
+        const auto unpacked = [&staging] { return staging.getChildFile ("unpacked"); };
+
+        // A disk of its own: what the unpacking writes comes off the free space.
+        int asked = 0;
+        PackInstaller::Limits limits;
+        limits.freeBytesOn = [&] (const juce::File&)
+        {
+            juce::int64 written = 0;
+
+            for (const auto& entry : juce::RangedDirectoryIterator (unpacked(), true, "*", juce::File::findFiles))
+                written += entry.getFileSize();
+
+            return PackInstaller::freeSpaceFloorBytes + c.freeAtStart - written - (asked++ > 0 ? c.filledMeanwhile : 0);
+        };
+
+        const auto result = PackInstaller::unpack (archive, "Lesson", staging, nullptr, limits);
+
+        EXPECT_TRUE (result.failed());
+        EXPECT_TRUE (result.getErrorMessage().contains ("free on the disk")) << result.getErrorMessage();
+        EXPECT_GE (limits.freeBytesOn (staging), PackInstaller::freeSpaceFloorBytes);
+        PackInstaller::endStaging (staging, false);
+        EXPECT_EQ (contentListing (install.home.get()).joinIntoString ("\n"), "");
+    }
+}
+
+TEST (PackInstaller, AStartRemovesWhatADeadInstallLeftButNotAnInstallStillRunning)
+{
+    Install install;
+    const auto running = PackInstaller::makeStagingFolder (install.home.get());
+    ASSERT_TRUE (running.getChildFile ("unpacked/Lesson/Index.xml").create().wasOk());
+    const auto dead = install.home.file (".kelvora-staging-dead");
+    ASSERT_TRUE (dead.getChildFile ("unpacked/Lesson/Index.xml").create().wasOk());
+
+    EXPECT_TRUE (PackInstaller::removeLeftoverStaging (install.home.get()).isEmpty());
+    EXPECT_FALSE (dead.exists());
+    EXPECT_TRUE (running.getChildFile ("unpacked/Lesson/Index.xml").existsAsFile());
+
+    PackInstaller::endStaging (running, false);
+    EXPECT_FALSE (running.exists());
+}

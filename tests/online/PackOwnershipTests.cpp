@@ -1,7 +1,11 @@
 // Every folder below a token belongs to the first pack that records it: a catalogue pack
 // that names another pack's folder or lesson is refused, and removing it deletes nothing
-// of the other pack's.
+// of the other pack's. A pack owns only what its own downloads wrote: the learner's
+// files, the core course's lessons and other packs' lessons are never counted, replaced
+// or removed as its own, nor are those of the core course's removal.
 #include "online/ArchiveRig.h"
+#include "online/PackInstaller.h"
+#include "patch/PresetFolders.h"
 #include "support/DownloadRig.h"
 #include "support/SourceTree.h"
 
@@ -10,34 +14,29 @@ using namespace OnlineRig;
 
 namespace
 {
-    /** Night Drive installed from the demo server's files and recorded by a first window. */
+    /** Night Drive installed by its download. */
     struct NightDriveInstalled
     {
         NightDriveInstalled()
         {
-            for (const auto* folder : { "Challenges/Night Drive", "Demonstrations/Night Drive",
-                                        "Challenges/The Orlimar/23 Echo Space/02 Night Drive, Slow Echo",
-                                        "Demonstrations/The Orlimar/23 Echo Space/02 Night Drive, Slow Echo" })
-                SourceTree::content().getChildFile ("online").getChildFile (folder).copyDirectoryTo (home.shared (folder));
-
-            DownloadRig::Window record (home.catalogue());
+            home.installedByItsDownload ("Night Drive");
         }
 
         DownloadRig home;
     };
 
-    /** The served catalogue with one more pack, "Evil", of one group and one item. */
-    std::unique_ptr<juce::XmlElement> withEvil (const juce::XmlElement& served, const juce::String& path, const juce::String& item,
-                                                const juce::String& extension)
+    /** A pack of one group and one item, added to a copy of the served catalogue. */
+    std::unique_ptr<juce::XmlElement> withPack (const juce::XmlElement& served, const juce::String& pack, const juce::String& dir,
+                                                const juce::String& path, const juce::String& item, const juce::String& extension)
     {
         auto catalogue = std::make_unique<juce::XmlElement> (served);
-        auto* evil = catalogue->createNewChildElement ("pack");
-        evil->setAttribute ("name", "Evil");
-        evil->setAttribute ("displayName", "Evil");
-        evil->setAttribute ("version", "1");
-        evil->setAttribute ("minimumKelvoraVersion", "2.3.000");
-        auto* group = evil->createNewChildElement ("installGroup");
-        group->setAttribute ("dir", "library");
+        auto* added = catalogue->createNewChildElement ("pack");
+        added->setAttribute ("name", pack);
+        added->setAttribute ("displayName", pack);
+        added->setAttribute ("version", "1");
+        added->setAttribute ("minimumKelvoraVersion", "2.3.000");
+        auto* group = added->createNewChildElement ("installGroup");
+        group->setAttribute ("dir", dir);
         group->setAttribute ("path", path);
         auto* entry = group->createNewChildElement ("installItem");
         entry->setAttribute ("name", item);
@@ -47,6 +46,33 @@ namespace
             entry->setAttribute ("fileExtension", extension);
 
         return catalogue;
+    }
+
+    /** Whether the saved record lists `item` for `pack`. */
+    bool recordLists (const juce::String& pack, const juce::String& item)
+    {
+        const auto record = juce::parseXML (RecordStore::getLocalDownloadRecordFile());
+
+        if (const auto* entry = StoreFiles::findNamed (record.get(), pack))
+            for (auto* group : entry->getChildIterator())
+                if (group->getChildByAttribute ("name", item) != nullptr)
+                    return true;
+
+        return false;
+    }
+
+    /** Only the log (and its folder) and the record may have changed. */
+    void expectOnlyLogAndRecordChanged (const juce::StringArray& before, const juce::StringArray& after)
+    {
+        for (const auto& line : changes (before, after))
+            EXPECT_TRUE (line.contains ("documents/Kelvora/") || line.contains ("localDownloadRecord.xml")) << line;
+    }
+
+    /** The served catalogue with one more pack, "Evil", of one group and one item. */
+    std::unique_ptr<juce::XmlElement> withEvil (const juce::XmlElement& served, const juce::String& path, const juce::String& item,
+                                                const juce::String& extension)
+    {
+        return withPack (served, "Evil", "library", path, item, extension);
     }
 
     /** A record in which an earlier version let Evil list the item as its own. */
@@ -122,5 +148,225 @@ TEST (PackOwnership, APackNamingAnotherPacksFolderIsRefusedAndItsRemovalLeavesTh
             EXPECT_TRUE (line.substring (2).startsWith ("localDownloadRecord.xml")) << line;
 
         EXPECT_EQ (w.row ("Night Drive").getStatus(), installed);
+    }
+}
+
+TEST (PackOwnership, APlaceThePackNeverWroteIsNotItsOwnAndNeitherItsDownloadNorItsRemovalChangesIt)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String dir, path, item, extension;
+        juce::String existing;   ///< below the token's folder, there before the pack
+    };
+
+    const Case cases[] = {
+        { "a learner's file in the documents", "documents", "Projects", "thesis", "txt", "Projects/thesis.txt" },
+        { "a core lesson inside a level", "library", "Challenges/The Orlimar/11 Moving the Filter", "01 Cutoff and Resonance", "",
+          "Challenges/The Orlimar/11 Moving the Filter/01 Cutoff and Resonance/Index.xml" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        DownloadRig home;
+        ASSERT_TRUE (home.started);
+        const juce::File top (PackFolders::resolveDirToken (c.dir));
+
+        if (! top.getChildFile (c.existing).existsAsFile())
+        {
+            ASSERT_TRUE (top.getChildFile (c.existing).create().wasOk());
+            ASSERT_TRUE (top.getChildFile (c.existing).replaceWithText ("my own work"));
+        }
+
+        const auto before = contentListing (home.root());
+        DownloadRig::Window w (withPack (*home.catalogue(), "Tidy", c.dir, c.path, c.item, c.extension));
+        auto& tidy = w.row ("Tidy");
+
+        EXPECT_EQ (tidy.getStatus(), notInstalled);
+        EXPECT_FALSE (tidy.downloader->getItems()[0].installed);
+        EXPECT_FALSE (recordLists ("Tidy", c.item));
+
+        // Its download does not write over it, nor ask for anything.
+        tidy.buttonClicked (&tidy.primaryButton);
+        ASSERT_TRUE (runUntil ([&] { return w.idle ("Tidy"); }, 20000));
+        EXPECT_EQ (home.server.countRequests ("/packs/"), 0);
+        EXPECT_EQ (tidy.secondaryLabel.getText(), "Could not be installed");
+        dismissAlerts();
+
+        // Its removal takes nothing.
+        tidy.buttonClicked (&tidy.trashButton);
+        ASSERT_TRUE (runUntil ([&] { return w.idle ("Tidy"); }, 20000));
+        expectOnlyLogAndRecordChanged (before, contentListing (home.root()));
+        EXPECT_EQ (tidy.getStatus(), notInstalled);
+    }
+}
+
+TEST (PackOwnership, ACoreLessonNamedOnceByAnInstalledPacksCatalogueNeverBecomesItsOwn)
+{
+    NightDriveInstalled night;
+    auto& home = night.home;
+    ASSERT_TRUE (home.started);
+    const juce::String level ("Challenges/The Orlimar/11 Moving the Filter"), lesson ("01 Cutoff and Resonance");
+    const auto coreLesson = [&home, &level, &lesson] { return contentListing (home.shared (level + "/" + lesson)); };
+    const auto lessonBefore = coreLesson();
+    ASSERT_FALSE (lessonBefore.isEmpty());
+
+    // A catalogue that names the core lesson as Night Drive's, once.
+    {
+        auto catalogue = home.catalogue();
+        auto* group = StoreFiles::findNamed (catalogue.get(), "Night Drive")->createNewChildElement ("installGroup");
+        group->setAttribute ("dir", "library");
+        group->setAttribute ("path", level);
+        group->createNewChildElement ("installItem")->setAttribute ("name", lesson);
+        group->getChildElement (0)->setAttribute ("size", "0.1");
+
+        DownloadRig::Window w (std::move (catalogue));
+        auto& row = w.row ("Night Drive");
+        EXPECT_NE (row.getStatus(), installed);
+        EXPECT_FALSE (recordLists ("Night Drive", lesson));
+
+        // Resuming it does not write over the lesson.
+        row.buttonClicked (&row.pauseButton);
+        ASSERT_TRUE (runUntil ([&] { return w.idle ("Night Drive"); }, 20000));
+        dismissAlerts();
+        EXPECT_FALSE (recordLists ("Night Drive", lesson));
+        EXPECT_EQ (coreLesson(), lessonBefore);
+    }
+
+    // With the real catalogue back, Night Drive's removal takes its own lessons only.
+    DownloadRig::Window w (home.catalogue());
+    auto& row = w.row ("Night Drive");
+    EXPECT_EQ (row.getStatus(), installed);
+    row.buttonClicked (&row.trashButton);
+    ASSERT_TRUE (runUntil ([&] { return w.idle ("Night Drive"); }, 20000));
+
+    EXPECT_EQ (row.getStatus(), notInstalled);
+    EXPECT_FALSE (home.shared ("Challenges/The Orlimar/23 Echo Space/02 Night Drive, Slow Echo").exists());
+    EXPECT_EQ (coreLesson(), lessonBefore);
+}
+
+TEST (PackOwnership, RemovingTheCoreCourseKeepsEveryLessonAnotherPackRecordsByteForByte)
+{
+    NightDriveInstalled night;
+    auto& home = night.home;
+    ASSERT_TRUE (home.started);
+
+    const juce::StringArray addOnLessons { "11 Moving the Filter/01 Bright Sweep", "22 Wide and Detuned/07 Stereo Chorus",
+                                           "23 Echo Space/02 Night Drive, Slow Echo" };
+    const auto addOns = [&]
+    {
+        juce::StringArray lines;
+
+        for (const auto* kind : { "Challenges", "Demonstrations" })
+            for (const auto& lesson : addOnLessons)
+            {
+                const auto folder = home.shared (juce::String (kind) + "/The Orlimar/" + lesson);
+                lines.add (folder.getFullPathName() + (folder.isDirectory() ? "" : " missing"));
+                lines.addArray (contentListing (folder));
+            }
+
+        return lines;
+    };
+
+    const auto before = addOns();
+    ASSERT_FALSE (before.joinIntoString ("\n").contains ("missing")) << before.joinIntoString ("\n");
+
+    DownloadRig::Window w (home.catalogue());
+    auto& core = w.row (PackRecord::corePack);
+    ASSERT_EQ (core.getStatus(), installed);
+    ASSERT_EQ (w.row ("Bright Corners").getStatus(), installed);
+    core.buttonClicked (&core.trashButton);
+    ASSERT_TRUE (runUntil ([&] { return w.idle (PackRecord::corePack); }, 20000));
+
+    EXPECT_EQ (addOns(), before);
+    EXPECT_EQ (w.row ("Bright Corners").getStatus(), installed);
+    EXPECT_EQ (w.row ("Night Drive").getStatus(), installed);
+
+    // The course's own lessons went, but for those that come with the program.
+    EXPECT_FALSE (home.shared ("Challenges/The Orlimar/11 Moving the Filter/01 Cutoff and Resonance").exists());
+    EXPECT_FALSE (home.shared ("Challenges/The Orlimar/33 Final Round").exists());
+    EXPECT_FALSE (home.shared ("Demonstrations/The Orlimar/23 Echo Space/01 Delay Time").exists());
+    EXPECT_TRUE (home.shared ("Challenges/The Orlimar/01 Your Basic Sound").isDirectory());
+    EXPECT_TRUE (home.shared ("Challenges/The Orlimar/Master.xml").existsAsFile());
+}
+
+TEST (PackOwnership, ACopyGoesOnlyWhereThePackMayWriteAndLeavesWithThePack)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String item, extension, copyTo;
+        bool installs;
+    };
+
+    const Case cases[] = {
+        { "over the learner's folder", "Projects", "", "documents", false },
+        { "over a factory preset", "Init", "xml", "globalPresets", false },
+        { "a preset of its own", "Night Drive Pad", "xml", "globalPresets", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        NightDriveInstalled night;
+        auto& home = night.home;
+        ASSERT_TRUE (home.started);
+        const juce::File presets (PresetFolders::global());
+        SourceTree::content().getChildFile ("presets").copyDirectoryTo (presets);
+        ASSERT_TRUE (Folders::userDocuments().getChildFile ("Projects/thesis.txt").create().wasOk());
+        ASSERT_TRUE (Folders::userDocuments().getChildFile ("Projects/thesis.txt").replaceWithText ("my thesis"));
+
+        // Version 2 adds the item to Night Drive's own folder, with a copy.
+        auto catalogue = home.catalogue();
+        auto* nightDrive = StoreFiles::findNamed (catalogue.get(), "Night Drive");
+        nightDrive->setAttribute ("version", "2");
+        auto* item = nightDrive->getChildElement (0)->createNewChildElement ("installItem");
+        item->setAttribute ("name", c.item);
+        item->setAttribute ("size", "0.1");
+        item->setAttribute ("copyTo", c.copyTo);
+
+        if (c.extension.isNotEmpty())
+            item->setAttribute ("fileExtension", c.extension);
+
+        const auto leaf = PackFolders::leafOf (c.item, c.extension);
+        const auto preset = bytes ("<Kelvora version=\"1\"/>");
+        const auto archive = c.extension.isEmpty() ? zipOf ({ { leaf + "/notes.txt", bytes ("the pack's notes") } })
+                                                   : zipOf ({ { leaf, preset } });
+        home.server.setSwitch ("/packs/Challenges/Night Drive/" + c.item + ".zip", { 200, ContentServer::Body::normal, true, archive });
+
+        const auto presetsBefore = contentListing (presets);
+        const auto before = contentListing (home.root());
+
+        DownloadRig::Window w (std::move (catalogue));
+        auto& row = w.row ("Night Drive");
+        ASSERT_EQ (row.getStatus(), updateAvailable);
+        row.buttonClicked (&row.primaryButton);
+        ASSERT_TRUE (runUntil ([&] { return w.idle ("Night Drive"); }, 60000));
+        dismissAlerts();
+
+        // Nothing of the group folder but the item itself is copied.
+        EXPECT_FALSE (Folders::userDocuments().getChildFile ("Master.xml").exists());
+        EXPECT_FALSE (presets.getChildFile ("Master.xml").exists());
+        EXPECT_EQ (Folders::userDocuments().getChildFile ("Projects/thesis.txt").loadFileAsString(), "my thesis");
+
+        if (! c.installs)
+        {
+            EXPECT_EQ (row.getStatus(), updateAvailable);
+            EXPECT_EQ (row.secondaryLabel.getText(), "Could not be installed");
+            expectOnlyLogAndRecordChanged (before, contentListing (home.root()));
+            continue;
+        }
+
+        EXPECT_EQ (row.getStatus(), installed);
+        EXPECT_TRUE (recordLists ("Night Drive", c.item));
+        EXPECT_EQ (changes (presetsBefore, contentListing (presets)), juce::StringArray ("+ " + leaf + " " + juce::MD5 (preset).toHexString()));
+        EXPECT_EQ (home.shared ("Challenges/Night Drive/" + leaf).loadFileAsString(), preset.toString());
+
+        // The copy leaves with the pack; the factory presets stay.
+        row.buttonClicked (&row.trashButton);
+        ASSERT_TRUE (runUntil ([&] { return w.idle ("Night Drive"); }, 20000));
+        EXPECT_EQ (contentListing (presets), presetsBefore);
+        EXPECT_EQ (Folders::userDocuments().getChildFile ("Projects/thesis.txt").loadFileAsString(), "my thesis");
     }
 }

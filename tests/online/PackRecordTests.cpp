@@ -106,30 +106,53 @@ TEST (PackRecord, TheResourcesPrefixCountsForTheStatusButNotForTheInstalledFlags
     EXPECT_TRUE (items[1].installed);
 }
 
-TEST (PackRecord, ReconciliationRecordsWhatIsOnDiskAndForgetsWhatIsGone)
+TEST (PackRecord, ReconciliationForgetsWhatIsGoneAndCountsOnlyWhatTheProgramInstalledWithThePack)
 {
     Home home (false);
     const auto catalogue = xml (R"(<pack name="Extra" version="1">
         <installGroup dir="library" path="Challenges/Extra">
           <installItem name="Here" size="1"/><installItem name="Gone" size="2"/><installItem name="Master" fileExtension="xml" size="1"/>
         </installGroup></pack>)");
-    auto store = storeWith (R"(<downloads><item name="Extra" version="1"><installGroup dir="library" path="Challenges/Extra">
-        <installItem name="Gone" size="2.08"/></installGroup></item></downloads>)");
     home.shared ("Challenges/Extra/Here").createDirectory();
     home.shared ("Challenges/Extra/Master.xml").create();
 
-    PackRecord record (*store, *catalogue);
-    record.setUp();
+    struct Case
+    {
+        const char* name;
+        const char* localList;
+        juce::StringArray counted;
+    };
 
-    const auto saved = juce::parseXML (store->file);
-    ASSERT_NE (saved, nullptr);
-    const auto* group = saved->getChildElement (0)->getChildElement (0);
-    ASSERT_EQ (group->getNumChildElements(), 2);
-    EXPECT_EQ (group->getChildElement (0)->getStringAttribute ("name"), "Here");
-    EXPECT_EQ (group->getChildElement (0)->getStringAttribute ("size"), "1.04");
-    EXPECT_EQ (group->getChildElement (1)->getStringAttribute ("name"), "Master");
-    EXPECT_NE (StoreFiles::findChild (saved.get(), "NewPackTracker"), nullptr);
-    EXPECT_EQ (StoreFiles::findChild (saved.get(), "NewPackTracker")->getChildElement (0)->getStringAttribute ("name"), "Extra");
+    const Case cases[] = {
+        { "a pack the program does not install", "<downloadAll/>", {} },
+        { "a pack the program installs", R"(<downloadAll><pack name="Extra"><installGroup dir="library" path="Challenges/Extra">
+              <installItem name="Here"/><installItem name="Gone"/><installItem name="Master" fileExtension="xml"/></installGroup></pack></downloadAll>)",
+          { "Here", "Master" } },
+        { "another pack's item in the same place", R"(<downloadAll><pack name="Other"><installGroup dir="library" path="Challenges/Extra">
+              <installItem name="Here"/></installGroup></pack></downloadAll>)", {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (home.shared ("downloadAllInfo3.xml").replaceWithText (c.localList));
+        auto store = storeWith (R"(<downloads><item name="Extra" version="1"><installGroup dir="library" path="Challenges/Extra">
+            <installItem name="Gone" size="2.08"/></installGroup></item></downloads>)");
+
+        PackRecord record (*store, *catalogue);
+        record.setUp();
+
+        const auto saved = juce::parseXML (store->file);
+        ASSERT_NE (saved, nullptr);
+        juce::StringArray listed;
+
+        for (auto* item : saved->getChildElement (0)->getChildElement (0)->getChildIterator())
+            listed.add (item->getStringAttribute ("name"));
+
+        EXPECT_EQ (listed, c.counted);
+        EXPECT_NE (StoreFiles::findChild (saved.get(), "NewPackTracker"), nullptr);
+        EXPECT_EQ (StoreFiles::findChild (saved.get(), "NewPackTracker")->getChildElement (0)->getStringAttribute ("name"), "Extra");
+    }
 }
 
 TEST (PackRecord, TheCorePackComesInstalledAndItsLocalListAgreesWithTheCatalogue)
@@ -140,17 +163,24 @@ TEST (PackRecord, TheCorePackComesInstalledAndItsLocalListAgreesWithTheCatalogue
     const auto* core = StoreFiles::findNamed (catalogue.get(), PackRecord::corePack);
     ASSERT_NE (core, nullptr);
 
-    // The local list ships with the program and names the same groups and items.
+    // The local list ships with the program and names the same groups and items for each
+    // pack it installs.
     const auto local = juce::parseXML (home.shared ("downloadAllInfo3.xml"));
     ASSERT_NE (local, nullptr);
-    auto localCore = std::make_unique<juce::XmlElement> (*StoreFiles::findNamed (local.get(), PackRecord::corePack));
-    auto served = std::make_unique<juce::XmlElement> (*core);
 
-    for (auto* group : served->getChildIterator())
-        for (auto* item : group->getChildIterator())
-            item->removeAttribute ("sha256");
+    for (const auto& pack : { juce::String (PackRecord::corePack), juce::String ("Bright Corners") })
+    {
+        SCOPED_TRACE (pack);
+        const auto* shipped = StoreFiles::findNamed (local.get(), pack);
+        ASSERT_NE (shipped, nullptr);
+        auto served = std::make_unique<juce::XmlElement> (*StoreFiles::findNamed (catalogue.get(), pack));
 
-    EXPECT_TRUE (served->isEquivalentTo (localCore.get(), false));
+        for (auto* group : served->getChildIterator())
+            for (auto* item : group->getChildIterator())
+                item->removeAttribute ("sha256");
+
+        EXPECT_TRUE (served->isEquivalentTo (shipped, false));
+    }
 
     auto store = RecordStore::open();
     PackRecord record (*store, *core);
@@ -166,17 +196,22 @@ TEST (PackRecord, TheCorePackComesInstalledAndItsLocalListAgreesWithTheCatalogue
     EXPECT_EQ (onlyFirst.computeStatus(), notInstalled);
 }
 
-TEST (PackRecord, ARecordThatDoesNotParseIsSetAsideAndRebuiltFromTheDisk)
+TEST (PackRecord, ARecordThatDoesNotParseIsSetAsideAndRebuiltWithWhatTheProgramInstalled)
 {
-    Home home (false);
+    Home home;
+    ASSERT_TRUE (home.started);
+    const auto served = home.catalogue();
     const auto catalogue = xml (twoGroupPack);
     home.shared ("Challenges/Extra/A").createDirectory();
     auto store = storeWith ("<downloads><item name=\"Extra\"");
 
-    PackRecord record (*store, *catalogue);
-    record.setUp();
+    PackRecord core (*store, *StoreFiles::findNamed (served.get(), PackRecord::corePack));
+    core.setUp();
+    PackRecord extra (*store, *catalogue);
+    extra.setUp();
 
-    EXPECT_EQ (record.computeStatus(), partial);
+    EXPECT_EQ (core.computeStatus(), installed);
+    EXPECT_EQ (extra.computeStatus(), notInstalled);
     EXPECT_EQ (juce::File (Folders::sharedDataFolder()).findChildFiles (juce::File::findFiles, false, "*.bad").size(), 1);
     EXPECT_NE (juce::parseXML (store->file), nullptr);
 }

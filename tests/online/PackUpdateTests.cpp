@@ -4,6 +4,9 @@
 #include "support/DownloadRig.h"
 #include "support/SourceTree.h"
 
+#include <csignal>
+#include <unistd.h>
+
 using namespace ArchiveRig;
 using namespace OnlineRig;
 
@@ -28,15 +31,7 @@ namespace
     {
         Update()
         {
-            for (const auto* folder : { "Challenges/Night Drive", "Demonstrations/Night Drive",
-                                        "Challenges/The Orlimar/23 Echo Space/02 Night Drive, Slow Echo",
-                                        "Demonstrations/The Orlimar/23 Echo Space/02 Night Drive, Slow Echo" })
-                SourceTree::content().getChildFile ("online").getChildFile (folder).copyDirectoryTo (home.shared (folder));
-
-            // The first window records what is on disk, at the catalogue's version 1.
-            {
-                Window recordVersionOne (*home.catalogue());
-            }
+            home.installedByItsDownload ("Night Drive");
 
             catalogue = home.catalogue();
             auto* nightDrive = StoreFiles::findNamed (catalogue.get(), "Night Drive");
@@ -154,6 +149,14 @@ TEST (PackUpdate, HostileUpdatesLeaveTheInstalledPackByteForByteWithOneAlertEach
         { "more than the catalogue announces", none,
           [] (DownloadRig& h) { juce::MemoryBlock big; big.setSize (3 << 20, true); serve (h, big); }, missing, true },
         { "an endless body", none, [] (DownloadRig& h) { serve (h, {}, ContentServer::Body::endless); }, missing, true },
+        { "an archive that unpacks past the free-space floor", [] (juce::XmlElement& g) { g.getChildElement (0)->setAttribute ("size", "3"); },
+          [] (DownloadRig& h)
+          {
+              // Two megabytes above the floor: the download fits, its three unpacked do not.
+              DownloadItemComponent::freeBytesProbe = [] (const juce::File&) { return PackInstaller::freeSpaceFloorBytes + (2 << 20); };
+              serve (h, zipOf ({ { finale + "/Index.xml", noise (3 << 20) } }));
+          },
+          missing, true },
         { "64 KB, then nothing for the real limit", none,
           [] (DownloadRig& h) { juce::MemoryBlock body; body.setSize (1 << 20, true); serve (h, body, ContentServer::Body::stalled); },
           missing, true },
@@ -170,7 +173,7 @@ TEST (PackUpdate, HostileUpdatesLeaveTheInstalledPackByteForByteWithOneAlertEach
           nothing, connecting, false },
     };
 
-    ASSERT_EQ (std::size (cases), 18u);
+    ASSERT_EQ (std::size (cases), 19u);
 
     for (const auto& c : cases)
     {
@@ -319,14 +322,19 @@ TEST (PackUpdate, AnUpdateThatCannotBeTakenBackWholeKeepsTheOldFilesAndSaysWhere
 {
     Update update;
     ASSERT_TRUE (update.home.started);
-    serve (update.home, zipOf (finaleEntries()));
+
+    // The new lesson goes into Night Drive's own folder: stray files there are the pack's to replace.
+    const juce::String ownFolder ("Challenges/Night Drive");
+    update.group->setAttribute ("path", ownFolder);
+    update.home.server.setSwitch ("/packs/" + ownFolder + "/" + finale + ".zip",
+                                  { 200, ContentServer::Body::normal, true, zipOf (finaleEntries()) });
 
     Window w (*update.catalogue);
     auto& row = w.nightDrive();
     ASSERT_EQ (row.getStatus(), updateAvailable);
 
     // Old files of the lesson, left there after the window opened; the new ones replace them.
-    const auto lesson = update.home.shared (finaleLevel + "/" + finale);
+    const auto lesson = update.home.shared (ownFolder + "/" + finale);
     ASSERT_TRUE (lesson.getChildFile ("Index.xml").create().wasOk());
     ASSERT_TRUE (lesson.getChildFile ("Index.xml").replaceWithText ("old index"));
     ASSERT_TRUE (lesson.getChildFile ("f03").replaceWithText ("old third"));
@@ -343,7 +351,7 @@ TEST (PackUpdate, AnUpdateThatCannotBeTakenBackWholeKeepsTheOldFilesAndSaysWhere
     // The only copy of the old third file is kept, and the log says where.
     const auto kept = update.home.shared().findChildFiles (juce::File::findDirectories, false, ".kelvora-staging*");
     ASSERT_EQ (kept.size(), 1);
-    const auto backup = kept[0].getChildFile ("replaced").getChildFile (finaleLevel + "/" + finale + "/f03");
+    const auto backup = kept[0].getChildFile ("replaced").getChildFile (ownFolder + "/" + finale + "/f03");
     EXPECT_EQ (backup.loadFileAsString(), "old third");
     EXPECT_TRUE (Folders::userDocuments().getChildFile ("Kelvora/Log.txt").loadFileAsString().contains (kept[0].getFullPathName()));
 
@@ -353,4 +361,256 @@ TEST (PackUpdate, AnUpdateThatCannotBeTakenBackWholeKeepsTheOldFilesAndSaysWhere
     EXPECT_EQ (recordedVersion(), "1");
     EXPECT_FALSE (recordsFinale());
     EXPECT_EQ (row.getStatus(), updateAvailable);
+}
+
+TEST (PackUpdate, APausedUpdateKeepsItsRecordAndResumesAsOneUpdate)
+{
+    Update update;
+    ASSERT_TRUE (update.home.started);
+
+    // Five new lessons of 0.1 MB; Night Drive's version 1 records less than one megabyte.
+    const juce::StringArray lessons { "05 A", "05 B", "05 C", "05 D", "05 E" };
+    update.group->deleteAllChildElements();
+
+    for (const auto& name : lessons)
+    {
+        auto* item = update.group->createNewChildElement ("installItem");
+        item->setAttribute ("name", name);
+        item->setAttribute ("size", "0.1");
+        update.home.server.setSwitch ("/packs/Challenges/V2/The Orlimar/33 Final Round/" + name + ".zip",
+                                      { 200, ContentServer::Body::normal, true, zipOf ({ { name + "/Index.xml", bytes ("<challenge/>") } }) });
+    }
+
+    const auto recordBefore = savedRecord();
+    const auto* entryBefore = StoreFiles::findNamed (recordBefore.get(), "Night Drive");
+    ASSERT_NE (entryBefore, nullptr);
+
+    Window w (*update.catalogue);
+    auto& row = w.nightDrive();
+    ASSERT_EQ (row.getStatus(), updateAvailable);
+    const auto before = contentListing (update.home.root());
+
+    // The download thread waits at the fourth lesson until the learner has paused.
+    juce::CriticalSection lock;
+    std::vector<PackInstaller::Step> steps;
+    int lessonsBegun = 0;
+    std::atomic<bool> atFourth { false };
+    juce::WaitableEvent paused (true);
+    PackInstaller::stepObserver = [&] (PackInstaller::Step step, int index)
+    {
+        if (index != 0)
+            return;
+
+        bool wait = false;
+        {
+            const juce::ScopedLock sl (lock);
+            steps.push_back (step);
+            wait = step == PackInstaller::Step::download && ++lessonsBegun == 4 && ! paused.wait (0);
+        }
+
+        if (wait)
+        {
+            atFourth = true;
+            paused.wait (20000);
+        }
+    };
+
+    row.buttonClicked (&row.primaryButton);
+    ASSERT_TRUE (runUntil ([&] { return atFourth.load(); }, 20000));
+    row.buttonClicked (&row.pauseButton);
+    paused.signal();
+    ASSERT_TRUE (runUntil ([&] { return ! row.isBusy(); }, 20000));
+
+    // Paused: the record keeps version 1 and its items, and the files are as they were.
+    const auto recordPaused = savedRecord();
+    const auto* entryPaused = StoreFiles::findNamed (recordPaused.get(), "Night Drive");
+    ASSERT_NE (entryPaused, nullptr);
+    EXPECT_TRUE (entryPaused->isEquivalentTo (entryBefore, false));
+    EXPECT_EQ (row.getStatus(), updateAvailable);
+    EXPECT_EQ (row.primaryButton.text.current, "Update (0 mb)");
+
+    for (const auto& line : changes (before, contentListing (update.home.root())))
+        EXPECT_TRUE (line.substring (2).startsWith ("documents/Kelvora/Log.txt")
+                     || line.substring (2).startsWith ("shared/Application Support/Kelvora/localDownloadRecord.xml"))
+            << line;
+
+    // Resumed, it is still one update: every lesson arrives before any moves, then all at once.
+    {
+        const juce::ScopedLock sl (lock);
+        steps.clear();
+    }
+
+    row.buttonClicked (&row.primaryButton);
+    ASSERT_TRUE (runUntil ([&] { return ! row.isBusy(); }, 60000));
+    PackInstaller::stepObserver = nullptr;
+    const juce::ScopedLock sl (lock);
+
+    EXPECT_EQ (row.getStatus(), installed);
+    EXPECT_EQ (recordedVersion(), "2");
+    const auto firstMove = std::find (steps.begin(), steps.end(), PackInstaller::Step::moveOver);
+    EXPECT_EQ (std::count (steps.begin(), firstMove, PackInstaller::Step::download), 5);
+    EXPECT_EQ (std::count (firstMove, steps.end(), PackInstaller::Step::download), 0);
+
+    for (const auto& name : lessons)
+        EXPECT_TRUE (update.home.shared (finaleLevel + "/" + name + "/Index.xml").existsAsFile()) << name;
+}
+
+//==============================================================================
+namespace
+{
+    /** Where the child process of the crash test kills itself: "moveOver:<file>" or
+        "commit:<0 all moved, 1 recorded>"; the folders come from the parent's environment. */
+    constexpr const char* killAtVariable = "KELVORA_TEST_KILL_AT";
+    constexpr const char* serverVariable = "KELVORA_TEST_SERVER";
+    constexpr const char* catalogueVariable = "KELVORA_TEST_CATALOGUE";
+    constexpr const char* reachedVariable = "KELVORA_TEST_REACHED";
+
+    /** The folders the child works in: the parent's, handed over beside the test run's own. */
+    const char* const folderVariables[] = { "KELVORA_SHARED_DIR", "KELVORA_DOCUMENTS_DIR", "KELVORA_APPDATA_DIR" };
+    const juce::String handedOver ("KELVORA_TEST_PARENT_");
+
+    /** The finale with many files: a move-over long enough to be cut anywhere. */
+    std::vector<std::pair<juce::String, juce::MemoryBlock>> largeFinale (int files)
+    {
+        std::vector<std::pair<juce::String, juce::MemoryBlock>> entries { { finale + "/Index.xml", bytes ("<challenge/>") } };
+
+        for (int i = 0; i < files; ++i)
+            entries.push_back ({ finale + "/Presets/p" + juce::String (i).paddedLeft ('0', 5), bytes ("preset " + juce::String (i)) });
+
+        return entries;
+    }
+
+    /** The shared folder's files but the record and the log, which every window rewrites. */
+    juce::StringArray packFiles (const DownloadRig& home)
+    {
+        juce::StringArray lines;
+
+        for (const auto& line : contentListing (home.shared()))
+            if (! line.startsWith ("localDownloadRecord.xml"))
+                lines.add (line);
+
+        return lines;
+    }
+}
+
+// Runs only as the crash test's child: it updates Night Drive and kills itself where told.
+TEST (PackUpdateChild, DISABLED_UpdatesNightDriveAndIsKilledWhereTold)
+{
+    const auto killAt = juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable (killAtVariable, {}), ":", {});
+    ASSERT_EQ (killAt.size(), 2);
+    const auto step = killAt[0] == "commit" ? PackInstaller::Step::commit : PackInstaller::Step::moveOver;
+    const auto index = killAt[1].getIntValue();
+    const juce::File reached (juce::SystemStats::getEnvironmentVariable (reachedVariable, {}));
+
+    // The parent's folders, not this run's: its own temporary home would outlive the kill.
+    juce::File (juce::SystemStats::getEnvironmentVariable ("HOME", {})).getParentDirectory().deleteRecursively();
+
+    for (const auto* variable : folderVariables)
+        ::setenv (variable, juce::SystemStats::getEnvironmentVariable (handedOver + variable, {}).toRawUTF8(), 1);
+
+    const auto server = juce::SystemStats::getEnvironmentVariable (serverVariable, {});
+    ServiceSettings::set ({ { ServiceSettings::makerSite, server }, { ServiceSettings::contentServer, server } });
+    downloadWindowOpened = true;
+
+    PackInstaller::stepObserver = [step, index, reached] (PackInstaller::Step s, int i)
+    {
+        if (s == step && i == index)
+        {
+            reached.create();
+            ::kill (::getpid(), SIGKILL);
+        }
+    };
+
+    DownloadRig::Window w (juce::parseXML (juce::File (juce::SystemStats::getEnvironmentVariable (catalogueVariable, {}))));
+    auto& row = w.row ("Night Drive");
+    ASSERT_EQ (row.getStatus(), updateAvailable);
+    row.buttonClicked (&row.primaryButton);
+    runUntil ([&] { return ! row.isBusy(); }, 120000);
+    PackInstaller::stepObserver = nullptr;
+    FAIL() << "the update ended without reaching " << killAt.joinIntoString (":");
+}
+
+TEST (PackUpdate, AnUpdateKilledAnywhereInItsMoveOverIsWholeAtOneVersionAfterTheNextStart)
+{
+    constexpr int presets = 1500;   // with the index, files 0 to 1500 move
+
+    struct Case
+    {
+        const char* name;
+        juce::String killAt;
+        bool updated;
+    };
+
+    const Case cases[] = {
+        { "before the first file moves", "moveOver:0", false },
+        { "half way", "moveOver:" + juce::String (presets / 2), false },
+        { "before the last file", "moveOver:" + juce::String (presets), false },
+        { "with every file moved, before the record", "commit:0", true },
+        { "recorded, before the staging folder goes", "commit:1", true },
+    };
+
+    const auto archive = zipOf (largeFinale (presets));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Update update;
+        ASSERT_TRUE (update.home.started);
+        serve (update.home, archive);
+
+        const auto catalogueFile = update.home.root().getChildFile ("catalogue.xml");
+        ASSERT_TRUE (update.catalogue->writeTo (catalogueFile));
+        const auto reached = update.home.root().getChildFile ("reached");
+        const auto versionOne = packFiles (update.home);
+
+        ::setenv (killAtVariable, c.killAt.toRawUTF8(), 1);
+        ::setenv (serverVariable, update.home.server.getBaseUrl().toRawUTF8(), 1);
+        ::setenv (catalogueVariable, catalogueFile.getFullPathName().toRawUTF8(), 1);
+        ::setenv (reachedVariable, reached.getFullPathName().toRawUTF8(), 1);
+
+        for (const auto* variable : folderVariables)
+            ::setenv ((handedOver + variable).toRawUTF8(), juce::SystemStats::getEnvironmentVariable (variable, {}).toRawUTF8(), 1);
+
+        juce::ChildProcess child;
+        ASSERT_TRUE (child.start ({ juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                                    "--gtest_also_run_disabled_tests", "--gtest_filter=PackUpdateChild.*" }, 0));
+        const auto ended = child.waitForProcessToFinish (120000);
+
+        for (const auto* variable : { killAtVariable, serverVariable, catalogueVariable, reachedVariable })
+            ::unsetenv (variable);
+
+        for (const auto* variable : folderVariables)
+            ::unsetenv ((handedOver + variable).toRawUTF8());
+
+        if (! ended)
+            child.kill();
+
+        ASSERT_TRUE (ended);
+        ASSERT_TRUE (reached.existsAsFile()) << "the child was not killed at " << c.killAt;
+
+        // The next start finishes or takes back what the child left.
+        PackRecord::recoverInterruptedInstalls();
+
+        EXPECT_TRUE (update.home.shared().findChildFiles (juce::File::findDirectories, false, ".kelvora-staging*").isEmpty());
+        EXPECT_EQ (recordedVersion(), c.updated ? "2" : "1");
+        EXPECT_EQ (recordsFinale(), c.updated);
+
+        const auto now = packFiles (update.home);
+
+        if (c.updated)
+        {
+            const auto added = changes (versionOne, now);
+            EXPECT_EQ (added.size(), presets + 3);   // the level's lesson folder, its presets folder and every file
+
+            for (const auto& line : added)
+                EXPECT_TRUE (line.startsWith ("+ " + finaleLevel + "/" + finale)) << line;
+        }
+        else
+        {
+            EXPECT_EQ (changes (versionOne, now).joinIntoString ("\n"), "");
+        }
+
+        Window w (*update.catalogue);
+        EXPECT_EQ (w.nightDrive().getStatus(), c.updated ? installed : updateAvailable);
+    }
 }

@@ -6,6 +6,8 @@
 
 #include "online/DownloadComponent.h"
 #include "online/OnlineRig.h"
+#include "online/PackRecord.h"
+#include "users/StoreFiles.h"
 #include "controls/ShellGlobals.h"
 
 #include <optional>
@@ -24,6 +26,41 @@ struct DownloadRig : public OnlineRig::Home
     void endlessMaster (const juce::String& pack)
     {
         answer ("/packs/Challenges/" + pack + "/Master.zip", ContentServer::Body::stalled);
+    }
+
+    /** `pack`'s items named in `names` (every item when empty) as its own download leaves
+        them: their files, from the content server's folder, and the record listing them
+        as `from` (the served catalogue when null) describes them. */
+    void installedByItsDownload (const juce::String& pack, const juce::StringArray& names = {},
+                                 const juce::XmlElement* from = nullptr)
+    {
+        const auto served = catalogue();
+        const auto* item = StoreFiles::findNamed (from != nullptr ? from : served.get(), pack);
+
+        if (item == nullptr)
+            throw std::runtime_error ("the catalogue has no " + pack.toStdString());
+
+        auto store = RecordStore::open();
+        PackRecord record (*store, *item);
+        record.setUp();
+        std::vector<InstallItem> installed;
+
+        for (const auto& next : record.buildItemList())
+        {
+            if (! names.isEmpty() && ! names.contains (next.name))
+                continue;
+
+            const auto target = record.placeFor (next).target;
+            const auto source = SourceTree::content().getChildFile ("online").getChildFile (target.getRelativePathFrom (shared()));
+            target.getParentDirectory().createDirectory();
+
+            if (! (source.isDirectory() ? source.copyDirectoryTo (target) : source.copyFileTo (target)))
+                throw std::runtime_error ("cannot install " + target.getFullPathName().toStdString());
+
+            installed.push_back (next);
+        }
+
+        record.commitInstall (record.installChange (installed, false));
     }
 
     static DownloadItemComponent& row (DownloadComponent& window, const juce::String& pack)
