@@ -402,10 +402,8 @@ PackDownloader::Stage PackDownloader::stageItem (const InstallItem& item, Staged
     log ("zip");
     log ("uncompress");
 
-    PackInstaller::Limits limits;
-    limits.freeBytesOn = freeBytesOn;
     auto unpacked = PackInstaller::unpack (archive, staged.place.target.getRelativePathFrom (staged.place.folder), staged.staging,
-                                           &stopFlag, limits);
+                                           &stopFlag, limits());
     archive.deleteFile();
 
     if (unpacked.wasOk() && item.copyTo.isNotEmpty())
@@ -429,27 +427,15 @@ PackDownloader::Stage PackDownloader::stageItem (const InstallItem& item, Staged
 juce::Result PackDownloader::stageCopy (const InstallItem& item, Staged& staged)
 {
     log ("copyToPath: " + staged.copyPlace.folder.getFullPathName());
-
-    const auto leaf = staged.place.target.getFileName();
-    const auto source = staged.staging.getChildFile ("unpacked").getChildFile (leaf);
-    juce::int64 bytes = source.getSize();
-
-    for (const auto& entry : juce::RangedDirectoryIterator (source, true, "*", juce::File::findFiles, juce::File::FollowSymlinks::no))
-        bytes += entry.getFileSize();
-
-    if (freeBytesOn (staged.copyPlace.folder) - bytes < freeSpaceFloorBytes)
-        return juce::Result::fail ("the copy of " + item.name + " would leave less than "
-                                   + juce::String (freeSpaceFloorBytes >> 20) + " MB free on the disk");
-
     staged.copyStaging = PackInstaller::makeStagingFolder (staged.copyPlace.folder);
-    const auto copy = staged.copyStaging.getChildFile ("unpacked").getChildFile (leaf);
 
-    if (! copy.getParentDirectory().createDirectory()
-        || ! (source.isDirectory() ? source.copyDirectoryTo (copy) : source.copyFileTo (copy)))
-        return juce::Result::fail ("cannot stage the copy of " + item.name + " in " + staged.copyStaging.getFullPathName());
+    const auto copied = PackInstaller::stageCopy (staged.staging, staged.place.target.getFileName(), staged.copyStaging, limits());
+
+    if (copied.failed())
+        return juce::Result::fail ("the copy of " + item.name + ": " + copied.getErrorMessage());
 
     log ("copy");
-    return juce::Result::ok();
+    return copied;
 }
 
 bool PackDownloader::moveOver (const std::vector<Staged>& staged)
@@ -496,6 +482,13 @@ bool PackDownloader::moveOver (const std::vector<Staged>& staged)
 
     log ("uncompressed");
     return true;
+}
+
+PackInstaller::Limits PackDownloader::limits() const
+{
+    PackInstaller::Limits bounds;
+    bounds.freeBytesOn = freeBytesOn;
+    return bounds;
 }
 
 void PackDownloader::endStaging (const Staged& staged)

@@ -118,6 +118,7 @@ private:
     Stage stageItem (const InstallItem& item, Staged& staged);
     juce::Result stageCopy (const InstallItem& item, Staged& staged);
     bool moveOver (const std::vector<Staged>& staged);
+    PackInstaller::Limits limits() const;
     void endStaging (const Staged& staged);
     void onItemFailed();
     const juce::XmlElement* serverEntry() const;

@@ -59,6 +59,11 @@ namespace PackInstaller
             return juce::String ((double) bytes / 1.0e6, 1) + " MB";
         }
 
+        juce::int64 freeBytesOn (const juce::File& folder, const Limits& limits)
+        {
+            return limits.freeBytesOn != nullptr ? limits.freeBytesOn (folder) : folder.getBytesFreeOnVolume();
+        }
+
         juce::Result outOfSpace()
         {
             return juce::Result::fail ("less than " + megabytes (freeSpaceFloorBytes) + " would be left free on the disk");
@@ -621,10 +626,7 @@ namespace PackInstaller
         if (auto checked = checkEntries (zip, archive.getSize(), leaf, limits, &declared); checked.failed())
             return checked;
 
-        const auto freeBytes = [&limits, &staging]
-        {
-            return limits.freeBytesOn != nullptr ? limits.freeBytesOn (staging) : staging.getBytesFreeOnVolume();
-        };
+        const auto freeBytes = [&limits, &staging] { return freeBytesOn (staging, limits); };
 
         // Every entry is cut at its declared size, so the sum bounds what is written.
         if (freeBytes() - declared < freeSpaceFloorBytes)
@@ -666,6 +668,26 @@ namespace PackInstaller
 
         if (! unpacked.getChildFile (leaf).exists())
             return juce::Result::fail ("the archive does not hold \"" + leaf + "\"");
+
+        return juce::Result::ok();
+    }
+
+    juce::Result stageCopy (const juce::File& staging, const juce::String& leaf, const juce::File& copyStaging,
+                            const Limits& limits)
+    {
+        const auto source = staging.getChildFile (unpackedFolder).getChildFile (leaf);
+        const auto copy = copyStaging.getChildFile (unpackedFolder).getChildFile (leaf);
+        auto bytes = source.getSize();
+
+        for (const auto& entry : juce::RangedDirectoryIterator (source, true, "*", juce::File::findFiles, juce::File::FollowSymlinks::no))
+            bytes += entry.getFileSize();
+
+        if (freeBytesOn (copyStaging, limits) - bytes < freeSpaceFloorBytes)
+            return juce::Result::fail ("a copy of " + megabytes (bytes) + ", and " + outOfSpace().getErrorMessage());
+
+        if (! source.exists() || ! copy.getParentDirectory().createDirectory()
+            || ! (source.isDirectory() ? source.copyDirectoryTo (copy) : source.copyFileTo (copy)))
+            return juce::Result::fail ("cannot copy " + source.getFullPathName() + " to " + copy.getFullPathName());
 
         return juce::Result::ok();
     }

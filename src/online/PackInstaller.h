@@ -98,6 +98,12 @@ namespace PackInstaller
     juce::Result unpack (const juce::File& archive, const juce::String& leaf, const juce::File& staging,
                          const std::atomic<bool>* stop = nullptr, const Limits& limits = {});
 
+    /** Copies what `unpack` left for `leaf` in `staging` into the staging folder
+        `copyStaging`, to move over as an item of its own; refused, as unpacking is, when
+        the copy would leave less than freeSpaceFloorBytes free. */
+    juce::Result stageCopy (const juce::File& staging, const juce::String& leaf, const juce::File& copyStaging,
+                            const Limits& limits = {});
+
     /** Staged items moved into place as one change. */
     class MoveOver
     {
