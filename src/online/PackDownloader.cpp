@@ -455,6 +455,7 @@ bool PackDownloader::moveOver (const std::vector<Staged>& staged)
 
     const auto change = record.installChange (moved, wholeUpdate);
     move.setRecordChange (change);
+    move.refuseTargets (record.otherPacksPlaces());
     const auto outcome = move.run (&stopFlag, [this, &change]
     {
         log ("recordDownload");

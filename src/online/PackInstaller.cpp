@@ -703,6 +703,11 @@ namespace PackInstaller
         recordChange = std::make_unique<juce::XmlElement> (change);
     }
 
+    void MoveOver::refuseTargets (std::function<juce::String (const juce::File&)> refusal)
+    {
+        targetRefusal = std::move (refusal);
+    }
+
     Outcome MoveOver::run (const std::atomic<bool>* stop, const std::function<bool()>& commit)
     {
         if (items.isEmpty())
@@ -744,6 +749,12 @@ namespace PackInstaller
 
         auto plan = planOf (parts);
         plan.newFolders = missingFolders (plan);
+
+        if (targetRefusal != nullptr)
+            for (const auto& file : plan.files)
+                if (const auto why = targetRefusal (file.target); why.isNotEmpty())
+                    return { juce::Result::fail (why), false };
+
         const auto staging = items.getReference (0).staging;
 
         const auto fail = [&plan, &staging] (const juce::String& what) -> Outcome

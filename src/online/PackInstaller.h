@@ -117,6 +117,10 @@ namespace PackInstaller
             keeps it for a start after a crash. */
         void setRecordChange (const juce::XmlElement& change);
 
+        /** Refuses the whole move-over, before anything moves, when `refusal` gives a
+            reason for one of the files it would write. */
+        void refuseTargets (std::function<juce::String (const juce::File& target)> refusal);
+
         /** Checks that every staged file fits what is there (a file never replaces a
             folder nor a folder a file), writes the journal, then moves them all, making
             each folder as its first file arrives, and marks the journal; `commit` (which
@@ -136,6 +140,7 @@ namespace PackInstaller
 
         juce::Array<Item> items;
         std::unique_ptr<juce::XmlElement> recordChange;
+        std::function<juce::String (const juce::File&)> targetRefusal;
     };
 
     /** One archive unpacked and moved into `destination`: nothing there changes unless

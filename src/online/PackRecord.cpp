@@ -239,6 +239,7 @@ void PackRecord::reconcile()
 {
     const auto local = readLocalList();
     const auto* shipped = StoreFiles::findNamed (local.get(), getName());
+    const auto others = otherPacksClaims();
 
     for (auto* group : catalogueItem.getChildIterator())
     {
@@ -271,7 +272,8 @@ void PackRecord::reconcile()
                 // is the learner's, the core course's or another pack's.
                 const auto dir = group->getStringAttribute ("dir"), path = group->getStringAttribute ("path");
 
-                if (findItemNamed (groupAt (shipped, dir, path), name) == nullptr)
+                // A level of the course that holds only other packs' lessons is not there.
+                if (findItemNamed (groupAt (shipped, dir, path), name) == nullptr || ! holdsOwnEntries (expected.target, others))
                 {
                     logLine (expected.target.getFullPathName() + " was not installed by \"" + getName()
                              + "\" and is not counted as its own");
@@ -464,24 +466,39 @@ std::vector<PackRecord::Claim> PackRecord::otherPacksClaims() const
     return others;
 }
 
+bool PackRecord::names (const juce::File& f, const Claim& c)
+{
+    // The claimed item, with or without an extension.
+    return f.getParentDirectory() == c.folder && (f.getFileName() == c.item || f.getFileName().startsWith (c.item + "."));
+}
+
+bool PackRecord::liesIn (const juce::File& f, const Claim& c)
+{
+    for (auto a = f; a.isAChildOf (c.folder); a = a.getParentDirectory())
+        if (names (a, c))
+            return true;
+
+    return false;
+}
+
+std::function<juce::String (const juce::File&)> PackRecord::otherPacksPlaces() const
+{
+    auto others = otherPacksClaims();
+    others.erase (std::remove_if (others.begin(), others.end(), [] (const Claim& c) { return c.core; }), others.end());
+
+    return [others] (const juce::File& target) -> juce::String
+    {
+        for (const auto& c : others)
+            if (c.item.isEmpty() ? (target == c.folder || target.isAChildOf (c.folder)) : liesIn (target, c))
+                return target.getFullPathName() + " belongs to \"" + c.pack + "\"";
+
+        return {};
+    };
+}
+
 juce::String PackRecord::claimRefusal (const juce::File& folder, const juce::File& target) const
 {
-    // Whether `f` is the claimed item: its name, with or without an extension.
-    const auto names = [] (const juce::File& f, const Claim& c)
-    {
-        return f.getParentDirectory() == c.folder && (f.getFileName() == c.item || f.getFileName().startsWith (c.item + "."));
-    };
-
-    // Whether `f` is the claimed item or lies inside it.
-    const auto within = [&names] (const juce::File& f, const Claim& c)
-    {
-        for (auto a = f; a.isAChildOf (c.folder); a = a.getParentDirectory())
-            if (names (a, c))
-                return true;
-
-        return false;
-    };
-
+    const auto within = [] (const juce::File& f, const Claim& c) { return liesIn (f, c); };
     const bool core = getName() == corePack;
 
     for (const auto& c : otherPacksClaims())
@@ -889,13 +906,25 @@ void PackRecord::recoverInterruptedInstalls()
 }
 
 //==============================================================================
+bool PackRecord::holdsOwnEntries (const juce::File& target, const std::vector<Claim>& others)
+{
+    if (! target.isDirectory())
+        return target.exists();
+
+    for (const auto& entry : juce::RangedDirectoryIterator (target, false, "*", juce::File::findFilesAndDirectories,
+                                                             juce::File::FollowSymlinks::no))
+        if (std::none_of (others.begin(), others.end(), [&entry] (const Claim& c) { return c.item.isNotEmpty() && names (entry.getFile(), c); }))
+            return true;
+
+    return false;
+}
+
 void PackRecord::planCoreRemoval (const juce::File& file, const std::vector<Claim>& others, juce::Array<juce::File>& targets)
 {
     // Another pack's entry stays, and so does a folder that holds one: of that folder,
     // only the course's own entries go.
     for (const auto& c : others)
-        if (c.item.isNotEmpty() && file.getParentDirectory() == c.folder
-            && (file.getFileName() == c.item || file.getFileName().startsWith (c.item + ".")))
+        if (c.item.isNotEmpty() && names (file, c))
             return;
 
     const auto holdsAClaim = std::any_of (others.begin(), others.end(), [&file] (const Claim& c)

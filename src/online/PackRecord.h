@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <vector>
 
 /** One install item of one pack, taken from the catalogue. */
@@ -85,6 +86,11 @@ public:
         both File() when the item has no copy, or with the reason when it is refused. */
     PackFolders::ItemPlace copyPlaceFor (const InstallItem& item) const;
 
+    /** For each file an install of this pack would write: the other pack whose record
+        lists that place (the core course's levels aside, whose own lessons
+        installPlaceFor keeps), or empty. Reads the record once, when made. */
+    std::function<juce::String (const juce::File& target)> otherPacksPlaces() const;
+
     /** Why the catalogue's groups and items may not all be this pack's; empty when they may. */
     juce::String catalogueRefusal() const;
 
@@ -160,6 +166,9 @@ private:
     static std::vector<Claim> claimsOf (const juce::XmlElement& entry);
     juce::String claimRefusal (const juce::File& folder, const juce::File& target) const;
     static void planCoreRemoval (const juce::File& file, const std::vector<Claim>& others, juce::Array<juce::File>& targets);
+    static bool names (const juce::File& file, const Claim& claim);
+    static bool liesIn (const juce::File& file, const Claim& claim);
+    static bool holdsOwnEntries (const juce::File& target, const std::vector<Claim>& others);
     const juce::XmlElement* catalogueItemFor (const juce::XmlElement& recordGroup, const juce::String& name) const;
 
     RecordStore& store;

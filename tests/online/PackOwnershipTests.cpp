@@ -370,3 +370,61 @@ TEST (PackOwnership, ACopyGoesOnlyWhereThePackMayWriteAndLeavesWithThePack)
         EXPECT_EQ (Folders::userDocuments().getChildFile ("Projects/thesis.txt").loadFileAsString(), "my thesis");
     }
 }
+
+TEST (PackOwnership, TheCourseDownloadedAgainAfterItsRemovalNeitherCountsNorWritesOverAnotherPacksLessons)
+{
+    NightDriveInstalled night;
+    auto& home = night.home;
+    ASSERT_TRUE (home.started);
+    const juce::String level ("Challenges/The Orlimar/23 Echo Space");
+    const auto nightLesson = [&] { return contentListing (home.shared (level + "/02 Night Drive, Slow Echo")); };
+    const auto before = nightLesson();
+
+    {
+        DownloadRig::Window w (home.catalogue());
+        auto& core = w.row (PackRecord::corePack);
+        core.buttonClicked (&core.trashButton);
+        ASSERT_TRUE (runUntil ([&] { return w.idle (PackRecord::corePack); }, 20000));
+    }
+
+    // Its levels that hold only other packs' lessons are not the course's. (The level's
+    // archive below goes unchecked by a hash, as a catalogue without one leaves it.)
+    auto catalogue = home.catalogue();
+
+    for (auto* group : StoreFiles::findNamed (catalogue.get(), PackRecord::corePack)->getChildIterator())
+        for (auto* item : group->getChildIterator())
+            item->removeAttribute ("sha256");
+
+    DownloadRig::Window w (std::move (catalogue));
+    auto& core = w.row (PackRecord::corePack);
+    EXPECT_EQ (core.getStatus(), notInstalled);
+
+    for (const auto& item : core.downloader->getItems())
+        if (item.name != "01 Your Basic Sound" && item.name != "Master")
+            EXPECT_FALSE (item.installed) << item.path << "/" << item.name;
+
+    // A level's archive that carries Night Drive's lesson is refused whole (the second
+    // address, tried after a failure, answers nothing).
+    home.server.setSwitch ("/scripts/app/packRetriever.php", { 500, ContentServer::Body::normal, false, {} });
+    home.server.setSwitch ("/packs/Challenges/V2/The Orlimar/23 Echo Space.zip",
+                           { 200, ContentServer::Body::normal, true,
+                             zipOf ({ { "23 Echo Space/01 Delay Time/Index.xml", bytes ("<challenge/>") },
+                                      { "23 Echo Space/02 Night Drive, Slow Echo/Index.xml", bytes ("evil") } }) });
+    core.buttonClicked (&core.primaryButton);
+    ASSERT_TRUE (runUntil ([&] { return w.idle (PackRecord::corePack); }, 60000));
+    dismissAlerts();
+
+    EXPECT_EQ (nightLesson(), before);
+    EXPECT_FALSE (home.shared (level + "/01 Delay Time").exists());
+    EXPECT_EQ (core.secondaryLabel.getText(), "Could not be installed");
+
+    // The course's own archive brings the level back beside Night Drive's lesson.
+    home.server.clearSwitches();
+    core.buttonClicked (&core.pauseButton);
+    ASSERT_TRUE (runUntil ([&] { return w.idle (PackRecord::corePack); }, 60000));
+
+    EXPECT_EQ (core.getStatus(), installed);
+    EXPECT_TRUE (home.shared (level + "/01 Delay Time/Index.xml").existsAsFile());
+    EXPECT_EQ (nightLesson(), before);
+    EXPECT_EQ (w.row ("Night Drive").getStatus(), installed);
+}

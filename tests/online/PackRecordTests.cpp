@@ -113,7 +113,7 @@ TEST (PackRecord, ReconciliationForgetsWhatIsGoneAndCountsOnlyWhatTheProgramInst
         <installGroup dir="library" path="Challenges/Extra">
           <installItem name="Here" size="1"/><installItem name="Gone" size="2"/><installItem name="Master" fileExtension="xml" size="1"/>
         </installGroup></pack>)");
-    home.shared ("Challenges/Extra/Here").createDirectory();
+    home.shared ("Challenges/Extra/Here/Index.xml").create();
     home.shared ("Challenges/Extra/Master.xml").create();
 
     struct Case

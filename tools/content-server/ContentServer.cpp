@@ -4,6 +4,7 @@
 #include <juce_cryptography/juce_cryptography.h>
 
 #include <csignal>
+#include <map>
 
 namespace
 {
@@ -269,6 +270,31 @@ void ContentServer::stop()
 
 bool ContentServer::buildArchives()
 {
+    // Where each item lies below the content's top, as the catalogue names it.
+    const auto placeOf = [] (const juce::XmlElement& group, const juce::XmlElement& item)
+    {
+        auto leaf = item.getStringAttribute ("name");
+
+        if (item.getStringAttribute ("fileExtension").isNotEmpty())
+            leaf << "." << item.getStringAttribute ("fileExtension");
+
+        juce::String joined;
+
+        for (const auto& part : { group.getStringAttribute ("path"), item.getStringAttribute ("makeDir"), leaf })
+            if (part.isNotEmpty())
+                joined << (joined.isEmpty() ? "" : "/") << part;
+
+        return joined;
+    };
+
+    juce::StringArray places;
+
+    for (auto* pack : catalogue->getChildIterator())
+        if (pack != catalogue->getFirstChildElement())
+            for (auto* group : pack->getChildIterator())
+                for (auto* item : group->getChildIterator())
+                    places.add (placeOf (*group, *item));
+
     for (auto* pack : catalogue->getChildIterator())
     {
         if (pack == catalogue->getFirstChildElement())
@@ -283,44 +309,47 @@ bool ContentServer::buildArchives()
                 installItem.path = group->getStringAttribute ("path");
                 installItem.onlinePath = group->getStringAttribute ("onlinePath");
 
-                auto leaf = installItem.name;
+                const auto joined = placeOf (*group, *item);
+                const auto leaf = joined.fromLastOccurrenceOf ("/", false, false);
 
-                if (item->getStringAttribute ("fileExtension").isNotEmpty())
-                    leaf << "." << item->getStringAttribute ("fileExtension");
+                // A folder item is what the content holds there in either tree, but for
+                // the places other items name inside it: a level of the course holds the
+                // add-on packs' lessons on disk, never in the course's own archive.
+                const auto isOtherItems = [&places, &joined] (const juce::String& relative)
+                {
+                    for (const auto& place : places)
+                        if (place != joined && place.startsWith (joined + "/")
+                            && (relative == place || relative.startsWith (place + "/")))
+                            return true;
 
-                const auto relative = juce::StringArray { installItem.path, item->getStringAttribute ("makeDir"), leaf };
-                juce::String joined;
+                    return false;
+                };
 
-                for (const auto& part : relative)
-                    if (part.isNotEmpty())
-                        joined << (joined.isEmpty() ? "" : "/") << part;
+                std::map<juce::String, juce::File> files;
+                bool isFolder = false, found = false;
 
-                auto source = content.getChildFile ("online").getChildFile (joined);
+                for (const auto* tree : { "online", "shared" })
+                {
+                    const auto source = content.getChildFile (tree).getChildFile (joined);
 
-                if (! source.exists())
-                    source = content.getChildFile ("shared").getChildFile (joined);
+                    if (source.existsAsFile() && ! found)
+                        files.emplace (leaf, source);
+                    else if (source.isDirectory())
+                        for (const auto& entry : juce::RangedDirectoryIterator (source, true, "*", juce::File::findFiles))
+                            if (const auto relative = joined + "/" + entry.getFile().getRelativePathFrom (source); ! isOtherItems (relative))
+                                files.emplace (leaf + "/" + entry.getFile().getRelativePathFrom (source), entry.getFile());
 
-                if (! source.exists())
+                    isFolder = isFolder || source.isDirectory();
+                    found = found || source.exists();
+                }
+
+                if (! found || (files.empty() && ! isFolder))
                     return false;
 
                 juce::ZipFile::Builder builder;
 
-                if (source.isDirectory())
-                {
-                    juce::Array<juce::File> files;
-
-                    for (const auto& entry : juce::RangedDirectoryIterator (source, true, "*", juce::File::findFiles))
-                        files.add (entry.getFile());
-
-                    files.sort();
-
-                    for (const auto& file : files)
-                        builder.addFile (file, 6, leaf + "/" + file.getRelativePathFrom (source));
-                }
-                else
-                {
-                    builder.addFile (source, 6, leaf);
-                }
+                for (const auto& [name, file] : files)
+                    builder.addFile (file, 6, name);
 
                 juce::MemoryOutputStream zip;
                 builder.writeToStream (zip, nullptr);
