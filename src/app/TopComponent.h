@@ -336,6 +336,10 @@ public:
         A link longer than maxLinkBytes is dropped and logged before any other use. */
     void processDeepLink (const juce::URL& link, bool replayed);
 
+    /** The link a command line (or another start's handed-over one) holds: the whole
+        text without its quotes, when that starts with `kelvora://`; empty otherwise. */
+    static juce::String linkInCommandLine (const juce::String& commandLine);
+
     /** A link as the desktop hands it over, its values not yet decoded, so that an
         escaped NUL in one is still there for processDeepLink to refuse. */
     static juce::URL linkFromText (const juce::String& text);
