@@ -16,6 +16,7 @@
 #include "navigation/HomeHost.h"
 #include "navigation/StandaloneShell.h"
 #include "online/OnlineConnector.h"
+#include "online/PackListRequest.h"
 #include "online/RemakesUpdater.h"
 #include "online/URLPoller.h"
 #include "panel/SynthHostComponent.h"
@@ -353,8 +354,11 @@ public:
     /** Looks the link's lesson up in the current pack and launches it, or says why not. */
     void openLinkedLessonInPack (const juce::StringPairArray& parameters);
 
-    /** The packs the product web site offers, asked while the caller waits (5 s at most). */
-    juce::StringArray requestPackNames();
+    /** Asks the product web site, off the message thread, whether it offers the link's
+        pack; its answer brings the download offer or "Lesson Not Found". A newer link, a
+        quit or the controller's end drops the question and its answer. */
+    void requestPackNames (const juce::StringPairArray& parameters);
+    void packNamesAnswered (const juce::String& answer, const juce::StringPairArray& parameters);
     void offerPackDownload (const juce::String& pack);
 
     /** "Open Lesson...": a lesson from any folder holding a "Challenge" lesson folder. */
@@ -546,6 +550,7 @@ public:
     bool windowPainted = false;
     juce::URL pendingDeepLink;
     bool linkAnswerPending = false;        // a link's "launch this lesson?" waits for its answer
+    std::unique_ptr<PackListRequest> packListRequest;   // a link's pack looked up on the site
     std::unique_ptr<LinkQueue> linkQueue;
     juce::String finishedLessonName;
 

@@ -1,3 +1,4 @@
+#include "app/MainWindow.h"
 #include "app/TopComponent.h"
 #include "controls/MyAlertWindow.h"
 #include "controls/ShellGlobals.h"
@@ -5,7 +6,6 @@
 #include "navigation/LessonPackBox.h"
 #include "platform/Folders.h"
 #include "platform/ServiceSettings.h"
-#include "platform/WebTransfer.h"
 #include "platform/XmlFiles.h"
 #include "users/TranslationUtility.h"
 
@@ -28,10 +28,6 @@ namespace
     }
 
     constexpr const char* linkScheme = "kelvora://";
-
-    /** The pack list the web site answers for a link to a pack not installed. */
-    constexpr int packListTimeoutMs = 5000;
-    constexpr int packListMaxBytes = 256 * 1024;
 
     juce::String bool01 (bool value) { return value ? "true" : "false"; }
 
@@ -408,37 +404,38 @@ void TopComponent::openLinkedLessonInPack (const juce::StringPairArray& paramete
         return;
     }
 
-    if (requestPackNames().contains (pack))
-        offerPackDownload (pack);
-    else
-        showLessonNotFound (pack, level, lesson);
+    requestPackNames (parameters);
 }
 
-juce::StringArray TopComponent::requestPackNames()
+void TopComponent::requestPackNames (const juce::StringPairArray& parameters)
 {
-    juce::String answer;
     const auto site = ServiceSettings::address (ServiceSettings::productSite);
 
     // Without a configured site there is nobody to ask.
-    if (site.isNotEmpty())
+    if (site.isEmpty())
     {
-        const auto url = juce::URL (site + "/scripts/app/infoRetriever.php").withParameter ("filePrefix", "downloadAll");
-
-        // An answer that never comes, never ends or never stops growing is cut off at the
-        // deadline and then refused.
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) packListTimeoutMs;
-        WebTransfer transfer (url, true, [deadline] { return juce::Time::getMillisecondCounter() >= deadline; });
-        transfer.withConnectionTimeout (packListTimeoutMs).withNumRedirectsToFollow (5);
-
-        if (transfer.connect())
-        {
-            juce::MemoryOutputStream body;
-            body.writeFromInputStream (transfer, packListMaxBytes + 1);
-
-            if (transfer.isExhausted() && ! transfer.isError() && body.getDataSize() <= (size_t) packListMaxBytes)
-                answer = body.toUTF8();
-        }
+        packNamesAnswered ({}, parameters);
+        return;
     }
+
+    packListRequest = std::make_unique<PackListRequest> (site, [this, parameters] (const juce::String& answer)
+    {
+        packListRequest = nullptr;
+
+        // The program is on its way out: nobody is left to answer an offer.
+        if (mainWindow != nullptr && mainWindow->isQuitting())
+        {
+            log ("requestPackNames: the answer came during the quit and was dropped");
+            return;
+        }
+
+        packNamesAnswered (answer, parameters);
+    });
+}
+
+void TopComponent::packNamesAnswered (const juce::String& answer, const juce::StringPairArray& parameters)
+{
+    const auto pack = parameters["lessonPack"];
 
     if (answer == "error")
         MyAlertWindow::show (0, juce::translate ("There was a problem obtaining the download info"), juce::translate ("Close"),
@@ -447,14 +444,17 @@ juce::StringArray TopComponent::requestPackNames()
                              {}, nullptr);
 
     juce::StringArray names;
-    const auto parsed = XmlFiles::parseText (answer, packListMaxBytes);
+    const auto parsed = XmlFiles::parseText (answer, PackListRequest::maxBytes);
 
     if (parsed.ok() && parsed.xml->hasTagName ("download"))
         for (auto* item : parsed.xml->getChildWithTagNameIterator ("item"))
             if (item->hasAttribute ("name"))
                 names.add (item->getStringAttribute ("name"));
 
-    return names;
+    if (names.contains (pack))
+        offerPackDownload (pack);
+    else
+        showLessonNotFound (pack, parameters["level"], parameters["lesson"]);
 }
 
 void TopComponent::offerPackDownload (const juce::String& pack)
