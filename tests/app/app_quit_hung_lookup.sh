@@ -92,6 +92,12 @@ trap 'rm -rf "$work"' EXIT
 export KELVORA_SLOW_LOOKUP_LOG="$work/lookups"
 looking_up() { grep -q -x -F -- "$1" "$work/lookups" 2>/dev/null; }
 
+# The app's services file holds this one setting (name, value).
+use_one_service() {
+    printf '<services>\n  <setting name="%s" value="%s"/>\n</services>\n' "$1" "$2" > "$work/services.xml"
+    export KELVORA_SERVICES_FILE="$work/services.xml"
+}
+
 #==============================================================================
 # One run of a row that quits the app from its main window, $2 seconds after it appears.
 quit_after() {
@@ -137,12 +143,7 @@ case "$row" in
 
     feedback)
         export KELVORA_SERVER_URL=$hung
-        cat > "$work/services.xml" <<XML
-<services>
-  <setting name="feedbackEndpoint" value="https://feedback.kelvora-test.example/sendFeedback.php"/>
-</services>
-XML
-        export KELVORA_SERVICES_FILE="$work/services.xml"
+        use_one_service feedbackEndpoint https://feedback.kelvora-test.example/sendFeedback.php
         start_app
         trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$tmp" "$work"' EXIT
         sleep 1
@@ -258,12 +259,7 @@ XML
 
     link)
         export KELVORA_SERVER_URL=$hung
-        cat > "$work/services.xml" <<XML
-<services>
-  <setting name="productSite" value="https://site.kelvora-test.example"/>
-</services>
-XML
-        export KELVORA_SERVICES_FILE="$work/services.xml"
+        use_one_service productSite https://site.kelvora-test.example
         nobodys='kelvora://lesson?lessonPack=Night%20Drive&level=23.%20Echo%20Space&lesson=Slow%20Echo'
 
         # Starts the app and hands the link over from a second start; $handed_over is when
