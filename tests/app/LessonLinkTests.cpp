@@ -238,7 +238,7 @@ TEST (LessonLinks, ALinkToALoadedPackSwitchesToItFirst)
     top.processDeepLink (juce::URL ("kelvora://lesson?lessonPack=Bright%20Corners&level=11.%20Moving%20the%20Filter"
                                     "&lesson=Bright%20Sweep&moduleType=quiz"), false);
     runFor (30);
-    EXPECT_EQ (alertTitles().joinIntoString (" / "), "Lesson Not Found");
+    EXPECT_TRUE (alertTitles().contains ("Lesson Not Found")) << alertTitles().joinIntoString (" / ");   // beside a late help-video alert of the switches above
     EXPECT_EQ (rig.user().userXml->getStringAttribute ("currentSection"), "The Orlimar");
     dismissAllAlerts();
 

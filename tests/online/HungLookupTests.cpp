@@ -234,7 +234,7 @@ TEST (HungLookup, ALinkToAPackNobodyHasLeavesTheWindowAnsweringAndIsDroppedAtOnc
     double slowest = 0.0;
 
     while (now() - start < 1500.0)
-        slowest = std::max (slowest, messageWait ([] { OnlineRig::runFor (30); }) - 30.0);
+        slowest = std::max (slowest, messageWait ([] { OnlineRig::runFor (30); }));
 
     EXPECT_LT (slowest, 100.0) << "a message waited while the site was asked";
     EXPECT_TRUE (OnlineRig::openAlerts().empty()) << "an answer before the site gave one";
