@@ -26,11 +26,6 @@ namespace
         file.getParentDirectory().createDirectory();
         juce::FileLogger logger (file, welcome);
     }
-
-    bool isLink (const juce::String& commandLine)
-    {
-        return commandLine.contains ("kelvora://");
-    }
 }
 
 void KelvoraApplication::initialise (const juce::String& commandLine)
@@ -40,7 +35,7 @@ void KelvoraApplication::initialise (const juce::String& commandLine)
     singleInstance->onMessage = [this] (const juce::String& line) { anotherInstanceStarted (line); };
 
     // Only a link is worth handing on; any other second start just ends.
-    if (singleInstance->start (isLink (commandLine) ? commandLine : juce::String())
+    if (singleInstance->start (TopComponent::linkInCommandLine (commandLine).isNotEmpty() ? commandLine : juce::String())
             == SingleInstance::Role::handedOver)
     {
         singleInstance = nullptr;
@@ -91,10 +86,12 @@ void KelvoraApplication::anotherInstanceStarted (const juce::String& commandLine
 
 void KelvoraApplication::handleURL (const juce::String& commandLine)
 {
-    if (! isLink (commandLine) || mainWindow == nullptr || mainWindow->topComponent == nullptr)
+    const auto link = TopComponent::linkInCommandLine (commandLine);
+
+    if (link.isEmpty() || mainWindow == nullptr || mainWindow->topComponent == nullptr)
         return;
 
-    mainWindow->topComponent->receiveLink (TopComponent::linkFromText (commandLine.removeCharacters ("\"")));
+    mainWindow->topComponent->receiveLink (TopComponent::linkFromText (link));
 }
 
 void KelvoraApplication::systemRequestedQuit()

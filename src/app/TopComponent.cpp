@@ -178,6 +178,7 @@ TopComponent::~TopComponent()
     // A running Remakes check stops at once, even mid-connect; its version file stays as it was.
     remakesUpdater = nullptr;
     urlPoller = nullptr;
+    packListRequest = nullptr;
 
     // Its answer would reach a controller that is gone: it ends with 0 and goes.
     if (userWindow != nullptr)
@@ -217,12 +218,19 @@ TopComponent::~TopComponent()
 
 void TopComponent::receiveLink (const juce::URL& link)
 {
+    // The newer link takes the place of an older one's question about its pack.
+    if (packListRequest != nullptr)
+    {
+        packListRequest = nullptr;
+        log ("receiveLink dropped the pack-name request of the link before");
+    }
+
     linkQueue->add (link);
 }
 
 bool TopComponent::isHandlingLink() const
 {
-    return linkAnswerPending || moduleLoading || deferredPackSwitch != nullptr;
+    return linkAnswerPending || moduleLoading || deferredPackSwitch != nullptr || packListRequest != nullptr;
 }
 
 void TopComponent::log (const juce::String& line)

@@ -16,6 +16,7 @@
 #include "navigation/HomeHost.h"
 #include "navigation/StandaloneShell.h"
 #include "online/OnlineConnector.h"
+#include "online/PackListRequest.h"
 #include "online/RemakesUpdater.h"
 #include "online/URLPoller.h"
 #include "panel/SynthHostComponent.h"
@@ -336,6 +337,10 @@ public:
         A link longer than maxLinkBytes is dropped and logged before any other use. */
     void processDeepLink (const juce::URL& link, bool replayed);
 
+    /** The link a command line (or another start's handed-over one) holds: the whole
+        text without its quotes, when that starts with `kelvora://`; empty otherwise. */
+    static juce::String linkInCommandLine (const juce::String& commandLine);
+
     /** A link as the desktop hands it over, its values not yet decoded, so that an
         escaped NUL in one is still there for processDeepLink to refuse. */
     static juce::URL linkFromText (const juce::String& text);
@@ -349,8 +354,11 @@ public:
     /** Looks the link's lesson up in the current pack and launches it, or says why not. */
     void openLinkedLessonInPack (const juce::StringPairArray& parameters);
 
-    /** The packs the product web site offers, asked while the caller waits (5 s at most). */
-    juce::StringArray requestPackNames();
+    /** Asks the product web site, off the message thread, whether it offers the link's
+        pack; its answer brings the download offer or "Lesson Not Found". A newer link, a
+        quit or the controller's end drops the question and its answer. */
+    void requestPackNames (const juce::StringPairArray& parameters);
+    void packNamesAnswered (const juce::String& answer, const juce::StringPairArray& parameters);
     void offerPackDownload (const juce::String& pack);
 
     /** "Open Lesson...": a lesson from any folder holding a "Challenge" lesson folder. */
@@ -542,6 +550,7 @@ public:
     bool windowPainted = false;
     juce::URL pendingDeepLink;
     bool linkAnswerPending = false;        // a link's "launch this lesson?" waits for its answer
+    std::unique_ptr<PackListRequest> packListRequest;   // a link's pack looked up on the site
     std::unique_ptr<LinkQueue> linkQueue;
     juce::String finishedLessonName;
 

@@ -1,3 +1,4 @@
+#include "app/MainWindow.h"
 #include "app/TopComponent.h"
 #include "controls/MyAlertWindow.h"
 #include "controls/ShellGlobals.h"
@@ -5,7 +6,6 @@
 #include "navigation/LessonPackBox.h"
 #include "platform/Folders.h"
 #include "platform/ServiceSettings.h"
-#include "platform/WebTransfer.h"
 #include "platform/XmlFiles.h"
 #include "users/TranslationUtility.h"
 
@@ -27,9 +27,7 @@ namespace
         return std::make_unique<juce::FileLogger> (linkLogFile(), welcome);
     }
 
-    /** The pack list the web site answers for a link to a pack not installed. */
-    constexpr int packListTimeoutMs = 5000;
-    constexpr int packListMaxBytes = 256 * 1024;
+    constexpr const char* linkScheme = "kelvora://";
 
     juce::String bool01 (bool value) { return value ? "true" : "false"; }
 
@@ -39,17 +37,49 @@ namespace
                              juce::translate ("Missing lesson: ") + pack + " -> " + level + " -> " + lesson, {}, nullptr);
     }
 
+    /** The length of the well-formed UTF-8 sequence at `bytes` (RFC 3629: no overlong
+        form, no surrogate, nothing past U+10FFFF), or 0 when it is not one. */
+    int utf8SequenceLength (const juce::uint8* bytes, size_t available)
+    {
+        const auto lead = bytes[0];
+
+        if (lead < 0x80)
+            return 1;
+
+        const int length = lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3 : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
+
+        if (length == 0 || available < (size_t) length)
+            return 0;
+
+        auto codePoint = (juce::uint32) (lead & (0x7f >> length));
+
+        for (int i = 1; i < length; ++i)
+        {
+            if ((bytes[i] & 0xc0) != 0x80)
+                return 0;
+
+            codePoint = (codePoint << 6) | (juce::uint32) (bytes[i] & 0x3f);
+        }
+
+        const juce::uint32 smallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
+
+        if (codePoint < smallest[length] || (codePoint >= 0xd800 && codePoint <= 0xdfff) || codePoint > 0x10ffff)
+            return 0;
+
+        return length;
+    }
+
     /** A link's value with its escapes resolved ("+" is a blank), as the framework
-        resolves them. False when it holds a NUL or another control character, written or
-        escaped: the framework would cut the text at a NUL and show the rest as the whole.
-        `decoded` then holds the value without them, for the alert. */
+        resolves them. False when the bytes are not well-formed UTF-8, or hold a NUL or
+        another control character, written or escaped: the framework would cut the text at
+        a NUL and show the rest as the whole, and read a malformed sequence as some other
+        character. `decoded` then holds the value without them, for the alert. */
     bool decodeLinkValue (const juce::String& raw, juce::String& decoded)
     {
         const auto text = raw.replaceCharacter ('+', ' ');
         const auto* bytes = text.toRawUTF8();
         const auto count = (int) text.getNumBytesAsUTF8();
-        juce::MemoryOutputStream out;
-        bool clean = true;
+        juce::MemoryOutputStream unescaped;
 
         const auto hex = [bytes] (int i) { return juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (juce::uint8) bytes[i]); };
 
@@ -63,13 +93,27 @@ namespace
                 i += 2;
             }
 
-            if (c < 0x20 || c == 0x7f)
+            unescaped.writeByte ((char) c);
+        }
+
+        const auto* value = static_cast<const juce::uint8*> (unescaped.getData());
+        const auto size = unescaped.getDataSize();
+        juce::MemoryOutputStream out;
+        bool clean = true;
+
+        for (size_t i = 0; i < size;)
+        {
+            const auto length = utf8SequenceLength (value + i, size - i);
+
+            if (length == 0 || (length == 1 && (value[i] < 0x20 || value[i] == 0x7f)))
             {
                 clean = false;
+                ++i;
                 continue;
             }
 
-            out.writeByte ((char) c);
+            out.write (value + i, (size_t) length);
+            i += (size_t) length;
         }
 
         decoded = juce::String::fromUTF8 (static_cast<const char*> (out.getData()), (int) out.getDataSize());
@@ -180,6 +224,13 @@ void TopComponent::leaveModule (std::function<void (bool)> continuation, int mod
 }
 
 //==============================================================================
+juce::String TopComponent::linkInCommandLine (const juce::String& commandLine)
+{
+    // The framework quotes an argument that holds a blank.
+    const auto text = commandLine.removeCharacters ("\"").trim();
+    return text.startsWith (linkScheme) ? text : juce::String();
+}
+
 juce::URL TopComponent::linkFromText (const juce::String& text)
 {
     return juce::URL::createWithoutParsing (text);
@@ -216,7 +267,7 @@ void TopComponent::processDeepLink (const juce::URL& link, bool replayed)
 
     // Keys ignore case and the last repeat wins; items without a key or a value drop.
     juce::StringPairArray parameters (true);
-    bool controlCharacters = false;
+    bool unreadable = false;
 
     for (const auto& item : juce::StringArray::fromTokens (text.fromFirstOccurrenceOf ("?", false, false)
                                                                .upToFirstOccurrenceOf ("#", false, false), "&", {}))
@@ -227,23 +278,24 @@ void TopComponent::processDeepLink (const juce::URL& link, bool replayed)
         if (key.isNotEmpty() && value.isNotEmpty())
         {
             juce::String decoded;
-            controlCharacters = ! decodeLinkValue (value, decoded) || controlCharacters;
+            unreadable = ! decodeLinkValue (value, decoded) || unreadable;
             parameters.set (key, decoded);
         }
     }
 
-    const auto action = address.contains ("kelvora://")
-                            ? address.fromFirstOccurrenceOf ("kelvora://", false, false).upToFirstOccurrenceOf ("?", false, false)
+    // Only a link that starts with the scheme is ours ("javascript:kelvora://..." is not).
+    const auto action = address.startsWith (linkScheme)
+                            ? address.fromFirstOccurrenceOf (linkScheme, false, false).upToFirstOccurrenceOf ("?", false, false)
                             : juce::String();
 
     if (action != "lesson")
         return;
 
     // A link that could only open something other than what it names changes nothing.
-    if (controlCharacters || ! isKnownModuleType (parameters["moduleType"]))
+    if (unreadable || ! isKnownModuleType (parameters["moduleType"]))
     {
-        linkLog->logMessage (juce::String ("Deeplink Refused: ") + (controlCharacters ? "a control character in a value"
-                                                                                      : "an unknown moduleType"));
+        linkLog->logMessage (juce::String ("Deeplink Refused: ") + (unreadable ? "a control character or malformed UTF-8 in a value"
+                                                                               : "an unknown moduleType"));
         showLessonNotFound (parameters["lessonPack"], parameters["level"], parameters["lesson"]);
         return;
     }
@@ -294,7 +346,7 @@ void TopComponent::openLinkedLesson (const juce::StringPairArray& parameters, bo
 
             const auto p = parameters["lessonPack"], level = parameters["level"], lesson = parameters["lesson"];
 
-            if (self->userStats->packHoldsLesson (p, level, lesson))
+            if (self->userStats->packHoldsLesson (p, level, lesson, parameters["moduleType"]))
                 return true;
 
             showLessonNotFound (p, level, lesson);
@@ -316,6 +368,15 @@ void TopComponent::openLinkedLessonInPack (const juce::StringPairArray& paramete
 
     if (stats.userXml == nullptr)
         return;
+
+    // A lesson of another kind than the link says would be opened on a screen that
+    // cannot read it, after the launch had unlocked it: nothing is touched.
+    if (const auto* found = stats.findLesson (level, lesson).second; found != nullptr && ! UserStats::isLessonOfType (*found, moduleType))
+    {
+        log ("openLinkedLesson " + level + " / " + lesson + " is not of the type " + moduleType);
+        showLessonNotFound (pack, level, lesson);
+        return;
+    }
 
     if (stats.setCurrentLevelAndLesson (level, lesson))
     {
@@ -343,37 +404,38 @@ void TopComponent::openLinkedLessonInPack (const juce::StringPairArray& paramete
         return;
     }
 
-    if (requestPackNames().contains (pack))
-        offerPackDownload (pack);
-    else
-        showLessonNotFound (pack, level, lesson);
+    requestPackNames (parameters);
 }
 
-juce::StringArray TopComponent::requestPackNames()
+void TopComponent::requestPackNames (const juce::StringPairArray& parameters)
 {
-    juce::String answer;
     const auto site = ServiceSettings::address (ServiceSettings::productSite);
 
     // Without a configured site there is nobody to ask.
-    if (site.isNotEmpty())
+    if (site.isEmpty())
     {
-        const auto url = juce::URL (site + "/scripts/app/infoRetriever.php").withParameter ("filePrefix", "downloadAll");
-
-        // An answer that never comes, never ends or never stops growing is cut off at the
-        // deadline and then refused.
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) packListTimeoutMs;
-        WebTransfer transfer (url, true, [deadline] { return juce::Time::getMillisecondCounter() >= deadline; });
-        transfer.withConnectionTimeout (packListTimeoutMs).withNumRedirectsToFollow (5);
-
-        if (transfer.connect())
-        {
-            juce::MemoryOutputStream body;
-            body.writeFromInputStream (transfer, packListMaxBytes + 1);
-
-            if (transfer.isExhausted() && ! transfer.isError() && body.getDataSize() <= (size_t) packListMaxBytes)
-                answer = body.toUTF8();
-        }
+        packNamesAnswered ({}, parameters);
+        return;
     }
+
+    packListRequest = std::make_unique<PackListRequest> (site, [this, parameters] (const juce::String& answer)
+    {
+        packListRequest = nullptr;
+
+        // The program is on its way out: nobody is left to answer an offer.
+        if (mainWindow != nullptr && mainWindow->isQuitting())
+        {
+            log ("requestPackNames: the answer came during the quit and was dropped");
+            return;
+        }
+
+        packNamesAnswered (answer, parameters);
+    });
+}
+
+void TopComponent::packNamesAnswered (const juce::String& answer, const juce::StringPairArray& parameters)
+{
+    const auto pack = parameters["lessonPack"];
 
     if (answer == "error")
         MyAlertWindow::show (0, juce::translate ("There was a problem obtaining the download info"), juce::translate ("Close"),
@@ -382,14 +444,17 @@ juce::StringArray TopComponent::requestPackNames()
                              {}, nullptr);
 
     juce::StringArray names;
-    const auto parsed = XmlFiles::parseText (answer, packListMaxBytes);
+    const auto parsed = XmlFiles::parseText (answer, PackListRequest::maxBytes);
 
     if (parsed.ok() && parsed.xml->hasTagName ("download"))
         for (auto* item : parsed.xml->getChildWithTagNameIterator ("item"))
             if (item->hasAttribute ("name"))
                 names.add (item->getStringAttribute ("name"));
 
-    return names;
+    if (names.contains (pack))
+        offerPackDownload (pack);
+    else
+        showLessonNotFound (pack, parameters["level"], parameters["lesson"]);
 }
 
 void TopComponent::offerPackDownload (const juce::String& pack)

@@ -142,12 +142,25 @@ public:
     void selectCurrentSection();
     bool findCurrentLesson();
     void updateLessonPath();
+
+    /** Makes the named lesson current and saves. A lesson that is not there leaves the
+        current one as it was, its names, pointers and path alike, and answers false. */
     bool setCurrentLevelAndLesson (const juce::String& levelName, const juce::String& lessonName);
 
-    /** Whether entering `pack` would find the named level and lesson there: in the
-        learner's tree of the pack, or for the Remakes in the installed Remakes catalogue,
-        where the lesson's title alone counts. Looks only; nothing changes. */
-    bool packHoldsLesson (const juce::String& pack, const juce::String& levelName, const juce::String& lessonName) const;
+    /** The named level and lesson in the current section (in the Remakes the lesson's
+        title alone counts); both null when the lesson is not there. Looks only. */
+    std::pair<juce::XmlElement*, juce::XmlElement*> findLesson (const juce::String& levelName, const juce::String& lessonName) const;
+
+    /** Whether the lesson is of that kind: "quiz", "task" or "chal" (any lesson of
+        neither other kind); an empty kind fits every lesson. */
+    static bool isLessonOfType (const juce::XmlElement& lesson, const juce::String& type);
+
+    /** Whether entering `pack` would find the named level and lesson there, of that
+        type (see isLessonOfType): in the learner's tree of the pack, or for the Remakes in
+        the installed Remakes catalogue, where the lesson's title alone counts. Looks
+        only; nothing changes. */
+    bool packHoldsLesson (const juce::String& pack, const juce::String& levelName, const juce::String& lessonName,
+                          const juce::String& type = {}) const;
     void selectFirstUnfinishedLesson (bool challengesOnly);
     bool isLastLesson (const juce::String& lessonName) const;
     juce::XmlElement* findNextLesson() const;

@@ -117,41 +117,56 @@ bool UserStats::findCurrentLesson()
     if (userXml == nullptr || currentSectionElement == nullptr)
         return false;
 
-    auto levelName = userXml->getStringAttribute ("currentLevel");
-    auto lessonName = userXml->getStringAttribute ("currentLesson");
-    currentLevelElement = currentLessonElement = nullptr;
-
-    if (isRemakesSection)
-    {
-        // Remake titles are unique across the pack; the level follows the sort order.
-        for (auto* position : currentSectionElement->getChildIterator())
-        {
-            if (auto* lesson = StoreFiles::findNamed (position, lessonName))
-            {
-                currentLevelElement = position;
-                currentLessonElement = lesson;
-                userXml->setAttribute ("currentLevel", position->getStringAttribute ("name"));
-                break;
-            }
-        }
-    }
-    else
-    {
-        currentLevelElement = StoreFiles::findNamed (currentSectionElement, levelName);
-        currentLessonElement = StoreFiles::findNamed (currentLevelElement, lessonName);
-    }
-
-    bool found = currentLevelElement != nullptr && currentLessonElement != nullptr;
+    auto [level, lesson] = findLesson (userXml->getStringAttribute ("currentLevel"), userXml->getStringAttribute ("currentLesson"));
+    const bool found = lesson != nullptr;
 
     if (! found)
     {
-        currentLevelElement = currentSectionElement->getFirstChildElement();
-        currentLessonElement = currentLevelElement != nullptr ? currentLevelElement->getFirstChildElement() : nullptr;
+        level = currentSectionElement->getFirstChildElement();
+        lesson = level != nullptr ? level->getFirstChildElement() : nullptr;
+    }
+    else if (isRemakesSection)
+    {
+        // Remake titles are unique across the pack; the level follows the sort order.
+        userXml->setAttribute ("currentLevel", level->getStringAttribute ("name"));
     }
 
+    currentLevelElement = level;
+    currentLessonElement = lesson;
     levelIndex = positionOf (currentLevelElement);
     updateLessonPath();
     return found;
+}
+
+std::pair<juce::XmlElement*, juce::XmlElement*> UserStats::findLesson (const juce::String& levelName, const juce::String& lessonName) const
+{
+    if (currentSectionElement == nullptr)
+        return {};
+
+    if (isRemakesSection)
+    {
+        for (auto* position : currentSectionElement->getChildIterator())
+            if (auto* lesson = StoreFiles::findNamed (position, lessonName))
+                return { position, lesson };
+
+        return {};
+    }
+
+    auto* level = StoreFiles::findNamed (currentSectionElement, levelName);
+
+    if (auto* lesson = StoreFiles::findNamed (level, lessonName))
+        return { level, lesson };
+
+    return {};
+}
+
+bool UserStats::isLessonOfType (const juce::XmlElement& lesson, const juce::String& type)
+{
+    if (type.isEmpty())
+        return true;
+
+    const auto own = lesson.getStringAttribute ("type");
+    return type == (own == "quiz" || own == "task" ? own : juce::String ("chal"));
 }
 
 void UserStats::updateLessonPath()
@@ -174,27 +189,25 @@ bool UserStats::setCurrentLevelAndLesson (const juce::String& levelName, const j
     if (userXml == nullptr)
         return false;
 
-    auto previousLevel = userXml->getStringAttribute ("currentLevel");
-    auto previousLesson = userXml->getStringAttribute ("currentLesson");
-    userXml->setAttribute ("currentLevel", levelName);
-    userXml->setAttribute ("currentLesson", lessonName);
+    const auto [level, lesson] = findLesson (levelName, lessonName);
 
-    bool found = findCurrentLesson();
-
-    if (! found)
+    if (lesson != nullptr)
     {
-        userXml->setAttribute ("currentLevel", previousLevel);
-        userXml->setAttribute ("currentLesson", previousLesson);
+        makeCurrent (level, lesson);
+        updateLessonPath();
     }
 
     save();
-    return found;
+    return lesson != nullptr;
 }
 
-bool UserStats::packHoldsLesson (const juce::String& pack, const juce::String& levelName, const juce::String& lessonName) const
+bool UserStats::packHoldsLesson (const juce::String& pack, const juce::String& levelName, const juce::String& lessonName,
+                                 const juce::String& type) const
 {
     if (userXml == nullptr)
         return false;
+
+    const auto fits = [&type] (const juce::XmlElement* lesson) { return lesson != nullptr && isLessonOfType (*lesson, type); };
 
     if (pack.toLowerCase() == "remakes")
     {
@@ -204,8 +217,8 @@ bool UserStats::packHoldsLesson (const juce::String& pack, const juce::String& l
 
         for (auto* section : master->getChildIterator())
             for (auto* level : section->getChildIterator())
-                if (StoreFiles::findNamed (level, lessonName) != nullptr)
-                    return true;
+                if (const auto* lesson = StoreFiles::findNamed (level, lessonName))
+                    return fits (lesson);
 
         return false;
     }
@@ -217,7 +230,7 @@ bool UserStats::packHoldsLesson (const juce::String& pack, const juce::String& l
     if (section == nullptr && master != nullptr)
         section = master->getFirstChildElement();
 
-    return StoreFiles::findNamed (StoreFiles::findNamed (section, levelName), lessonName) != nullptr;
+    return fits (StoreFiles::findNamed (StoreFiles::findNamed (section, levelName), lessonName));
 }
 
 void UserStats::selectFirstUnfinishedLesson (bool challengesOnly)

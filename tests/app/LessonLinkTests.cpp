@@ -9,6 +9,13 @@ using namespace ShellGlobals;
 
 namespace
 {
+    juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes;
+    }
+
     juce::String linkLog()
     {
         return Folders::userDocuments().getChildFile ("Kelvora/Log.txt").loadFileAsString();
@@ -54,7 +61,7 @@ TEST (LessonLinks, ALinksItemsChooseTheLessonAndTheScreen)
         { "core pack challenge",     "kelvora://lesson?lessonPack=The%20Orlimar&level=11.%20Moving%20the%20Filter&lesson=Group%203", 2, "Group 3" },
         { "keys ignore case",        "kelvora://lesson?LESSONPACK=The%20Orlimar&Level=11.%20Moving%20the%20Filter&LESSON=Group%203", 2, "Group 3" },
         { "last repeat wins",        "kelvora://lesson?level=1.%20Your%20Basic%20Sound&lesson=Quiz%201&lesson=Saw%20and%20Pulse%20Waveforms&lessonPack=The%20Orlimar", 2, "Saw and Pulse Waveforms" },
-        { "moduleType decides",      "kelvora://lesson?lessonPack=The%20Orlimar&level=1.%20Your%20Basic%20Sound&lesson=Saw%20and%20Pulse%20Waveforms&moduleType=quiz", 3, "Saw and Pulse Waveforms" },
+        { "moduleType decides",      "kelvora://lesson?level=1.%20Your%20Basic%20Sound&lesson=Saw%20and%20Pulse%20Waveforms&moduleType=chal", 2, "Saw and Pulse Waveforms" },
         { "other packs mean tasks",  "kelvora://lesson?level=1.%20Your%20Basic%20Sound&lesson=Saw%20and%20Pulse%20Waveforms", 4, "Saw and Pulse Waveforms" },
         { "empty pack is absent",    "kelvora://lesson?lessonPack=&level=1.%20Your%20Basic%20Sound&lesson=Saw%20and%20Pulse%20Waveforms&&=x", 4, "Saw and Pulse Waveforms" },
         { "unknown action",          "kelvora://quiz?lessonPack=The%20Orlimar&level=1.%20Your%20Basic%20Sound&lesson=Quiz%201", -1, nullptr },
@@ -152,12 +159,10 @@ TEST (LessonLinks, APackThatIsNotInstalledIsLookedUpAndOfferedForDownload)
             server.answerWith (c.mode);
 
         const auto asked = server.requests().size();
-        const auto started = juce::Time::getMillisecondCounter();
         top.processDeepLink (juce::URL (nightDrive), false);
-        const auto took = juce::Time::getMillisecondCounter() - started;
+        EXPECT_TRUE (runUntilHolds ([&] { return ! top.isHandlingLink(); }, 20000)) << c.name << ": the look-up gives up";
         runFor (30);
 
-        EXPECT_LT (took, 8000u) << c.name << ": the look-up gives up";
         ASSERT_EQ (server.requests().size(), asked + 1) << c.name;
         const auto request = server.requests()[asked];
         EXPECT_TRUE (request.startsWith ("POST /scripts/app/infoRetriever.php")) << c.name;
@@ -229,6 +234,14 @@ TEST (LessonLinks, ALinkToALoadedPackSwitchesToItFirst)
     ASSERT_TRUE (top.launchLessonPack ("Bright Corners", false, false));
     ASSERT_TRUE (top.launchLessonPack ("The Orlimar", false, false));
 
+    // A lesson of another kind than the link says is not switched to.
+    top.processDeepLink (juce::URL ("kelvora://lesson?lessonPack=Bright%20Corners&level=11.%20Moving%20the%20Filter"
+                                    "&lesson=Bright%20Sweep&moduleType=quiz"), false);
+    runFor (30);
+    EXPECT_TRUE (alertTitles().contains ("Lesson Not Found")) << alertTitles().joinIntoString (" / ");   // beside a late help-video alert of the switches above
+    EXPECT_EQ (rig.user().userXml->getStringAttribute ("currentSection"), "The Orlimar");
+    dismissAllAlerts();
+
     top.processDeepLink (juce::URL ("kelvora://lesson?lessonPack=Bright%20Corners&level=11.%20Moving%20the%20Filter"
                                     "&lesson=Bright%20Sweep&moduleType=chal"), false);
     runFor (30);
@@ -240,15 +253,34 @@ TEST (LessonLinks, ALinkToALoadedPackSwitchesToItFirst)
 
 TEST (LessonLinks, ALinkThatCannotOpenItsLessonChangesNothing)
 {
-    const juce::String quiz ("kelvora://lesson?lessonPack=The%20Orlimar&level=1.%20Your%20Basic%20Sound&lesson=Quiz%201");
+    const juce::String level1 ("kelvora://lesson?lessonPack=The%20Orlimar&level=1.%20Your%20Basic%20Sound&lesson=");
+    const juce::String quiz (level1 + "Quiz%201");
 
-    const struct { const char* name; juce::String link; } cases[] = {
-        { "a module type that is a path", quiz + "&moduleType=../../x" },
-        { "a module type of another kind", quiz + "&moduleType=lesson" },
-        { "a pack that holds no such lesson", "kelvora://lesson?lessonPack=Remakes&level=.." },
-        { "a NUL in the lesson", quiz + "%00evil" },
-        { "a line break in the level", "kelvora://lesson?lessonPack=The%20Orlimar&level=1.%20Your%20Basic%20Sound%0A&lesson=Quiz%201" },
-        { "a control character in the pack", "kelvora://lesson?lessonPack=The%20Orlimar%1B&level=1.%20Your%20Basic%20Sound&lesson=Quiz%201" },
+    // A pack name that is not installed leaves the lookup in the current pack, where
+    // "Quiz 1" is: so a malformed pack name would still open it.
+    const auto inPack = [] (const char* escapes)
+    {
+        return "kelvora://lesson?lessonPack=The%20Orlimar" + juce::String (escapes) + "&level=1.%20Your%20Basic%20Sound&lesson=Quiz%201";
+    };
+
+    const struct { const char* name; juce::String link; const char* alert; } cases[] = {
+        { "a module type that is a path", quiz + "&moduleType=../../x", "Lesson Not Found" },
+        { "a module type of another kind", quiz + "&moduleType=lesson", "Lesson Not Found" },
+        { "a pack that holds no such lesson", "kelvora://lesson?lessonPack=Remakes&level=..", "Lesson Not Found" },
+        { "a lesson the level does not hold", level1 + "Nope", "Lesson Not Found" },
+        { "a quiz that is a locked challenge", "kelvora://lesson?lessonPack=The%20Orlimar&level=11.%20Moving%20the%20Filter"
+                                               "&lesson=Cutoff%20and%20Resonance&moduleType=quiz", "Lesson Not Found" },
+        { "a challenge that is a quiz", quiz + "&moduleType=chal", "Lesson Not Found" },
+        { "a NUL in the lesson", quiz + "%00evil", "Lesson Not Found" },
+        { "an overlong NUL in the lesson", quiz + "%C0%80junk", "Lesson Not Found" },
+        { "a line break in the level", "kelvora://lesson?lessonPack=The%20Orlimar&level=1.%20Your%20Basic%20Sound%0A&lesson=Quiz%201", "Lesson Not Found" },
+        { "a control character in the pack", inPack ("%1B"), "Lesson Not Found" },
+        { "a byte UTF-8 never uses", inPack ("%FF"), "Lesson Not Found" },
+        { "a surrogate", inPack ("%ED%A0%80"), "Lesson Not Found" },
+        { "a code point past U+10FFFF", inPack ("%F4%90%80%80"), "Lesson Not Found" },
+        { "an overlong slash", inPack ("%E0%80%AF"), "Lesson Not Found" },
+        { "a sequence cut short", inPack ("%E2%82"), "Lesson Not Found" },
+        { "our scheme after another", "javascript:" + quiz, "" },
     };
 
     for (const auto& c : cases)
@@ -261,23 +293,64 @@ TEST (LessonLinks, ALinkThatCannotOpenItsLessonChangesNothing)
         if (! rig.openOutputDevice())
             GTEST_SKIP() << "no audio output device";
 
+        // "Saw and Pulse Waveforms" and "Quiz 1" finished: the home's next lesson is the task.
         auto& user = *rig.user().userXml;
-        const auto section = user.getStringAttribute ("currentSection");
-        const auto level = user.getStringAttribute ("currentLevel");
-        const auto lesson = user.getStringAttribute ("currentLesson");
-        const auto saved = rig.user().userFile.loadFileAsString();
+        auto* level = currentSectionElement->getChildByAttribute ("name", "1. Your Basic Sound");
+        ASSERT_NE (level, nullptr);
+
+        for (auto* lesson : level->getChildIterator())
+        {
+            lesson->setAttribute ("ul", "true");
+            lesson->setAttribute ("finished", lesson->getStringAttribute ("type") == "task" ? "false" : "true");
+        }
+
+        auto* notified = user.getChildByName ("lastMilestoneNotified");
+        (notified != nullptr ? notified : user.createNewChildElement ("lastMilestoneNotified"))->setAttribute ("level", 1);
+        rig.user().selectFirstUnfinishedLesson (false);
+        ASSERT_EQ (currentLessonElement->getStringAttribute ("name"), "On Your Own 1");
+        ASSERT_TRUE (rig.user().save());
+
+        const auto* levelBefore = currentLevelElement;
+        const auto* lessonBefore = currentLessonElement;
+        const auto pathBefore = rig.user().lessonFolderPath;
+        const auto treeBefore = user.toString();
+        const auto fileBefore = bytesOf (rig.user().userFile);
         top.currentModuleType = -1;
 
         top.processDeepLink (TopComponent::linkFromText (c.link), false);
         runFor (30);
 
-        EXPECT_EQ (alertTitles().joinIntoString (" / "), "Lesson Not Found");
+        EXPECT_EQ (alertTitles().joinIntoString (" / "), juce::String (c.alert));
         EXPECT_EQ (top.currentModuleType, -1) << "no screen was launched";
-        EXPECT_EQ (user.getStringAttribute ("currentSection"), section);
-        EXPECT_EQ (user.getStringAttribute ("currentLevel"), level);
-        EXPECT_EQ (user.getStringAttribute ("currentLesson"), lesson);
-        EXPECT_EQ (rig.user().userFile.loadFileAsString(), saved);
+        EXPECT_TRUE (user.toString() == treeBefore) << "the progress in memory changed";
+        EXPECT_TRUE (bytesOf (rig.user().userFile) == fileBefore) << "the progress file changed";
+        EXPECT_EQ (currentLevelElement, levelBefore);
+        EXPECT_EQ (currentLessonElement, lessonBefore);
+        EXPECT_EQ (rig.user().lessonFolderPath, pathBefore);
+
+        // The home's Launch opens what it opened before the link.
+        dismissAllAlerts();
+        top.launchNextModule();
+        EXPECT_EQ (top.currentModuleType, 4);
+        EXPECT_EQ (user.getStringAttribute ("currentLesson"), "On Your Own 1");
     }
+}
+
+TEST (LessonLinks, OnlyACommandLineThatStartsWithTheSchemeHoldsALink)
+{
+    const juce::String link ("kelvora://lesson?lessonPack=The Orlimar&level=1. Your Basic Sound&lesson=Quiz 1");
+
+    const struct { juce::String commandLine; juce::String expected; } cases[] = {
+        { link, link },
+        { "\"" + link + "\"", link },   // an argument with a blank comes quoted
+        { "javascript:" + link, {} },
+        { "--open " + link, {} },
+        { "https://example.com/?next=" + link, {} },
+        { "", {} },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (TopComponent::linkInCommandLine (c.commandLine), c.expected) << c.commandLine;
 }
 
 TEST (LessonLinks, ALinkToARemakeSwitchesToTheRemakesAndOpensIt)

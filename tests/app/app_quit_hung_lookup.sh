@@ -15,11 +15,16 @@
 #              its own), paused, then the download window closed; then SIGTERM
 #   language   a first run's choice of Japanese, which rebuilds the controller while the
 #              Remakes check looks up; then SIGTERM on the name page
+#   link       a link to a pack nobody has handed over, so the product site is asked which
+#              packs it offers: the window's File menu opens within KELVORA_ANSWER_LIMIT_MS
+#              (100 ms) of a click while the site is asked, then SIGTERM; and in a second
+#              run SIGTERM 0.5 s after the hand-over
 # Points are in the window: "File" at 25 and "Help " at 331 on the bar, "Quit" the last
 # row of "File" at 119, menu rows 36 pixels high below the 24-pixel bar.
 set -u
 
 limit_ms=${KELVORA_QUIT_LIMIT_MS:-2000}
+answer_limit_ms=${KELVORA_ANSWER_LIMIT_MS:-100}
 
 app=$1 xwindow=$2 server=$3 library=$4 row=$5
 
@@ -87,6 +92,12 @@ trap 'rm -rf "$work"' EXIT
 export KELVORA_SLOW_LOOKUP_LOG="$work/lookups"
 looking_up() { grep -q -x -F -- "$1" "$work/lookups" 2>/dev/null; }
 
+# The app's services file holds this one setting (name, value).
+use_one_service() {
+    printf '<services>\n  <setting name="%s" value="%s"/>\n</services>\n' "$1" "$2" > "$work/services.xml"
+    export KELVORA_SERVICES_FILE="$work/services.xml"
+}
+
 #==============================================================================
 # One run of a row that quits the app from its main window, $2 seconds after it appears.
 quit_after() {
@@ -132,12 +143,7 @@ case "$row" in
 
     feedback)
         export KELVORA_SERVER_URL=$hung
-        cat > "$work/services.xml" <<XML
-<services>
-  <setting name="feedbackEndpoint" value="https://feedback.kelvora-test.example/sendFeedback.php"/>
-</services>
-XML
-        export KELVORA_SERVICES_FILE="$work/services.xml"
+        use_one_service feedbackEndpoint https://feedback.kelvora-test.example/sendFeedback.php
         start_app
         trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$tmp" "$work"' EXIT
         sleep 1
@@ -250,6 +256,42 @@ XML
         started=$(date +%s%N)
         kill -TERM "$pid"
         expect_exit "$started" "term on the name page" ;;
+
+    link)
+        export KELVORA_SERVER_URL=$hung
+        use_one_service productSite https://site.kelvora-test.example
+        nobodys='kelvora://lesson?lessonPack=Night%20Drive&level=23.%20Echo%20Space&lesson=Slow%20Echo'
+
+        # Starts the app and hands the link over from a second start; $handed_over is when
+        # that start had handed it over.
+        hand_over() {
+            start_app
+            trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$tmp" "$work"' EXIT
+            sleep 1
+            timeout 20 "$app" "$nobodys" >"$tmp/second.log" 2>&1 || fail "the second start failed"
+            handed_over=$(date +%s%N)
+        }
+
+        hand_over
+        wait_for 5 looking_up site.kelvora-test.example || fail "the link's pack was not looked up on the site"
+        took=$("$xwindow" answers Kelvora 25 11) || { shot no-menu; fail "the File menu did not open"; }
+        shot menu-while-asking
+        echo "$row: the File menu opened $took ms after the click, $(ms_since "$handed_over") ms after the hand-over"
+        [ "$took" -le "$answer_limit_ms" ] || fail "the window took more than $answer_limit_ms ms to answer a click"
+        [ "$(ms_since "$handed_over")" -lt 4500 ] || fail "the click came too late to find the site still asked"
+        "$xwindow" click Kelvora 700 45
+        started=$(date +%s%N)
+        kill -TERM "$pid"
+        expect_exit "$started" "term while the site is asked"
+        rm -rf "$tmp"
+        : > "$work/lookups"
+
+        hand_over
+        sleep 0.5
+        started=$(date +%s%N)
+        kill -TERM "$pid"
+        expect_exit "$started" "term 0.5 s after the hand-over"
+        looking_up site.kelvora-test.example || fail "the link's pack was not looked up on the site" ;;
 
     *)
         fail "no such row" ;;

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace
 {
@@ -200,19 +202,56 @@ TEST (HungLookup, APausedDownloadAndItsWebhookLetTheWindowCloseAtOnce)
     analyticsAllowed = false;
 }
 
-TEST (HungLookup, ALinkToAPackNobodyHasAsksTheSiteNoLongerThanItsDeadline)
+TEST (HungLookup, ALinkToAPackNobodyHasLeavesTheWindowAnsweringAndIsDroppedAtOnce)
 {
     SKIP_UNLESS_LOOKUPS_HANG();
 
-    // The question is asked while the message thread waits: past its deadline the window
-    // must answer again, not wait out the look-up.
-    ControllerRig::Controller rig;
-    rig.loadDemoUser();
+    const juce::URL nightDrive ("kelvora://lesson?lessonPack=Night%20Drive&level=23.%20Echo%20Space&lesson=Slow%20Echo");
+    const juce::URL nope ("kelvora://lesson?lessonPack=The%20Orlimar&level=1.%20Your%20Basic%20Sound&lesson=Nope");
     ServiceSettings::set ({ { ServiceSettings::productSite, "https://site.kelvora-test.example" } });
 
-    juce::StringArray names;
-    const auto took = timed ([&] { names = rig.top().requestPackNames(); });
-    EXPECT_LT (took, 5000.0 + promptMs) << "the request outlived its 5 s deadline";
-    EXPECT_TRUE (names.isEmpty());
+    std::optional<ControllerRig::Controller> rig;
+    rig.emplace();
+    rig->loadDemoUser();
+    auto& top = rig->top();
+
+    // How long a message posted to the message thread at the link's hand-over (then at
+    // times while the site is asked) waits before it is handled: what a click meets.
+    const auto messageWait = [] (const std::function<void()>& meanwhile)
+    {
+        auto handledAt = std::make_shared<double> (0.0);
+        const auto posted = now();
+        juce::MessageManager::callAsync ([handledAt] { *handledAt = now(); });
+        meanwhile();
+        OnlineRig::runUntil ([handledAt] { return *handledAt > 0.0; }, 10000);
+        return *handledAt - posted;
+    };
+
+    const auto start = now();
+    EXPECT_LT (messageWait ([&] { top.receiveLink (nightDrive); }), 100.0) << "the hand-over waited for the site";
+    EXPECT_TRUE (top.isHandlingLink()) << "the site is being asked";
+
+    double slowest = 0.0;
+
+    while (now() - start < 1500.0)
+        slowest = std::max (slowest, messageWait ([] { OnlineRig::runFor (30); }));
+
+    EXPECT_LT (slowest, 100.0) << "a message waited while the site was asked";
+    EXPECT_TRUE (OnlineRig::openAlerts().empty()) << "an answer before the site gave one";
+
+    // A newer link drops the question: its answer (a "Lesson Not Found" for Night Drive at
+    // the deadline) never comes.
+    EXPECT_LT (timed ([&] { top.receiveLink (nope); }), promptMs);
+    OnlineRig::runUntil ([&] { return ! top.isHandlingLink(); }, 5000);
+    OnlineRig::runUntil ([&] { return now() - start > 6000.0; });   // past the question's 5 s deadline
+    const auto alerts = OnlineRig::openAlerts();
+    ASSERT_EQ (alerts.size(), 1u);
+    EXPECT_EQ (alerts[0].message, "Missing lesson: The Orlimar -> 1. Your Basic Sound -> Nope");
+
+    // The controller's end drops the question too, and does not wait for the name server.
+    top.receiveLink (nightDrive);
+    letTheLookupBegin();
+    EXPECT_TRUE (top.isHandlingLink());
+    EXPECT_LT (timed ([&] { rig.reset(); }), promptMs) << "the controller waited for the site";
     ServiceSettings::set ({});
 }

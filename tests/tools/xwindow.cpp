@@ -10,6 +10,9 @@
 //   xwindow type  <name> <text>      focuses it and types the text (printable ASCII)
 //   xwindow geometry <name>          prints its width, height and its top-left corner on the screen
 //   xwindow pixel <name> <x> <y>     prints the colour shown at x, y inside it as rrggbb
+//   xwindow answers <name> <x> <y>   focuses it, presses the left button at x, y (a menu on its
+//                                    bar) and prints the milliseconds until the app maps a new
+//                                    window (the menu); fails when none comes within 10 s
 //   xwindow count <name>             prints how many such windows are mapped now (0 too)
 //   xwindow prepare                  creates the window-manager atoms a bare X server lacks
 //
@@ -24,6 +27,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+
+#include <poll.h>
 
 #include <chrono>
 #include <cstdio>
@@ -199,14 +204,15 @@ int main (int argc, char** argv)
     const bool clickInPlace = command == "click-in";
     const bool pressKey = command == "key", click = command == "click" || clickInPlace, typeText = command == "type";
     const bool readPixel = command == "pixel";
+    const bool answers = command == "answers";
 
-    if (((pressKey || click || readPixel) && argc < 5) || (typeText && argc < 4))
+    if (((pressKey || click || readPixel || answers) && argc < 5) || (typeText && argc < 4))
     {
-        std::fprintf (stderr, "usage: xwindow key <name> <keysym> <seconds> | click|click-in|pixel <name> <x> <y> | type <name> <text>\n");
+        std::fprintf (stderr, "usage: xwindow key <name> <keysym> <seconds> | click|click-in|pixel|answers <name> <x> <y> | type <name> <text>\n");
         return 2;
     }
 
-    const bool fixedWait = pressKey || click || typeText || readPixel || command == "geometry";
+    const bool fixedWait = pressKey || click || typeText || readPixel || answers || command == "geometry";
     const double seconds = fixedWait ? 30.0 : (argc > 3 ? std::atof (argv[3]) : 30.0);
 
     Display* display = XOpenDisplay (nullptr);
@@ -285,7 +291,7 @@ int main (int argc, char** argv)
         return 0;
     }
 
-    if (pressKey || typeText || (click && ! clickInPlace && focused != window))
+    if (pressKey || typeText || answers || (click && ! clickInPlace && focused != window))
     {
         // Without a window manager nobody hands out the focus; take it as a click would.
         // JUCE also enables a window's menu bar only while that window is active.
@@ -309,6 +315,54 @@ int main (int argc, char** argv)
         std::this_thread::sleep_for (std::chrono::milliseconds (80));
         XTestFakeButtonEvent (display, 1, False, CurrentTime);
         XSync (display, False);
+    }
+
+    if (answers)
+    {
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates (display, window, DefaultRootWindow (display), std::atoi (argv[3]), std::atoi (argv[4]), &x, &y, &child);
+        XSelectInput (display, DefaultRootWindow (display), SubstructureNotifyMask);
+        XTestFakeMotionEvent (display, DefaultScreen (display), x, y, CurrentTime);
+        XSync (display, False);
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+
+        const auto pressed = std::chrono::steady_clock::now();
+        XTestFakeButtonEvent (display, 1, True, CurrentTime);
+        XSync (display, False);
+
+        // The app's new top-level window: the map is noticed on the root, and only the
+        // app's own count.
+        bool mapped = false;
+        const auto limit = pressed + std::chrono::seconds (10);
+
+        while (! mapped && std::chrono::steady_clock::now() < limit)
+        {
+            if (XPending (display) == 0)
+            {
+                pollfd connection { ConnectionNumber (display), POLLIN, 0 };
+                poll (&connection, 1, 10);
+                continue;
+            }
+
+            XEvent event;
+            XNextEvent (display, &event);
+            mapped = event.type == MapNotify && belongsToWantedProcess (display, event.xmap.window);
+        }
+
+        const auto took = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - pressed).count();
+        XTestFakeButtonEvent (display, 1, False, CurrentTime);
+        XSync (display, False);
+        XCloseDisplay (display);
+
+        if (! mapped)
+        {
+            std::fprintf (stderr, "xwindow: no window came within 10 s of the press\n");
+            return 1;
+        }
+
+        std::printf ("%.0f\n", took);
+        return 0;
     }
 
     if (pressKey)

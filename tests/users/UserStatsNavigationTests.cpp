@@ -176,17 +176,26 @@ TEST_F (PackFixture, RandomizerChoiceFollowsItsFilterAndNeverWritesTheFile)
     }
 }
 
-TEST_F (PackFixture, UnknownLessonFallsBackToTheFirstLessonAndKeepsTheStoredNames)
+TEST_F (PackFixture, AnUnknownLessonLeavesTheCurrentLessonAsItWas)
 {
     goTo ("2. Next", "Pulse");
     EXPECT_EQ (store.levelIndex, 2);
+    const auto* level = currentLevelElement;
+    const auto* pulse = currentLessonElement;
+    const auto path = store.lessonFolderPath;
     store.userXml->setAttribute ("keyWidth", 30);
 
-    EXPECT_FALSE (store.setCurrentLevelAndLesson ("2. Next", "Nope"));
+    for (const auto& [levelName, lessonName] : { std::pair ("2. Next", "Nope"), std::pair ("9. Nowhere", "Pulse") })
+    {
+        EXPECT_FALSE (store.setCurrentLevelAndLesson (levelName, lessonName)) << lessonName;
 
-    EXPECT_EQ (current(), "2. Next / Pulse");
-    EXPECT_EQ (currentLessonElement->getStringAttribute ("name"), "Saw");
-    EXPECT_EQ (store.levelIndex, 1);
+        EXPECT_EQ (current(), "2. Next / Pulse");
+        EXPECT_EQ (currentLevelElement, level) << lessonName;
+        EXPECT_EQ (currentLessonElement, pulse) << lessonName;
+        EXPECT_EQ (store.levelIndex, 2);
+        EXPECT_EQ (store.lessonFolderPath, path);
+    }
+
     EXPECT_TRUE (bytesOf (file).contains ("keyWidth=\"30\"")) << "it still saves";
 }
 
