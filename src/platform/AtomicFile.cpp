@@ -1,6 +1,11 @@
 #include "platform/AtomicFile.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace AtomicFile
 {
@@ -18,15 +23,45 @@ namespace AtomicFile
             return juce::String::toHexString (random.nextInt()).paddedLeft ('0', hexDigits);
         }
 
-        juce::File temporaryFor (const juce::File& target)
+        /** Creates a temporary of a name nobody has and locks it for the save: a save that
+            runs holds the lock, one that was killed has let it go. -1 when none could be made. */
+        int createLockedTemporary (const juce::File& target, juce::File& temporary)
         {
             for (;;)
             {
-                auto file = target.getSiblingFile ("." + target.getFileName() + "." + randomHex() + suffix);
+                temporary = target.getSiblingFile ("." + target.getFileName() + "." + randomHex() + suffix);
+                const auto handle = ::open (temporary.getFullPathName().toRawUTF8(),
+                                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
 
-                if (! file.exists())
-                    return file;
+                if (handle >= 0)
+                {
+                    ::flock (handle, LOCK_EX);
+                    return handle;
+                }
+
+                if (errno != EEXIST)
+                    return -1;
             }
+        }
+
+        /** Deletes the leftover unless a save still holds its lock. */
+        void removeUnlessInUse (const juce::File& file)
+        {
+            const auto& name = file.getFullPathName();
+            const auto* path = name.toRawUTF8();
+            const auto handle = ::open (path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+
+            if (handle < 0)
+                return;
+
+            struct stat opened {}, named {};
+
+            // The same file still under that name: not renamed into place meanwhile.
+            if (::flock (handle, LOCK_EX | LOCK_NB) == 0 && ::fstat (handle, &opened) == 0 && ::lstat (path, &named) == 0
+                && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+                ::unlink (path);
+
+            ::close (handle);
         }
 
         /** Those of one target when it is named, else every one in the folder. */
@@ -41,16 +76,29 @@ namespace AtomicFile
                 const auto ofTarget = name.startsWith (prefix) && name.length() == prefix.length() + hexDigits + suffix.length();
 
                 if (isLeftover (file) && (targetName.isEmpty() || ofTarget))
-                    file.deleteFile();
+                    removeUnlessInUse (file);
             }
         }
     }
 
     bool save (const juce::File& target, const std::function<bool (const juce::File& temporary)>& write)
     {
-        // Its destructor deletes the temporary, whatever happened to it.
-        const juce::TemporaryFile temporary (target, temporaryFor (target));
-        return write (temporary.getFile()) && temporary.getFile().existsAsFile() && temporary.overwriteTargetFileWithTemporary();
+        juce::File file;
+        const auto lock = createLockedTemporary (target, file);
+
+        if (lock < 0)
+            return false;
+
+        bool saved = false;
+
+        {
+            // Its destructor deletes the temporary, whatever happened to it.
+            const juce::TemporaryFile temporary (target, file);
+            saved = write (file) && file.existsAsFile() && temporary.overwriteTargetFileWithTemporary();
+        }
+
+        ::close (lock);
+        return saved;
     }
 
     bool saveXml (const juce::XmlElement& xml, const juce::File& target)

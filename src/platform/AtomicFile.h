@@ -10,11 +10,13 @@
     renamed over the target: in the same folder, so the rename is atomic. A save cut short
     (a kill, a power cut) leaves only that sibling, which no pattern of ours matches (Load
     User's "*.syn"; the preset lists skip hidden files) and the removeLeftovers functions
-    delete. */
+    delete. A save holds a lock on its temporary while it runs, so they never take the
+    temporary of a save still running, in this process or another. */
 namespace AtomicFile
 {
-    /** Creates the temporary sibling through `write`, then renames it over the target.
-        False when either failed: the target is then untouched and the temporary gone. */
+    /** Creates the temporary sibling, empty, has `write` fill it (writing to it, not
+        replacing it: the lock is on that file), then renames it over the target. False
+        when any of these failed: the target is then untouched and the temporary gone. */
     bool save (const juce::File& target, const std::function<bool (const juce::File& temporary)>& write);
 
     /** The tree in the framework's default text format, saved as above. */

@@ -167,7 +167,17 @@ bool UserStats::backupUserFile()
         return false;
 
     // Copy beside the target first, so a failed copy leaves the day's earlier backup in place.
-    return AtomicFile::save (backup, [this] (const juce::File& copy) { return userFile.copyFileTo (copy); });
+    return AtomicFile::save (backup, [this] (const juce::File& copy)
+    {
+        juce::FileInputStream in (userFile);
+        juce::FileOutputStream out (copy);
+
+        if (! in.openedOk() || ! out.openedOk() || out.writeFromInputStream (in, -1) != in.getTotalLength())
+            return false;
+
+        out.flush();
+        return ! out.getStatus().failed();
+    });
 }
 
 UserStats::UpgradeResult UserStats::updateUserFile (bool newUser)

@@ -3,6 +3,15 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+    bool writeInto (const juce::File& file, const juce::String& text)
+    {
+        juce::FileOutputStream out (file);
+        return out.openedOk() && out.writeText (text, false, false, nullptr);
+    }
+}
+
 TEST (AtomicFile, ASaveLeavesOnlyItsTargetAndARefusedOneLeavesTheTargetAsItWas)
 {
     TemporaryFolder folder;
@@ -11,7 +20,7 @@ TEST (AtomicFile, ASaveLeavesOnlyItsTargetAndARefusedOneLeavesTheTargetAsItWas)
 
     EXPECT_FALSE (AtomicFile::save (target, [] (const juce::File& temporary)
     {
-        return temporary.replaceWithText ("half") && false;
+        return writeInto (temporary, "half") && false;
     }));
     EXPECT_EQ (target.loadFileAsString(), "before");
 
@@ -22,6 +31,26 @@ TEST (AtomicFile, ASaveLeavesOnlyItsTargetAndARefusedOneLeavesTheTargetAsItWas)
     const auto left = folder.get().findChildFiles (juce::File::findFiles, false, "*");
     ASSERT_EQ (left.size(), 1);
     EXPECT_EQ (left[0], target);
+}
+
+TEST (AtomicFile, TheTemporaryOfASaveStillRunningIsNeverRemoved)
+{
+    TemporaryFolder folder;
+    const auto target = folder.file ("Tester.syn");
+    juce::Array<juce::File> seen;
+
+    // As another thread, or another instance, would while this save writes.
+    EXPECT_TRUE (AtomicFile::save (target, [&] (const juce::File& temporary)
+    {
+        AtomicFile::removeLeftoversOf (target);
+        AtomicFile::removeLeftoversIn (folder.get());
+        seen = folder.get().findChildFiles (juce::File::findFiles, false, "*");
+        return writeInto (temporary, "saved");
+    }));
+
+    ASSERT_EQ (seen.size(), 1);
+    EXPECT_TRUE (AtomicFile::isLeftover (seen[0]));
+    EXPECT_EQ (target.loadFileAsString(), "saved");
 }
 
 TEST (AtomicFile, OnlyTheExactNameOfASavesTemporaryIsRemoved)
