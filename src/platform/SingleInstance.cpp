@@ -295,6 +295,8 @@ private:
 
         juce::HeapBlock<char> text ((size_t) length + 1, true);
 
+        // With text to follow, the header's last byte is read after all: the text's last
+        // byte is the one left unread.
         if (length > 0 && ! (readFully (peer, header + 3, 1, deadline, stop) && readAllButLast (text.get(), length)))
         {
             juce::Logger::writeToLog ("Single instance: dropped a message that did not arrive whole in time");

@@ -49,12 +49,13 @@ quit_then_start() {
     pid=$!
     export XWINDOW_PID=$pid
 
-    for _ in $(seq 200); do kill -0 "$old" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$old" 2>/dev/null && fail "$tag: the app still runs 20 s after SIGTERM"
+    # A sanitizer's build quits and starts several times slower: the waits are generous.
+    for _ in $(seq 600); do kill -0 "$old" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$old" 2>/dev/null && fail "$tag: the app still runs 60 s after SIGTERM"
     wait "$old"; status=$?
     [ "$status" -eq 0 ] || fail "$tag: the app ended with status $status after SIGTERM"
 
-    wait_for 30 has "$log" "$opened" || fail "$tag: the start did not open its link"
+    wait_for 60 has "$log" "$opened" || fail "$tag: the start did not open its link"
     has "$log" "processDeepLink $quiz&tag=$tag" || fail "$tag: the start opened another link"
     kill -0 "$pid" 2>/dev/null || fail "$tag: the start did not run on"
     "$xwindow" wait Kelvora 30 >/dev/null || fail "$tag: the start shows no window"
