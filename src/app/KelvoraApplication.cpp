@@ -32,13 +32,24 @@ void KelvoraApplication::initialise (const juce::String& commandLine)
 {
     StartupTimeline::mark ("initialise");
     singleInstance = std::make_unique<SingleInstance> (Folders::userApplicationData());
-    singleInstance->onMessage = [this] (const juce::String& line) { anotherInstanceStarted (line); };
+    singleInstance->onMessage = [this] (const juce::String& line)
+    {
+        // A quit under way takes no link: its start waits for this instance to end and
+        // opens the link as the next one.
+        if (terminationRequested != 0 || mainWindow == nullptr || mainWindow->isQuitting())
+            return false;
+
+        anotherInstanceStarted (line);
+        return true;
+    };
 
     // Only a link is worth handing on; any other second start just ends.
-    if (singleInstance->start (TopComponent::linkInCommandLine (commandLine).isNotEmpty() ? commandLine : juce::String())
-            == SingleInstance::Role::handedOver)
+    const auto role = singleInstance->start (TopComponent::linkInCommandLine (commandLine).isNotEmpty() ? commandLine : juce::String());
+
+    if (role == SingleInstance::Role::handedOver || role == SingleInstance::Role::noAnswer)
     {
         singleInstance = nullptr;
+        setApplicationReturnValue (role == SingleInstance::Role::noAnswer ? 1 : 0);
         quit();
         return;
     }
@@ -71,11 +82,17 @@ void KelvoraApplication::initialise (const juce::String& commandLine)
 
 void KelvoraApplication::shutdown()
 {
+    // First: from here a later start finds no listener and waits to be the next instance.
+    if (singleInstance != nullptr)
+        singleInstance->stopListening();
+
     stopTimer();
     QuitRequest::cancelPendingRetry();
     mainWindow = nullptr;
-    singleInstance = nullptr;
     juce::Analytics::deleteInstance();
+
+    // Last: the next instance starts once everything of this one is written.
+    singleInstance = nullptr;
 }
 
 void KelvoraApplication::anotherInstanceStarted (const juce::String& commandLine)

@@ -2,24 +2,45 @@
 
 /** Waits for one callback, then asks again. Owned by QuitRequest, so a retry still
     waiting when the program ends goes with it. */
-class QuitRequest::AsyncQuitRetrier : private juce::Timer
+class QuitRequest::AsyncQuitRetrier : private juce::Timer,
+                                      private juce::AsyncUpdater
 {
 public:
-    explicit AsyncQuitRetrier (std::function<void()> askAgainToUse)
+    /** After delayMs; with none, two turns of the message loop from now. */
+    AsyncQuitRetrier (std::function<void()> askAgainToUse, int delayMs)
         : askAgain (std::move (askAgainToUse))
     {
-        startTimer (retryDelayMs);
+        if (delayMs > 0)
+            startTimer (delayMs);
+        else
+            triggerAsyncUpdate();
     }
 
     ~AsyncQuitRetrier() override
     {
         stopTimer();
+        cancelPendingUpdate();
     }
 
 private:
     void timerCallback() override
     {
         stopTimer();
+        askNow();
+    }
+
+    // Dismissed dialogs go in the modal manager's next turn, which the first turn here
+    // follows; the second follows whatever their callbacks queued in theirs.
+    void handleAsyncUpdate() override
+    {
+        if (++turns < 2)
+            triggerAsyncUpdate();
+        else
+            askNow();
+    }
+
+    void askNow()
+    {
         auto next = std::move (askAgain);
         pendingRetrier.reset();   // this object: the request below may start another
 
@@ -28,6 +49,7 @@ private:
     }
 
     std::function<void()> askAgain;
+    int turns = 0;
 };
 
 std::unique_ptr<QuitRequest::AsyncQuitRetrier> QuitRequest::pendingRetrier;
@@ -45,13 +67,13 @@ bool QuitRequest::dismissOpenDialogs (std::function<void()> askAgain)
         if (auto* component = modal.getModalComponent (i))
             component->exitModalState (0);
 
-    askAgainLater (std::move (askAgain));
+    pendingRetrier = std::make_unique<AsyncQuitRetrier> (std::move (askAgain), 0);
     return true;
 }
 
 void QuitRequest::askAgainLater (std::function<void()> askAgain)
 {
-    pendingRetrier = std::make_unique<AsyncQuitRetrier> (std::move (askAgain));
+    pendingRetrier = std::make_unique<AsyncQuitRetrier> (std::move (askAgain), retryDelayMs);
 }
 
 void QuitRequest::cancelPendingRetry()

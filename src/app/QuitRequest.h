@@ -6,10 +6,13 @@
 #include <memory>
 
 /** The first half of every quit. Dialogs still open are answered as a cancel, and the
-    request is asked again once they have had time to go: a dismissed dialog's callback
-    runs later and may itself open another one, which the next round dismisses too. */
+    request is asked again as soon as they have gone: a dismissed dialog's callback runs
+    in a later turn of the message loop and may itself open another one, which the next
+    round dismisses too. No fixed wait: a close with a dialog open takes no longer than
+    one without. */
 struct QuitRequest
 {
+    /** How often a quit waiting for a screen being loaded asks again. */
     static constexpr int retryDelayMs = 500;
 
     /** How long a quit waits for a screen being loaded (one opening the audio device, or
@@ -17,8 +20,9 @@ struct QuitRequest
     static constexpr int loadWaitLimitMs = 1000;
 
     /** With no modal component open, returns false and does nothing else. Otherwise
-        dismisses every one with 0, the lowest first, calls askAgain retryDelayMs later
-        and returns true. A later call replaces a retry that is still waiting. */
+        dismisses every one with 0, the lowest first, calls askAgain once their callbacks
+        and what those queued have run (two turns of the message loop) and returns true.
+        A later call replaces a retry that is still waiting. */
     static bool dismissOpenDialogs (std::function<void()> askAgain);
 
     /** Calls askAgain retryDelayMs from now, in place of a retry still waiting. */

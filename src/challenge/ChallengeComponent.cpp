@@ -523,8 +523,11 @@ void ChallengeComponent::runStartStep()
     fullAlphaButtons.push_back (myPatchButton.get());
     fullAlphaButtons.push_back (hiddenPatchButton.get());
     setButtonActive (*hiddenPatchButton, false);
-    hiddenPatchButton->toggleActiveState (false);
     setButtonActive (*myPatchButton, true);
+
+    // The hidden patch's switch lit and the other not, whatever a run before left lit.
+    hiddenPatchButton->setActiveState (3);
+    myPatchButton->setActiveState (2);
 
     synthHost->resetSynth ({});
     updateHintButton();

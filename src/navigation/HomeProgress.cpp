@@ -62,7 +62,9 @@ namespace HomeProgress
         if (section != nullptr)
             for (auto* level : section->getChildWithTagNameIterator ("level"))
                 for (auto* lesson : level->getChildWithTagNameIterator ("lesson"))
-                    if (lesson->hasAttribute ("score") && lesson->getBoolAttribute ("finished"))
+                    // A task earns no stars: its "score" is always 0.
+                    if (lesson->hasAttribute ("score") && lesson->getBoolAttribute ("finished")
+                        && lesson->getStringAttribute ("type") != "task")
                     {
                         sum += lesson->getDoubleAttribute ("score");
                         ++count;

@@ -26,8 +26,8 @@ namespace HomeProgress
         lesson another pack integrates counts only while that pack is current. */
     std::vector<LevelRecord> levelStats (const juce::XmlElement* userRoot);
 
-    /** The mean "score" of the section's finished lessons that have one (no integration
-        filter); 0 when there are none. */
+    /** The mean "score" of the section's finished scored lessons (challenges and quizzes,
+        not tasks) that have one (no integration filter); 0 when there are none. */
     double averageScore (const juce::XmlElement* userRoot);
 
     /** The finished and total lessons of one stage and the column it is drawn in. */

@@ -4,6 +4,7 @@
 #include "controls/MidiLearn.h"
 #include "panel/ChallengeScreenHooks.h"
 #include "patch/ParamIndex.h"
+#include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "resources/Pictures.h"
 #include "users/UserStats.h"
@@ -531,5 +532,5 @@ bool SynthComponent::saveUserPatchFile (juce::String& path)
     const auto file = userPatchFile();
     path = file.getFullPathName();
 
-    return file.getParentDirectory().createDirectory().wasOk() && patch.writeTo (file);
+    return file.getParentDirectory().createDirectory().wasOk() && AtomicFile::saveXml (patch, file);
 }

@@ -1,6 +1,7 @@
 #include "patch/PatchFile.h"
 #include "patch/ControlOrder.h"
 #include "patch/ParamChoices.h"
+#include "platform/AtomicFile.h"
 #include "platform/XmlFiles.h"
 
 #include <cmath>
@@ -162,6 +163,6 @@ namespace PatchFile
         if (! file.getParentDirectory().createDirectory())
             return false;
 
-        return createPresetElement (values)->writeTo (file);
+        return AtomicFile::saveXml (*createPresetElement (values), file);
     }
 }

@@ -1,4 +1,5 @@
 #include "patch/PresetFolders.h"
+#include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 
 namespace
@@ -23,6 +24,9 @@ namespace
 
     void addPresetFiles (const juce::File& folder, juce::XmlElement& node, std::vector<PresetFolders::Preset>& presets)
     {
+        // Hidden, so never listed; a save cut short left them.
+        AtomicFile::removeLeftoversIn (folder);
+
         for (const auto& file : sortedChildren (folder, juce::File::findFiles | juce::File::ignoreHiddenFiles))
         {
             const auto fileName = file.getFileName();

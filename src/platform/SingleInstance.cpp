@@ -1,7 +1,10 @@
 #include "platform/SingleInstance.h"
 #include "platform/WorkerStop.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <mutex>
+#include <vector>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -24,16 +27,24 @@ namespace
         return S_ISDIR (info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
     }
 
-    juce::File privateFolder()
+    /** This user's folder in `base`, created private when it is not there. */
+    juce::File ownFolderIn (const juce::File& base)
     {
-        auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
-        auto base = runtime.isNotEmpty() && juce::File::isAbsolutePath (runtime) && isPrivateFolder (juce::File (runtime))
-                        ? juce::File (runtime)
-                        : juce::File ("/tmp");
-
         auto folder = base.getChildFile ("kelvora-" + juce::String ((int) ::getuid()));
         ::mkdir (folder.getFullPathName().toRawUTF8(), 0700);
         return folder;
+    }
+
+    juce::File privateFolder()
+    {
+        auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
+        const auto usable = runtime.isNotEmpty() && juce::File::isAbsolutePath (runtime) && isPrivateFolder (juce::File (runtime));
+        return ownFolderIn (usable ? juce::File (runtime) : juce::File ("/tmp"));
+    }
+
+    bool fitsAddress (const juce::File& socketFile)
+    {
+        return socketFile.getFullPathName().getNumBytesAsUTF8() < sizeof (sockaddr_un::sun_path);
     }
 
     bool fillAddress (sockaddr_un& address, const juce::File& socketFile)
@@ -41,19 +52,19 @@ namespace
         address = {};
         address.sun_family = AF_UNIX;
         const auto path = socketFile.getFullPathName();
-        const auto bytes = path.getNumBytesAsUTF8();
 
-        if (bytes >= sizeof (address.sun_path))
+        if (! fitsAddress (socketFile))
             return false;
 
-        std::memcpy (address.sun_path, path.toRawUTF8(), bytes);
+        std::memcpy (address.sun_path, path.toRawUTF8(), path.getNumBytesAsUTF8());
         return true;
     }
 
     /** Reads exactly `bytes`, unless the deadline passes or `stop` says so first: a peer
-        that sends slowly, or stalls, can neither hold the listener nor a quit. */
+        that sends slowly, or stalls, can neither hold the listener nor a quit. With the
+        flag MSG_PEEK it looks at one byte and leaves it unread. */
     template <typename Stop>
-    bool readFully (int socket, void* target, size_t bytes, juce::uint32 deadline, Stop&& stop)
+    bool readFully (int socket, void* target, size_t bytes, juce::uint32 deadline, Stop&& stop, int flags = 0)
     {
         auto* out = static_cast<char*> (target);
 
@@ -73,7 +84,7 @@ namespace
             if (ready <= 0)
                 continue;
 
-            const auto got = ::recv (socket, out, bytes, MSG_DONTWAIT);
+            const auto got = ::recv (socket, out, bytes, MSG_DONTWAIT | flags);
 
             if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
                 return false;
@@ -111,16 +122,88 @@ namespace
         timeval limit { milliseconds / 1000, (milliseconds % 1000) * 1000 };
         ::setsockopt (socket, SOL_SOCKET, option, &limit, sizeof (limit));
     }
+
+    double millisecondsNow()   { return juce::Time::getMillisecondCounterHiRes(); }
+
+    /** After a whole message, the listener's answer: the end of the stream when the program
+        took it, a reset connection when it did not. Still none when the wait ends: the
+        program has the message and is busy, which counts as taken. */
+    bool awaitAnswer (int socket, int waitMs)
+    {
+        const auto deadline = millisecondsNow() + waitMs;
+
+        for (;;)
+        {
+            const auto left = deadline - millisecondsNow();
+
+            if (left <= 0)
+                return true;
+
+            pollfd waiting { socket, POLLIN, 0 };
+            const auto ready = ::poll (&waiting, 1, (int) juce::jmin (left, 100.0) + 1);
+
+            if (ready < 0 && errno != EINTR)
+                return false;
+
+            if (ready <= 0)
+                continue;
+
+            char byte;
+            const auto got = ::recv (socket, &byte, 1, MSG_DONTWAIT);
+
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                continue;
+
+            return got >= 0;
+        }
+    }
+
+    /** A message read but for its last byte, until the program answers it. */
+    class PendingMessage
+    {
+    public:
+        explicit PendingMessage (int peerSocket) : peer (peerSocket) {}
+        ~PendingMessage()   { answer (false); }
+
+        /** Taken: reads the last byte, so the sender sees the end of the stream. Not taken:
+            hangs up with it unread, which resets the sender's connection. Once only. */
+        void answer (bool taken)
+        {
+            const std::lock_guard<std::mutex> hold (lock);
+
+            if (peer < 0)
+                return;
+
+            if (taken)
+            {
+                char last;
+                ::recv (peer, &last, 1, MSG_DONTWAIT);
+            }
+
+            ::close (peer);
+            peer = -1;
+        }
+
+        bool isAnswered()
+        {
+            const std::lock_guard<std::mutex> hold (lock);
+            return peer < 0;
+        }
+
+    private:
+        std::mutex lock;
+        int peer;
+    };
 }
 
 //==============================================================================
 class SingleInstance::Listener : private juce::Thread
 {
 public:
-    Listener (int socketToListenOn, std::function<void (const juce::String&)> deliver)
+    Listener (int socketToListenOn, std::function<bool (const juce::String&)> deliver)
         : juce::Thread ("Kelvora instance listener"),
           listenSocket (socketToListenOn),
-          delivery (std::make_shared<std::function<void (const juce::String&)>> (std::move (deliver)))
+          delivery (std::make_shared<std::function<bool (const juce::String&)>> (std::move (deliver)))
     {
         startThread();
     }
@@ -129,33 +212,53 @@ public:
     {
         // It looks at its stop request at least every 100 ms.
         WorkerStop::stopAndWait (*this, 1000);
+
+        // Senders not yet accepted see their connection reset, as do those not yet answered.
         ::close (listenSocket);
+
+        for (auto& message : waiting)
+            if (auto pending = message.lock())
+                pending->answer (false);
     }
 
     /** The whole of one message, from its peer's connection on. */
     static constexpr juce::uint32 messageDeadlineMs = 1000;
+
+    /** Messages waiting for the program's answer; each holds its peer's connection open. */
+    static constexpr size_t maxWaiting = 16;
 
 private:
     void run() override
     {
         while (! threadShouldExit())
         {
-            pollfd waiting { listenSocket, POLLIN, 0 };
+            waiting.erase (std::remove_if (waiting.begin(), waiting.end(), [] (const auto& message)
+                                           {
+                                               auto pending = message.lock();
+                                               return pending == nullptr || pending->isAnswered();
+                                           }),
+                           waiting.end());
 
-            if (::poll (&waiting, 1, 100) <= 0)
+            if (waiting.size() >= maxWaiting)
+            {
+                wait (10);
+                continue;
+            }
+
+            pollfd ready { listenSocket, POLLIN, 0 };
+
+            if (::poll (&ready, 1, 100) <= 0)
                 continue;
 
             const auto peer = ::accept4 (listenSocket, nullptr, nullptr, SOCK_CLOEXEC);
 
-            if (peer < 0)
-                continue;
-
-            serve (peer);
-            ::close (peer);
+            if (peer >= 0 && ! serve (peer))
+                ::close (peer);
         }
     }
 
-    void serve (int peer)
+    /** True when the message went on to the program, which then owns the connection. */
+    bool serve (int peer)
     {
         ucred credentials {};
         socklen_t size = sizeof (credentials);
@@ -163,16 +266,23 @@ private:
         if (::getsockopt (peer, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || credentials.uid != ::getuid())
         {
             juce::Logger::writeToLog ("Single instance: refused a message from another user");
-            return;
+            return false;
         }
 
         const auto deadline = juce::Time::getMillisecondCounter() + messageDeadlineMs;
         const auto stop = [this] { return threadShouldExit(); };
 
+        // The last byte of the whole message is only looked at (MSG_PEEK): see PendingMessage.
+        auto readAllButLast = [&] (void* target, size_t bytes)
+        {
+            return readFully (peer, target, bytes - 1, deadline, stop)
+                && readFully (peer, static_cast<char*> (target) + bytes - 1, 1, deadline, stop, MSG_PEEK);
+        };
+
         unsigned char header[4];
 
-        if (! readFully (peer, header, sizeof (header), deadline, stop))
-            return;
+        if (! readAllButLast (header, sizeof (header)))
+            return false;
 
         const auto length = ((juce::uint32) header[0] << 24) | ((juce::uint32) header[1] << 16)
                           | ((juce::uint32) header[2] << 8) | (juce::uint32) header[3];
@@ -180,35 +290,47 @@ private:
         if (length > (juce::uint32) maxMessageBytes)
         {
             juce::Logger::writeToLog ("Single instance: dropped a message of " + juce::String ((juce::int64) length) + " bytes");
-            return;
+            return false;
         }
 
         juce::HeapBlock<char> text ((size_t) length + 1, true);
 
-        if (! readFully (peer, text.get(), length, deadline, stop))
+        // With text to follow, the header's last byte is read after all: the text's last
+        // byte is the one left unread.
+        if (length > 0 && ! (readFully (peer, header + 3, 1, deadline, stop) && readAllButLast (text.get(), length)))
         {
             juce::Logger::writeToLog ("Single instance: dropped a message that did not arrive whole in time");
-            return;
+            return false;
         }
 
         if (! juce::CharPointer_UTF8::isValidString (text.get(), (int) length) || std::memchr (text.get(), 0, length) != nullptr)
         {
             juce::Logger::writeToLog ("Single instance: dropped a message that is not UTF-8 text");
-            return;
+            return false;
         }
 
         auto message = juce::String::fromUTF8 (text.get(), (int) length);
-        std::weak_ptr<std::function<void (const juce::String&)>> target = delivery;
+        auto pending = std::make_shared<PendingMessage> (peer);
+        waiting.push_back (pending);
+        std::weak_ptr<std::function<bool (const juce::String&)>> target = delivery;
 
-        juce::MessageManager::callAsync ([target, message]
+        juce::MessageManager::callAsync ([pending, target, message]
         {
-            if (auto callback = target.lock(); callback != nullptr && *callback)
-                (*callback) (message);
+            bool taken = false;
+
+            if (! pending->isAnswered())
+                if (auto callback = target.lock(); callback != nullptr && *callback)
+                    taken = (*callback) (message);
+
+            pending->answer (taken);
         });
+
+        return true;
     }
 
     const int listenSocket;
-    std::shared_ptr<std::function<void (const juce::String&)>> delivery;
+    std::shared_ptr<std::function<bool (const juce::String&)>> delivery;
+    std::vector<std::weak_ptr<PendingMessage>> waiting;
 };
 
 //==============================================================================
@@ -219,7 +341,7 @@ SingleInstance::SingleInstance (const juce::File& applicationDataFolder)
 
 SingleInstance::~SingleInstance()
 {
-    listener.reset();
+    stopListening();
 
     if (lockHandle >= 0)
     {
@@ -229,7 +351,28 @@ SingleInstance::~SingleInstance()
 }
 
 juce::File SingleInstance::getFolder() const      { return privateFolder(); }
-juce::File SingleInstance::getSocketFile() const  { return getFolder().getChildFile (key + ".sock"); }
+
+juce::File SingleInstance::getSocketFile() const
+{
+    const auto inFolder = getFolder().getChildFile (key + ".sock");
+
+    if (fitsAddress (inFolder))
+        return inFolder;
+
+    // Named after the long path, so every start with the same folders finds the same one.
+    return ownFolderIn (juce::File ("/tmp"))
+               .getChildFile (juce::String::toHexString ((juce::int64) inFolder.getFullPathName().hashCode64()) + ".sock");
+}
+
+void SingleInstance::stopListening()
+{
+    if (listener == nullptr)
+        return;
+
+    // The name goes first: no sender reaches the socket while it closes.
+    ::unlink (getSocketFile().getFullPathName().toRawUTF8());
+    listener.reset();
+}
 
 SingleInstance::Role SingleInstance::start (const juce::String& commandLine)
 {
@@ -249,27 +392,63 @@ SingleInstance::Role SingleInstance::start (const juce::String& commandLine)
 
     if (::flock (handle, LOCK_EX | LOCK_NB) != 0)
     {
-        ::close (handle);
-
-        // The running instance may still be opening its socket: try for a while.
-        const auto message = encode (commandLine);
-
-        for (int attempt = 0; attempt < 50; ++attempt)
+        if (const auto role = handOver (handle, commandLine); role != Role::primary)
         {
-            if (send (getSocketFile(), message))
-                return Role::handedOver;
-
-            juce::Thread::sleep (100);
+            ::close (handle);
+            return role;
         }
-
-        juce::Logger::writeToLog ("Single instance: another instance holds the lock but does not answer");
-        return Role::handedOver;
     }
 
     lockHandle = handle;
+    listen();
+    return Role::primary;
+}
 
+SingleInstance::Role SingleInstance::handOver (int lockFile, const juce::String& commandLine)
+{
+    const auto message = encode (commandLine);
+
+    if (message.getSize() > 4 + (size_t) maxMessageBytes)
+    {
+        juce::Logger::writeToLog ("Single instance: a command line of " + juce::String ((juce::int64) message.getSize())
+                                  + " bytes is too long to hand over");
+        return Role::handedOver;
+    }
+
+    // The running instance may still be opening its socket, or be quitting and refuse:
+    // then its lock comes free once it has gone, and this start is the next instance.
+    const auto deadline = millisecondsNow() + handOverLimitMs;
+
+    for (;;)
+    {
+        if (send (getSocketFile(), message, juce::jmax (1, (int) (deadline - millisecondsNow()))))
+            return Role::handedOver;
+
+        if (::flock (lockFile, LOCK_EX | LOCK_NB) == 0)
+            return Role::primary;
+
+        if (millisecondsNow() >= deadline)
+            break;
+
+        juce::Thread::sleep (100);
+    }
+
+    juce::Logger::writeToLog ("Single instance: another instance holds the lock but neither took the command line nor ended");
+    return Role::noAnswer;
+}
+
+void SingleInstance::listen()
+{
     // Whatever socket file is there was left by an instance that has gone: its lock is free.
     const auto socketFile = getSocketFile();
+    const auto socketFolder = socketFile.getParentDirectory();
+
+    if (! isPrivateFolder (socketFolder))
+    {
+        juce::Logger::writeToLog ("Single instance: " + socketFolder.getFullPathName() + " is not a private folder; no later start can hand over");
+        return;
+    }
+
     ::unlink (socketFile.getFullPathName().toRawUTF8());
 
     sockaddr_un address;
@@ -283,16 +462,13 @@ SingleInstance::Role SingleInstance::start (const juce::String& commandLine)
             ::close (socket);
 
         juce::Logger::writeToLog ("Single instance: could not listen on " + socketFile.getFullPathName());
-        return Role::primary;
+        return;
     }
 
     listener = std::make_unique<Listener> (socket, [this] (const juce::String& text)
     {
-        if (onMessage)
-            onMessage (text);
+        return onMessage && onMessage (text);
     });
-
-    return Role::primary;
 }
 
 juce::MemoryBlock SingleInstance::encode (const juce::String& commandLine)
@@ -306,7 +482,7 @@ juce::MemoryBlock SingleInstance::encode (const juce::String& commandLine)
     return block;
 }
 
-bool SingleInstance::send (const juce::File& socketFile, const juce::MemoryBlock& payload)
+bool SingleInstance::send (const juce::File& socketFile, const juce::MemoryBlock& payload, int answerWaitMs)
 {
     sockaddr_un address;
     const auto socket = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -316,9 +492,10 @@ bool SingleInstance::send (const juce::File& socketFile, const juce::MemoryBlock
 
     setTimeout (socket, SO_SNDTIMEO, 1000);
 
-    const bool sent = fillAddress (address, socketFile)
-                      && ::connect (socket, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0
-                      && writeFully (socket, payload.getData(), payload.getSize());
+    const bool taken = fillAddress (address, socketFile)
+                       && ::connect (socket, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0
+                       && writeFully (socket, payload.getData(), payload.getSize())
+                       && awaitAnswer (socket, answerWaitMs);
     ::close (socket);
-    return sent;
+    return taken;
 }

@@ -1,4 +1,5 @@
 #include "users/StoreFiles.h"
+#include "platform/AtomicFile.h"
 #include "platform/XmlFiles.h"
 
 namespace StoreFiles
@@ -19,7 +20,12 @@ namespace StoreFiles
     {
         ReadResult result;
 
-        if (file == juce::File() || ! file.existsAsFile())
+        if (file == juce::File())
+            return result;
+
+        AtomicFile::removeLeftoversOf (file);
+
+        if (! file.existsAsFile())
             return result;
 
         result.xml = parseOwnXml (file, fixText);
@@ -51,7 +57,7 @@ namespace StoreFiles
         if (file == juce::File() || file.isDirectory() || ! file.getParentDirectory().isDirectory())
             return false;
 
-        return xml.writeTo (file, {});
+        return AtomicFile::saveXml (xml, file);
     }
 
     juce::String dateStamp (juce::Time when)

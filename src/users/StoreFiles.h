@@ -35,9 +35,10 @@ namespace StoreFiles
     std::unique_ptr<juce::XmlElement> parseOwnXml (const juce::File& file,
                                                    const std::function<juce::String (const juce::String&)>& fixText = {});
 
-    /** Reads and parses one of our files as parseOwnXml does. A file that is there but
-        cannot be read or parsed is moved aside to a dated ".bad" sibling, so that no
-        later save can replace it and the user can recover it. */
+    /** Reads and parses one of our files as parseOwnXml does, after deleting what saves
+        of it cut short left (AtomicFile). A file that is there but cannot be read or
+        parsed is moved aside to a dated ".bad" sibling, so that no later save can replace
+        it and the user can recover it. */
     ReadResult readOwnXml (const juce::File& file,
                            const std::function<juce::String (const juce::String&)>& fixText = {});
 
@@ -45,8 +46,8 @@ namespace StoreFiles
     juce::File moveAside (const juce::File& file);
 
     /** Writes the tree in the default text format (declaration, wrap at 60, CRLF)
-        through a temporary file renamed over the target. False when nothing was
-        written; the previous file is then untouched. */
+        through a hidden temporary file renamed over the target (AtomicFile). False when
+        nothing was written; the previous file is then untouched. */
     bool writeXml (const juce::XmlElement& xml, const juce::File& file);
 
     /** The local date as MMDDYYYY, two-digit month and day. */

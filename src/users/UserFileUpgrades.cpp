@@ -1,6 +1,7 @@
 // The numbered upgrades that bring old user files up to the current core lesson
 // list, each applied once and recorded in "updates", and the dated backups taken
 // before them.
+#include "platform/AtomicFile.h"
 #include "users/AppStats.h"
 #include "users/UserStats.h"
 
@@ -166,8 +167,17 @@ bool UserStats::backupUserFile()
         return false;
 
     // Copy beside the target first, so a failed copy leaves the day's earlier backup in place.
-    juce::TemporaryFile copy (backup);
-    return userFile.copyFileTo (copy.getFile()) && copy.overwriteTargetFileWithTemporary();
+    return AtomicFile::save (backup, [this] (const juce::File& copy)
+    {
+        juce::FileInputStream in (userFile);
+        juce::FileOutputStream out (copy);
+
+        if (! in.openedOk() || ! out.openedOk() || out.writeFromInputStream (in, -1) != in.getTotalLength())
+            return false;
+
+        out.flush();
+        return ! out.getStatus().failed();
+    });
 }
 
 UserStats::UpgradeResult UserStats::updateUserFile (bool newUser)

@@ -1,5 +1,6 @@
 #include "users/UserStats.h"
 
+#include "platform/AtomicFile.h"
 #include "users/AppStats.h"
 #include "users/RemakesRecord.h"
 #include "users/TranslationUtility.h"
@@ -401,6 +402,10 @@ void UserStats::setupUser (AppStats* settings, bool newUser, std::function<void 
         clearPointers();
         userXml = std::move (root);
         setUpFile = userFile;
+
+        // The file is this store's now: what saves of it, or of its backups, cut short left goes.
+        AtomicFile::removeLeftoversOf (userFile);
+        AtomicFile::removeLeftoversIn (backupFileFor (juce::Time::getCurrentTime()).getParentDirectory());
 
         isRemakesSection = getCurrentSection (userXml.get()).toLowerCase() == "remakes";
 

@@ -1,5 +1,5 @@
 // A quit asked for while dialogs are open: they go as a cancel, and the request
-// comes back once, about half a second later. The window going with dialogs still
+// comes back once, as soon as they have gone. The window going with dialogs still
 // open deletes them before the controller they hold.
 #include "app/AboutWindow.h"
 #include "app/AudioPrefsWindow.h"
@@ -23,7 +23,7 @@ namespace
     }
 }
 
-TEST (ShellQuit, OpenAlertsAreCancelledAndTheQuitIsAskedAgainHalfASecondLater)
+TEST (ShellQuit, OpenAlertsAreCancelledAndTheQuitIsAskedAgainOnceTheyHaveGone)
 {
     for (int alerts : { 1, 2 })
     {
@@ -35,23 +35,26 @@ TEST (ShellQuit, OpenAlertsAreCancelledAndTheQuitIsAskedAgainHalfASecondLater)
         ASSERT_EQ (openDialogs(), alerts);
 
         int askedAgain = 0;
-        juce::uint32 askedAt = 0;
-        const auto requestedAt = juce::Time::getMillisecondCounter();
+        std::vector<int> resultsWhenAsked;
+        int dialogsWhenAsked = -1;
 
         EXPECT_TRUE (QuitRequest::dismissOpenDialogs ([&]
         {
             ++askedAgain;
-            askedAt = juce::Time::getMillisecondCounter();
+            resultsWhenAsked = results;
+            dialogsWhenAsked = openDialogs();
         }));
 
-        runFor (300);
-        EXPECT_EQ (results, std::vector<int> (alerts, 0)) << alerts << " alert(s): each answered as a cancel";
-        EXPECT_EQ (openDialogs(), 0);
-        EXPECT_EQ (askedAgain, 0) << "too early";
+        EXPECT_EQ (askedAgain, 0) << "asked again before the alerts' callbacks ran";
 
-        runFor (500);
-        ASSERT_EQ (askedAgain, 1);
-        EXPECT_NEAR ((double) (askedAt - requestedAt), 500.0, 150.0);
+        // No fixed wait: the alerts go in the next turns of the message loop, and so does the quit.
+        runFor (300);
+        ASSERT_EQ (askedAgain, 1) << alerts << " alert(s)";
+        EXPECT_EQ (resultsWhenAsked, std::vector<int> (alerts, 0)) << alerts << " alert(s): each answered as a cancel first";
+        EXPECT_EQ (dialogsWhenAsked, 0);
+
+        runFor (300);
+        EXPECT_EQ (askedAgain, 1);
     }
 }
 
@@ -87,7 +90,7 @@ TEST (ShellQuit, ADialogOpenedByACancelledOneIsCancelledInTheNextRound)
     };
     ASSERT_TRUE (QuitRequest::dismissOpenDialogs (askAgain));
 
-    // Each round comes half a second after the last; a loaded machine runs them late.
+    // Each round comes once the last one's alert has gone; a loaded machine runs them late.
     for (const auto end = juce::Time::getMillisecondCounter() + 10000;
          rounds < 2 && juce::Time::getMillisecondCounter() < end;)
         runFor (20);

@@ -337,3 +337,47 @@ TEST (LessonResults, TryAgainRestartsTheChallengeAtItsFirstPatch)
     EXPECT_TRUE (panel.nextButton.isEnabled());
     EXPECT_TRUE (owner.host.launches.isEmpty());
 }
+
+TEST (LessonResults, TryAgainLightsOnlyTheHiddenPatchsSwitch)
+{
+    DefaultReset reset;
+    ShellFlags flags;
+    Learner learner;
+    Owner owner;
+    auto& screen = *owner.screen;
+    auto& challenge = *screen.challenge;
+    challenge.spinnerDurationMs = 40;
+    ASSERT_TRUE (waitFor ([&] { return challenge.fileLoaded; }));
+    screen.setSize (872, 640);
+    ASSERT_TRUE (screen.start());
+
+    auto click = [&] (juce::Button& button)
+    {
+        button.triggerClick();
+        Mouse::settle (20);
+        ASSERT_TRUE (waitFor ([&] { return challenge.stepIdle && ! challenge.loadCover->isVisible(); }));
+        Mouse::settle (20);
+    };
+
+    auto lit = [&]
+    {
+        return juce::String (challenge.myPatchButton->getActiveState() == 3 ? "visible" : "")
+             + (challenge.hiddenPatchButton->getActiveState() == 3 ? "hidden" : "");
+    };
+
+    // Started: the hidden patch plays, its switch lit.
+    click (*challenge.nextButton);
+    ASSERT_EQ (lit(), "hidden");
+
+    // Every patch submitted untouched, then the results.
+    for (int i = 0; i < 20 && ! screen.isFinishShowing(); ++i)
+        click (*challenge.nextButton);
+
+    ASSERT_TRUE (screen.isFinishShowing());
+    EXPECT_EQ (screen.finishPanel->finalScoreLabel.getText(), "Lesson Failed");
+
+    click (screen.finishPanel->tryAgainButton);
+    ASSERT_FALSE (screen.isFinishShowing());
+    EXPECT_EQ (screen.challenge->synthHost->panel->hiddenPatchShown, 1) << "the hidden patch plays again";
+    EXPECT_EQ (lit(), "hidden");
+}

@@ -193,6 +193,11 @@ TEST (HomeProgress, TheAverageTakesFinishedScoredLessonsOfTheFirstSectionUnfilte
         { R"(<lesson finished="true" score="2" integration="extra" lessonPack="Other"/>)", 2.0 },
         { R"(<lesson finished="false" score="3"/>)", 0.0 },
         { "", 0.0 },
+        // Tasks earn no stars: two 3-star challenges and a finished task average 3.
+        { R"(<lesson type="chal" finished="true" score="3"/><lesson type="chal" finished="true" score="3"/>)"
+          R"(<lesson type="task" finished="true" score="0"/>)", 3.0 },
+        { R"(<lesson type="quiz" finished="true" score="2"/><lesson type="task" finished="true" score="0"/>)", 2.0 },
+        { R"(<lesson type="task" finished="true" score="0"/>)", 0.0 },
     };
 
     for (const auto& c : cases)

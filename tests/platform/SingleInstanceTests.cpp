@@ -5,7 +5,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <future>
+#include <optional>
 #include <thread>
 
 #include <sys/socket.h>
@@ -15,27 +18,77 @@
 
 namespace
 {
-    /** Runs the message loop until `done` or two seconds have passed. */
+    /** Runs the message loop until `done` or `seconds` have passed. */
     template <typename Predicate>
-    bool waitFor (Predicate done)
+    bool waitFor (Predicate done, int seconds = 2)
     {
-        for (int i = 0; i < 200 && ! done(); ++i)
+        for (int i = 0; i < seconds * 100 && ! done(); ++i)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
         return done();
+    }
+
+    /** Work on a thread of its own, as a later start runs in a process of its own, while
+        this (the message) thread runs the loop in which the first instance answers. */
+    template <typename Result>
+    struct Beside
+    {
+        template <typename Work>
+        explicit Beside (Work work) : future (std::async (std::launch::async, std::move (work))) {}
+
+        bool isDone() const   { return future.wait_for (std::chrono::seconds (0)) == std::future_status::ready; }
+
+        /** Its result, the loop run until it is there (at most `seconds`). */
+        std::optional<Result> result (int seconds = 10)
+        {
+            if (! waitFor ([this] { return isDone(); }, seconds))
+                return std::nullopt;
+
+            return future.get();
+        }
+
+        std::future<Result> future;
+    };
+
+    Beside<SingleInstance::Role> startBeside (const juce::File& appData, const juce::String& commandLine,
+                                              std::shared_ptr<SingleInstance> instance = {})
+    {
+        return Beside<SingleInstance::Role> ([appData, commandLine, instance]
+        {
+            auto started = instance != nullptr ? instance : std::make_shared<SingleInstance> (appData);
+            return started->start (commandLine);
+        });
+    }
+
+    Beside<bool> sendBeside (const juce::File& socketFile, const juce::MemoryBlock& message)
+    {
+        return Beside<bool> ([socketFile, message] { return SingleInstance::send (socketFile, message); });
     }
 
     struct Primary
     {
         explicit Primary (const juce::File& folder) : instance (folder)
         {
-            instance.onMessage = [this] (const juce::String& text) { received.add (text); };
+            instance.onMessage = [this] (const juce::String& text)
+            {
+                if (refusing)
+                {
+                    ++refused;
+                    return false;
+                }
+
+                received.add (text);
+                return true;
+            };
+
             role = instance.start ("first");
         }
 
         SingleInstance instance;
         SingleInstance::Role role;
         juce::StringArray received;
+        bool refusing = false;   // as the program does while it quits
+        int refused = 0;
     };
 
     juce::MemoryBlock rawMessage (juce::uint32 declaredLength, const juce::MemoryBlock& body)
@@ -46,6 +99,28 @@ namespace
         block.append (body.getData(), body.getSize());
         return block;
     }
+
+    /** Points XDG_RUNTIME_DIR elsewhere for the scope. */
+    struct RuntimeFolder
+    {
+        explicit RuntimeFolder (const juce::File& folder)
+        {
+            if (const char* old = std::getenv ("XDG_RUNTIME_DIR"))
+                previous = old;
+
+            ::setenv ("XDG_RUNTIME_DIR", folder.getFullPathName().toRawUTF8(), 1);
+        }
+
+        ~RuntimeFolder()
+        {
+            if (previous.has_value())
+                ::setenv ("XDG_RUNTIME_DIR", previous->c_str(), 1);
+            else
+                ::unsetenv ("XDG_RUNTIME_DIR");
+        }
+
+        std::optional<std::string> previous;
+    };
 }
 
 TEST (SingleInstance, ASecondStartHandsItsCommandLineToTheFirst)
@@ -54,9 +129,8 @@ TEST (SingleInstance, ASecondStartHandsItsCommandLineToTheFirst)
     Primary first (appData.get());
     ASSERT_EQ (first.role, SingleInstance::Role::primary);
 
-    SingleInstance second (appData.get());
     const auto link = juce::String::fromUTF8 ("\"kelvora://lesson?lessonPack=The%20Orlimar&level=1&lesson=\xc3\x84\"");
-    EXPECT_EQ (second.start (link), SingleInstance::Role::handedOver);
+    EXPECT_EQ (startBeside (appData.get(), link).result(), SingleInstance::Role::handedOver);
 
     ASSERT_TRUE (waitFor ([&] { return first.received.size() == 1; }));
     EXPECT_EQ (first.received[0], link);
@@ -99,8 +173,7 @@ TEST (SingleInstance, ASocketLeftByAGoneInstanceNeverBlocksAStart)
     Primary next (appData.get());
     EXPECT_EQ (next.role, SingleInstance::Role::primary);
 
-    SingleInstance later (appData.get());
-    EXPECT_EQ (later.start ("kelvora://again"), SingleInstance::Role::handedOver);
+    EXPECT_EQ (startBeside (appData.get(), "kelvora://again").result(), SingleInstance::Role::handedOver);
     EXPECT_TRUE (waitFor ([&] { return next.received.contains ("kelvora://again"); }));
 }
 
@@ -130,16 +203,17 @@ TEST (SingleInstance, MessagesThatAreTooLongOrNotTextAreDropped)
         first.received.clear();
 
         // The listener may hang up on a message it drops before the sender has written it
-        // all, so only a delivered one must report a complete send.
-        const bool sent = SingleInstance::send (socketFile, c.message);
+        // all, so only a delivered one must report that it was taken.
+        const auto sent = sendBeside (socketFile, c.message).result();
+        ASSERT_TRUE (sent.has_value()) << c.what;
 
         if (c.delivered)
         {
-            ASSERT_TRUE (sent) << c.what;
+            ASSERT_TRUE (*sent) << c.what;
         }
 
         // A good message sent after it shows the listener has finished with it.
-        ASSERT_TRUE (SingleInstance::send (socketFile, SingleInstance::encode ("kelvora://after")));
+        ASSERT_EQ (sendBeside (socketFile, SingleInstance::encode ("kelvora://after")).result(), true);
         ASSERT_TRUE (waitFor ([&] { return first.received.contains ("kelvora://after"); })) << c.what;
         EXPECT_EQ (first.received.size(), c.delivered ? 2 : 1) << c.what;
     }
@@ -184,7 +258,7 @@ TEST (SingleInstance, APeerThatSendsByTheByteNeitherHoldsTheListenerNorTheQuit)
 
     // A whole message from another start still gets through within a few seconds.
     juce::Thread::sleep (200);
-    EXPECT_TRUE (SingleInstance::send (first->instance.getSocketFile(), SingleInstance::encode ("kelvora://meanwhile")));
+    EXPECT_EQ (sendBeside (first->instance.getSocketFile(), SingleInstance::encode ("kelvora://meanwhile")).result(), true);
     EXPECT_TRUE (waitFor ([&] { return first->received.contains ("kelvora://meanwhile"); }))
         << "the dripping peer held the listener";
 
@@ -196,4 +270,86 @@ TEST (SingleInstance, APeerThatSendsByTheByteNeitherHoldsTheListenerNorTheQuit)
     stop = true;
     dripping.join();
     ::close (peer);
+}
+
+TEST (SingleInstance, AStartWhileTheFirstQuitsWaitsForItAndRunsAsTheNextInstance)
+{
+    enum class Quit { stoppedListening, refusing, stoppedWithTheLinkUnanswered };
+
+    struct Case { const char* what; Quit quit; };
+    const Case cases[] = {
+        { "the listener already stopped",                    Quit::stoppedListening },
+        { "the program refuses links while it quits",        Quit::refusing },
+        { "the link read but not yet answered at the stop",  Quit::stoppedWithTheLinkUnanswered },
+    };
+
+    for (const auto& c : cases)
+    {
+        TemporaryFolder appData;
+        auto first = std::make_unique<Primary> (appData.get());
+        ASSERT_EQ (first->role, SingleInstance::Role::primary) << c.what;
+
+        if (c.quit == Quit::stoppedListening)
+            first->instance.stopListening();
+
+        first->refusing = c.quit == Quit::refusing;
+        auto second = startBeside (appData.get(), "kelvora://during-the-quit");
+
+        if (c.quit == Quit::stoppedWithTheLinkUnanswered)
+        {
+            // The message loop does not run: the link waits in it for an answer.
+            juce::Thread::sleep (500);
+            first->instance.stopListening();
+        }
+
+        // However long the quit takes, the start waits for it.
+        EXPECT_FALSE (waitFor ([&] { return second.isDone(); }, 1)) << c.what;
+
+        first = nullptr;
+        EXPECT_EQ (second.result(), SingleInstance::Role::primary) << c.what;
+    }
+}
+
+TEST (SingleInstance, AQuitCancelledTakesTheLinkItRefusedBefore)
+{
+    TemporaryFolder appData;
+    Primary first (appData.get());
+    first.refusing = true;
+
+    auto second = startBeside (appData.get(), "kelvora://after-the-cancel");
+    ASSERT_TRUE (waitFor ([&] { return first.refused > 0; }));
+
+    first.refusing = false;
+    EXPECT_EQ (second.result(), SingleInstance::Role::handedOver);
+    EXPECT_EQ (first.received, juce::StringArray ("kelvora://after-the-cancel"));
+}
+
+TEST (SingleInstance, ARuntimeFolderTooLongForASocketAddressStillHandsOver)
+{
+    TemporaryFolder appData, runtimeBase;
+    const auto runtime = runtimeBase.get().getChildFile (juce::String::repeatedString ("r", 120));
+    ASSERT_TRUE (runtime.createDirectory());
+    ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
+    RuntimeFolder pointed (runtime);
+
+    Primary first (appData.get());
+    ASSERT_EQ (first.role, SingleInstance::Role::primary);
+    EXPECT_TRUE (first.instance.getFolder().isAChildOf (runtime)) << "the lock stays in the runtime folder";
+
+    const auto socketFile = first.instance.getSocketFile();
+    EXPECT_LT (socketFile.getFullPathName().getNumBytesAsUTF8(), 108u);
+    EXPECT_TRUE (socketFile.exists()) << "nobody listens on " << socketFile.getFullPathName();
+
+    struct stat info {};
+    ASSERT_EQ (::lstat (socketFile.getParentDirectory().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0700u);
+    EXPECT_EQ (info.st_uid, ::getuid());
+
+    EXPECT_EQ (startBeside (appData.get(), "kelvora://long-runtime").result(), SingleInstance::Role::handedOver);
+    EXPECT_TRUE (waitFor ([&] { return first.received.contains ("kelvora://long-runtime"); }));
+
+    // The short name is the data folder's and the runtime folder's own.
+    TemporaryFolder otherData;
+    Primary beside (otherData.get());
+    EXPECT_NE (beside.instance.getSocketFile(), socketFile);
 }
