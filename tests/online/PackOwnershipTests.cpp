@@ -400,8 +400,12 @@ TEST (PackOwnership, TheCourseDownloadedAgainAfterItsRemovalNeitherCountsNorWrit
     EXPECT_EQ (core.getStatus(), notInstalled);
 
     for (const auto& item : core.downloader->getItems())
+    {
         if (item.name != "01 Your Basic Sound" && item.name != "Master")
+        {
             EXPECT_FALSE (item.installed) << item.path << "/" << item.name;
+        }
+    }
 
     // A level's archive that carries Night Drive's lesson is refused whole (the second
     // address, tried after a failure, answers nothing).
