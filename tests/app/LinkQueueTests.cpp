@@ -149,7 +149,10 @@ TEST (LinkQueue, OnceTheProgramQuitsEveryLinkIsDroppedTheWaitingOneToo)
     r.quitting = true;
     r.queue.add (link (3));
     r.busy = false;
-    runFor (3 * LinkQueue::pollMs);
+
+    // A loaded machine may take a while to poll: 5 s at most.
+    for (int waited = 0; r.dropped.size() < 2 && waited < 5000; waited += LinkQueue::pollMs)
+        runFor (LinkQueue::pollMs);
 
     EXPECT_EQ (r.handled, numbers ({ 1 }));
     EXPECT_EQ (r.dropped, numbers ({ 3, 2 }));
