@@ -242,10 +242,14 @@ namespace
                     << shown[j].second.toString();
 
             for (int p = 0; p < SynthParams::numParams; ++p)
+            {
                 if (auto* control = panel.getControl (p); control != nullptr && seenOn (tab, *control))
+                {
                     EXPECT_FALSE (shown[i].second.intersects (onTab (tab, *control)))
                         << shown[i].first << " " << shown[i].second.toString() << " covers " << SynthParams::ids[(size_t) p]
                         << " " << onTab (tab, *control).toString();
+                }
+            }
         }
     }
 

@@ -383,7 +383,9 @@ TEST (PackDownloader, HostileArchivesForAnyGroupChangeNothingButTheirPacksFolder
             EXPECT_EQ (Folders::userDocuments().getChildFile ("Kelvora/Ada.syn").loadFileAsString(), "<props/>");
 
             if (g.intended == nullptr)
+            {
                 EXPECT_EQ (home.server.countRequests ("/packs/"), 0);
+            }
         }
     }
 }

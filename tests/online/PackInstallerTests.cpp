@@ -148,7 +148,9 @@ TEST (PackInstaller, AnArchiveMayHoldOnlyItsOwnItem)
 
         // A refused archive leaves no trace, not even the folder it would have filled.
         if (! c.installs)
+        {
             EXPECT_EQ (contentListing (install.home.get()).joinIntoString ("\n"), "");
+        }
     }
 }
 
