@@ -498,7 +498,6 @@ std::function<juce::String (const juce::File&)> PackRecord::otherPacksPlaces() c
 
 juce::String PackRecord::claimRefusal (const juce::File& folder, const juce::File& target) const
 {
-    const auto within = [] (const juce::File& f, const Claim& c) { return liesIn (f, c); };
     const bool core = getName() == corePack;
 
     for (const auto& c : otherPacksClaims())
@@ -521,10 +520,10 @@ juce::String PackRecord::claimRefusal (const juce::File& folder, const juce::Fil
             return belongs (target);
 
         // Only the core course's levels take other packs' lessons inside them.
-        if (! c.core && within (folder, c))
+        if (! c.core && liesIn (folder, c))
             return belongs (folder);
 
-        if (! c.core && target != juce::File() && within (target, c))
+        if (! c.core && target != juce::File() && liesIn (target, c))
             return belongs (target);
     }
 
