@@ -90,18 +90,6 @@ namespace AtomicFile
             return ::fstat (handle, &info) == 0 && info.st_size >= 0 && (juce::uint64) info.st_size == (juce::uint64) size;
         }
 
-        /** So that the rename itself survives a power cut. */
-        void syncFolder (const juce::File& folder)
-        {
-            const auto handle = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-
-            if (handle >= 0)
-            {
-                ::fsync (handle);
-                ::close (handle);
-            }
-        }
-
         /** Deletes the leftover unless a save still holds its lock. */
         void removeUnlessInUse (const juce::File& file)
         {
@@ -153,9 +141,7 @@ namespace AtomicFile
                         && hasSize (handle, size)
                         && ::rename (temporaryPath.toRawUTF8(), targetPath.toRawUTF8()) == 0;
 
-        if (saved)
-            syncFolder (target.getParentDirectory());
-        else
+        if (! saved)
             ::unlink (temporaryPath.toRawUTF8());
 
         ::close (handle);
