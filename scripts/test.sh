@@ -42,6 +42,8 @@ pids+=($!)
 export DISPLAY=":$display"
 
 export XDG_RUNTIME_DIR="$runtime"
+# What the tests and the programs they start leave in the temporary folder goes with it.
+export TMPDIR="$runtime"
 export HOME="$runtime/home"
 mkdir -p "$HOME"
 printf 'pcm.!default { type pulse }\nctl.!default { type pulse }\n' > "$HOME/.asoundrc"

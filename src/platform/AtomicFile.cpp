@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
@@ -14,6 +15,8 @@ namespace AtomicFile
         const juce::String suffix (".saving");
         constexpr int hexDigits = 8;
 
+        std::atomic<WriteFunction> writeFunction { nullptr };
+
         juce::String randomHex()
         {
             // Saves run on more than one thread; one generator, seeded once, under a lock.
@@ -23,25 +26,68 @@ namespace AtomicFile
             return juce::String::toHexString (random.nextInt()).paddedLeft ('0', hexDigits);
         }
 
+        bool namesOpenFile (const char* path, int handle)
+        {
+            struct stat opened {}, named {};
+            return ::fstat (handle, &opened) == 0 && ::lstat (path, &named) == 0
+                && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+        }
+
         /** Creates a temporary of a name nobody has and locks it for the save: a save that
-            runs holds the lock, one that was killed has let it go. -1 when none could be made. */
+            runs holds the lock, one that was killed has let it go. The name can be matched
+            by a removal of leftovers before the lock is had: a temporary that has lost its
+            name by then is given up for a new one. -1 when none could be made. */
         int createLockedTemporary (const juce::File& target, juce::File& temporary)
         {
             for (;;)
             {
                 temporary = target.getSiblingFile ("." + target.getFileName() + "." + randomHex() + suffix);
-                const auto handle = ::open (temporary.getFullPathName().toRawUTF8(),
-                                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+                const auto name = temporary.getFullPathName();
+                const auto* path = name.toRawUTF8();
+                const auto handle = ::open (path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
 
-                if (handle >= 0)
+                if (handle < 0)
                 {
-                    ::flock (handle, LOCK_EX);
-                    return handle;
+                    if (errno == EEXIST)
+                        continue;
+
+                    return -1;
                 }
 
-                if (errno != EEXIST)
-                    return -1;
+                if (::flock (handle, LOCK_EX) == 0 && namesOpenFile (path, handle))
+                    return handle;
+
+                ::close (handle);
             }
+        }
+
+        bool writeAll (int handle, const void* data, size_t size)
+        {
+            const auto write = writeFunction.load();
+            const auto* bytes = static_cast<const char*> (data);
+
+            while (size > 0)
+            {
+                const auto written = write != nullptr ? write (handle, bytes, size) : ::write (handle, bytes, size);
+
+                if (written < 0 && errno == EINTR)
+                    continue;
+
+                // A full disk answers the rest of a write short, then with an error.
+                if (written <= 0)
+                    return false;
+
+                bytes += written;
+                size -= (size_t) written;
+            }
+
+            return true;
+        }
+
+        bool hasSize (int handle, size_t size)
+        {
+            struct stat info {};
+            return ::fstat (handle, &info) == 0 && info.st_size >= 0 && (juce::uint64) info.st_size == (juce::uint64) size;
         }
 
         /** Deletes the leftover unless a save still holds its lock. */
@@ -54,11 +100,8 @@ namespace AtomicFile
             if (handle < 0)
                 return;
 
-            struct stat opened {}, named {};
-
             // The same file still under that name: not renamed into place meanwhile.
-            if (::flock (handle, LOCK_EX | LOCK_NB) == 0 && ::fstat (handle, &opened) == 0 && ::lstat (path, &named) == 0
-                && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+            if (::flock (handle, LOCK_EX | LOCK_NB) == 0 && namesOpenFile (path, handle))
                 ::unlink (path);
 
             ::close (handle);
@@ -81,39 +124,35 @@ namespace AtomicFile
         }
     }
 
-    bool save (const juce::File& target, const std::function<bool (const juce::File& temporary)>& write)
+    bool save (const juce::File& target, const void* data, size_t size)
     {
-        juce::File file;
-        const auto lock = createLockedTemporary (target, file);
+        juce::File temporary;
+        const auto handle = createLockedTemporary (target, temporary);
 
-        if (lock < 0)
+        if (handle < 0)
             return false;
 
-        bool saved = false;
+        const auto temporaryPath = temporary.getFullPathName();
+        const auto targetPath = target.getFullPathName();
 
-        {
-            // Its destructor deletes the temporary, whatever happened to it.
-            const juce::TemporaryFile temporary (target, file);
-            saved = write (file) && file.existsAsFile() && temporary.overwriteTargetFileWithTemporary();
-        }
+        // The lock is held until the rename is done: until then the name is a leftover's.
+        const auto saved = writeAll (handle, data, size)
+                        && ::fsync (handle) == 0
+                        && hasSize (handle, size)
+                        && ::rename (temporaryPath.toRawUTF8(), targetPath.toRawUTF8()) == 0;
 
-        ::close (lock);
+        if (! saved)
+            ::unlink (temporaryPath.toRawUTF8());
+
+        ::close (handle);
         return saved;
     }
 
     bool saveXml (const juce::XmlElement& xml, const juce::File& target)
     {
-        return save (target, [&xml] (const juce::File& temporary)
-        {
-            juce::FileOutputStream out (temporary);
-
-            if (! out.openedOk())
-                return false;
-
-            xml.writeTo (out, {});
-            out.flush();   // fsync on POSIX: the content is on the disk before the rename
-            return ! out.getStatus().failed();
-        });
+        juce::MemoryOutputStream text;
+        xml.writeTo (text, {});
+        return save (target, text.getData(), text.getDataSize());
     }
 
     bool isLeftover (const juce::File& file)
@@ -141,5 +180,10 @@ namespace AtomicFile
     void removeLeftoversIn (const juce::File& folder)
     {
         removeLeftovers (folder, {});
+    }
+
+    void setWriteFunction (WriteFunction function) noexcept
+    {
+        writeFunction = function;
     }
 }

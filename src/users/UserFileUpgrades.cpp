@@ -167,17 +167,8 @@ bool UserStats::backupUserFile()
         return false;
 
     // Copy beside the target first, so a failed copy leaves the day's earlier backup in place.
-    return AtomicFile::save (backup, [this] (const juce::File& copy)
-    {
-        juce::FileInputStream in (userFile);
-        juce::FileOutputStream out (copy);
-
-        if (! in.openedOk() || ! out.openedOk() || out.writeFromInputStream (in, -1) != in.getTotalLength())
-            return false;
-
-        out.flush();
-        return ! out.getStatus().failed();
-    });
+    juce::MemoryBlock bytes;
+    return userFile.loadFileAsData (bytes) && AtomicFile::save (backup, bytes);
 }
 
 UserStats::UpgradeResult UserStats::updateUserFile (bool newUser)

@@ -403,8 +403,9 @@ void UserStats::setupUser (AppStats* settings, bool newUser, std::function<void 
         userXml = std::move (root);
         setUpFile = userFile;
 
-        // The file is this store's now: what saves of it, or of its backups, cut short left goes.
-        AtomicFile::removeLeftoversOf (userFile);
+        // The file is this store's now: what saves in its folder (of any learner: a new one
+        // killed in its first save is never loaded) or of its backups cut short left goes.
+        AtomicFile::removeLeftoversIn (userFile.getParentDirectory());
         AtomicFile::removeLeftoversIn (backupFileFor (juce::Time::getCurrentTime()).getParentDirectory());
 
         isRemakesSection = getCurrentSection (userXml.get()).toLowerCase() == "remakes";

@@ -36,6 +36,10 @@ namespace
             root.getChildFile (sub).createDirectory();
 
         auto set = [] (const char* name, const juce::File& dir) { ::setenv (name, dir.getFullPathName().toRawUTF8(), 1); };
+
+        // What the tests, and the programs they start, make in the temporary folder goes
+        // with this folder at the end, even what a child process killed on purpose left.
+        set ("TMPDIR", root);
         set ("HOME", root.getChildFile ("home"));
         set ("XDG_CONFIG_HOME", root.getChildFile ("config"));
         set ("XDG_DATA_HOME", root.getChildFile ("data"));

@@ -1,7 +1,13 @@
-// A save of the learner's file cut short by a kill: what it leaves is never taken for a
-// learner, and the next start removes it.
+// Saves cut short: by a kill, what a save leaves is never taken for a learner and the next
+// start removes it; by a disk that fills up, the file saved before stays whole and the
+// save says it failed.
 #include "users/StoreTestSupport.h"
 #include "support/DemoUser.h"
+#include "online/PackRecord.h"
+#include "patch/ParamIndex.h"
+#include "patch/PatchFile.h"
+#include "platform/AtomicFile.h"
+#include "support/DiskWithRoom.h"
 
 using namespace StoreTest;
 
@@ -99,6 +105,9 @@ TEST (StoreFiles, AKillInTheMiddleOfALargeSaveLeavesOnlyTheLearnersOwnFileAfterA
 
     ASSERT_TRUE (killedMidSave) << "no kill landed in the middle of a save";
 
+    // A new learner's first save cut short: that learner is never loaded.
+    ASSERT_TRUE (folder.getChildFile (".Bo.syn.0badc0de.saving").replaceWithText ("<props"));
+
     // The restart: the learner set up as a start sets up the last user.
     UserStats restarted;
     restarted.setUserFile (learner);
@@ -110,4 +119,158 @@ TEST (StoreFiles, AKillInTheMiddleOfALargeSaveLeavesOnlyTheLearnersOwnFileAfterA
     EXPECT_EQ (namesIn (folder, "*"), "Tester.syn") << "the leftover is gone";
     EXPECT_EQ (namesIn (backups, ".*"), "") << "so is the backup's";
     EXPECT_TRUE (UserStats::isUserFile (StoreFiles::parseOwnXml (learner).get()));
+}
+
+namespace
+{
+    /** One store's file: how the store writes it first, and then a change to it. */
+    struct StoreRow
+    {
+        const char* what;
+        std::function<juce::File (IsolatedStores&)> write;
+        std::function<bool (IsolatedStores&)> writeAChange;
+    };
+
+    /** Every store that saves through the atomic save, each row with a store of its own. */
+    std::vector<StoreRow> everyStore()
+    {
+        auto learner = std::make_shared<UserStats>();
+        auto record = std::make_shared<std::unique_ptr<RecordStore>>();
+
+        return {
+            { "a learner's file",
+              [learner] (IsolatedStores& stores)
+              {
+                  const auto file = stores.file ("documents/Kelvora/Tester.syn");
+                  file.getParentDirectory().createDirectory();
+                  EXPECT_TRUE (DemoUser::writeNewUserFile (file, "Tester"));
+                  learner->setUserFile (file);
+                  EXPECT_EQ (learner->readUserFile(), UserStats::ReadStatus::ok);
+                  return file;
+              },
+              [learner] (IsolatedStores&)
+              {
+                  const auto saved = learner->setHintShown ("chooseAPatch");
+                  EXPECT_EQ (learner->lastSaveSucceeded(), saved) << "what the learner is told";
+                  return saved;
+              } },
+
+            { "a learner's backup",
+              [learner] (IsolatedStores& stores)
+              {
+                  const auto file = stores.file ("documents/Kelvora/Tester.syn");
+                  file.getParentDirectory().createDirectory();
+                  EXPECT_TRUE (DemoUser::writeNewUserFile (file, "Tester"));
+                  learner->setUserFile (file);
+                  EXPECT_TRUE (learner->backupUserFile());
+                  return learner->backupFileFor (juce::Time::getCurrentTime());
+              },
+              [learner] (IsolatedStores& stores)
+              {
+                  DemoUser::writeNewUserFile (stores.file ("documents/Kelvora/Tester.syn"), "Tester Two");
+                  return learner->backupUserFile();
+              } },
+
+            { "the settings",
+              [] (IsolatedStores& stores)
+              {
+                  usersMasterPath = stores.account ("UsersMaster2.xml").getFullPathName();
+                  usersMasterXml = std::make_unique<juce::XmlElement> ("users");
+                  usersMasterXml->setAttribute ("lastUser", "Tester");
+                  EXPECT_TRUE (AppStats::saveUsersMaster());
+                  return juce::File (usersMasterPath);
+              },
+              [] (IsolatedStores&)
+              {
+                  usersMasterXml->setAttribute ("lastUser", "Bo");
+                  return AppStats::saveUsersMaster();
+              } },
+
+            { "a preset",
+              [] (IsolatedStores& stores)
+              {
+                  const auto file = stores.account ("Presets/Warm Pad");
+                  EXPECT_TRUE (PatchFile::writePreset (SynthParams::defaultPatch(), file));
+                  return file;
+              },
+              [] (IsolatedStores& stores)
+              {
+                  auto values = SynthParams::defaultPatch();
+                  values[(size_t) ParamIndex::sAmpEnv] = 0.5f;
+                  return PatchFile::writePreset (values, stores.account ("Presets/Warm Pad"));
+              } },
+
+            { "the pack record",
+              [record] (IsolatedStores&)
+              {
+                  *record = RecordStore::open();
+                  (*record)->root->createNewChildElement ("pack")->setAttribute ("name", "Night Drive");
+                  EXPECT_TRUE ((*record)->save());
+                  return (*record)->file;
+              },
+              [record] (IsolatedStores&)
+              {
+                  (*record)->root->getChildElement (0)->setAttribute ("version", 2);
+                  return (*record)->save();
+              } },
+        };
+    }
+
+    /** The saves' leftovers in the folder. */
+    juce::StringArray leftoversIn (const juce::File& folder)
+    {
+        juce::StringArray names;
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+            if (AtomicFile::isLeftover (file))
+                names.add (file.getFileName());
+
+        return names;
+    }
+}
+
+TEST (StoreFiles, ADiskThatFillsUpInASaveKeepsTheFileSavedBeforeAndTheSaveFails)
+{
+    // Where the space ends in the changed file of `size` bytes.
+    const struct { const char* what; std::function<size_t (size_t size)> room; } spaces[] = {
+        { "at its first byte",              [] (size_t)      { return (size_t) 0; } },
+        { "inside its last 16 KB",          [] (size_t size) { return size - std::min<size_t> (100, size / 2); } },   // a framework stream's last write
+        { "one byte before its end",        [] (size_t size) { return size - 1; } },
+    };
+
+    for (size_t row = 0; row < everyStore().size(); ++row)
+    {
+        // With room first: the change is real, and its size is known.
+        size_t changedSize = 0;
+
+        {
+            IsolatedStores stores;
+            const auto store = everyStore()[row];
+            const auto file = store.write (stores);
+            ASSERT_TRUE (file.existsAsFile()) << store.what;
+            const auto before = bytesOf (file);
+            ASSERT_TRUE (store.writeAChange (stores)) << store.what;
+            ASSERT_NE (bytesOf (file), before) << store.what << ": the change changes nothing";
+            changedSize = (size_t) file.getSize();
+        }
+
+        for (const auto& space : spaces)
+        {
+            IsolatedStores stores;
+            const auto store = everyStore()[row];
+            const auto file = store.write (stores);
+            const auto before = bytesOf (file);
+            const auto trace = juce::String (store.what) + ", the space ending " + space.what;
+            bool saved;
+
+            {
+                const DiskWithRoom disk (space.room (changedSize));
+                saved = store.writeAChange (stores);
+            }
+
+            EXPECT_FALSE (saved) << trace;
+            EXPECT_EQ (bytesOf (file), before) << trace;
+            EXPECT_EQ (leftoversIn (file.getParentDirectory()).joinIntoString ("|"), "") << trace;
+        }
+    }
 }
