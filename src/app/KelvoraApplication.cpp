@@ -46,10 +46,10 @@ void KelvoraApplication::initialise (const juce::String& commandLine)
     // Only a link is worth handing on; any other second start just ends.
     const auto role = singleInstance->start (TopComponent::linkInCommandLine (commandLine).isNotEmpty() ? commandLine : juce::String());
 
-    if (role == SingleInstance::Role::handedOver || role == SingleInstance::Role::noAnswer)
+    if (role == SingleInstance::Role::handedOver || role == SingleInstance::Role::notHandedOver)
     {
         singleInstance = nullptr;
-        setApplicationReturnValue (role == SingleInstance::Role::noAnswer ? 1 : 0);
+        setApplicationReturnValue (role == SingleInstance::Role::notHandedOver ? 1 : 0);
         quit();
         return;
     }
