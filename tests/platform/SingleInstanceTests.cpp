@@ -603,3 +603,28 @@ TEST (SingleInstance, AStartThatReachesTheDataFolderThroughALinkHandsOverToItsIn
     EXPECT_EQ (startBeside (link, "kelvora://through-a-link").result(), SingleInstance::Role::handedOver);
     EXPECT_TRUE (waitFor ([&] { return first.received.contains ("kelvora://through-a-link"); }));
 }
+
+TEST (SingleInstance, NothingPlantedAtTheLocksNameIsFollowedOrOverwritten)
+{
+    TemporaryFolder data, places;
+    const auto lockFile = SingleInstance (data.get()).getLockFile();
+    const auto elsewhere = places.file ("elsewhere");
+
+    // A link there is never followed: nothing is made or written at its target, and the
+    // program runs without the lock, as where the folder cannot be written.
+    ASSERT_TRUE (elsewhere.createSymbolicLink (lockFile, true));
+    EXPECT_EQ (Primary (data.get()).role, SingleInstance::Role::unavailable);
+    EXPECT_FALSE (elsewhere.exists());
+
+    ASSERT_TRUE (elsewhere.replaceWithText ("kept"));
+    EXPECT_EQ (Primary (data.get()).role, SingleInstance::Role::unavailable);
+    EXPECT_EQ (elsewhere.loadFileAsString(), "kept");
+
+    // A file there is locked as it is, and keeps what it holds.
+    ASSERT_TRUE (lockFile.deleteFile());
+    ASSERT_TRUE (lockFile.replaceWithText ("kept"));
+    Primary first (data.get());
+    EXPECT_EQ (first.role, SingleInstance::Role::primary);
+    EXPECT_EQ (startBeside (data.get(), "kelvora://planted").result(), SingleInstance::Role::handedOver);
+    EXPECT_EQ (lockFile.loadFileAsString(), "kept");
+}
