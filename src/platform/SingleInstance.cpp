@@ -413,7 +413,7 @@ SingleInstance::~SingleInstance()
     if (listener != nullptr)
     {
         // The name goes first: from here a sender finds nobody, and then the lock free.
-        ::unlink (getSocketFile().getFullPathName().toRawUTF8());
+        ::unlink (listeningAt.getFullPathName().toRawUTF8());
         listener.reset();
     }
 
@@ -556,6 +556,7 @@ void SingleInstance::listen()
         return;
     }
 
+    listeningAt = socketFile;
     listener = std::make_unique<Listener> (socket, [this] (const juce::String& text)
     {
         return onMessage && onMessage (text);

@@ -100,6 +100,7 @@ private:
     juce::File dataFolder;
     juce::String key;
     int lockHandle = -1;
+    juce::File listeningAt;
     std::unique_ptr<Listener> listener;
 
     JUCE_DECLARE_NON_COPYABLE (SingleInstance)
