@@ -34,7 +34,8 @@ public:
         notHandedOver,  ///< another process runs it on these files and the command line did not reach it:
                         ///< nobody listens where this user's listener would, or it refused and the
                         ///< process did not end within handOverLimitMs
-        unavailable     ///< no lock can be had in the folder (it cannot be written): run unguarded
+        unavailable     ///< no lock can be had in the folder (it cannot be written, or something other
+                        ///< than a file is in the lock's place): run unguarded
     };
 
     /** What became of a message sent. */

@@ -68,9 +68,13 @@ before_launch() {
     esac
 }
 
-# Every file in the data folders with its checksum.
+# Every file in the data folders with its checksum, but the running app's own logs (it may
+# still be writing its start-up): of those, the names and how many starts they tell of.
 data_files() {
-    (cd "$tmp" && find docs appdata shared -type f -print0 | sort -z | xargs -0 sha256sum)
+    (cd "$tmp" && find docs appdata shared -type f | sort \
+        && find docs appdata shared -type f ! -path docs/Kelvora/StartupLog.txt ! -path docs/Kelvora/Log.txt -print0 \
+               | sort -z | xargs -0 sha256sum)
+    grep -c -F "Begin Startup Log" "$KELVORA_DOCUMENTS_DIR/Kelvora/StartupLog.txt"
 }
 
 # A start with the given arguments: its message within the limit, no main window, nothing
@@ -108,6 +112,7 @@ unreachable_start() {
     ! grep -E -q "JUCE Assertion|Leaked objects|Sanitizer|runtime error:" "$tmp/$what.log" || fail "$what: a report in its output"
 
     [ "$(data_files)" = "$before" ] || { diff <(echo "$before") <(data_files); fail "$what: the data folders changed"; }
+    ! cat "$KELVORA_DOCUMENTS_DIR"/Kelvora/*.txt | grep -q -F "tag=second" || fail "$what: its link is in a log"
 }
 
 start_app
@@ -118,7 +123,6 @@ unreachable_start link "$quiz&tag=second"
 [ "$row" = open ] && unreachable_start plain
 
 kill -0 "$pid" 2>/dev/null || fail "the running app went away"
-! startup_log | grep -q -F "tag=second" || fail "the link reached the running app after all"
 [ "$(sha256sum < "$KELVORA_DOCUMENTS_DIR/Kelvora/Tester.syn")" = "$learner" ] || fail "the learner file changed"
 
 close_app term || fail "$closed"
