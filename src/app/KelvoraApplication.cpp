@@ -1,6 +1,7 @@
 #include "app/KelvoraApplication.h"
 #include "app/DemoContent.h"
 #include "app/QuitRequest.h"
+#include "controls/MyAlertWindow.h"
 #include "controls/WindowUtilities.h"
 #include "online/PackRecord.h"
 #include "panel/PatchManager.h"
@@ -31,7 +32,9 @@ namespace
 void KelvoraApplication::initialise (const juce::String& commandLine)
 {
     StartupTimeline::mark ("initialise");
-    singleInstance = std::make_unique<SingleInstance> (Folders::userApplicationData());
+
+    // Keyed and locked where the learners' files are: one program on them, always.
+    singleInstance = std::make_unique<SingleInstance> (Folders::userDocuments().getChildFile ("Kelvora"));
     singleInstance->onMessage = [this] (const juce::String& line)
     {
         // A quit under way takes no link: its start waits for this instance to end and
@@ -43,14 +46,20 @@ void KelvoraApplication::initialise (const juce::String& commandLine)
         return true;
     };
 
-    // Only a link is worth handing on; any other second start just ends.
-    const auto role = singleInstance->start (TopComponent::linkInCommandLine (commandLine).isNotEmpty() ? commandLine : juce::String());
+    // Only a link is worth handing on; any other second start just ends, or says that the
+    // program runs where it cannot reach it.
+    const auto hasLink = TopComponent::linkInCommandLine (commandLine).isNotEmpty();
+    const auto role = singleInstance->start (hasLink ? commandLine : juce::String());
 
-    if (role == SingleInstance::Role::handedOver || role == SingleInstance::Role::noAnswer)
+    if (role == SingleInstance::Role::handedOver || role == SingleInstance::Role::notHandedOver)
     {
         singleInstance = nullptr;
-        setApplicationReturnValue (role == SingleInstance::Role::noAnswer ? 1 : 0);
-        quit();
+
+        if (role == SingleInstance::Role::handedOver)
+            quit();
+        else
+            sayAlreadyRunning (hasLink);
+
         return;
     }
 
@@ -93,6 +102,20 @@ void KelvoraApplication::shutdown()
 
     // Last: the next instance starts once everything of this one is written.
     singleInstance = nullptr;
+}
+
+void KelvoraApplication::sayAlreadyRunning (bool hadLink)
+{
+    // Nothing of the data folders is read or written here: they are the running program's.
+    const auto message = hadLink ? juce::translate ("The link could not be passed to the running Kelvora. Close it, then open the link again.")
+                                 : juce::translate ("Switch to its window to go on.");
+
+    MyAlertWindow::show (0, juce::translate ("Kelvora is already running"), juce::translate ("Close"), message, {},
+                         [this] (int)
+                         {
+                             setApplicationReturnValue (1);
+                             quit();
+                         });
 }
 
 void KelvoraApplication::anotherInstanceStarted (const juce::String& commandLine)

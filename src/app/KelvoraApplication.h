@@ -29,5 +29,9 @@ public:
 private:
     void timerCallback() override;
 
+    /** For a start that could not reach the running program: says so, and ends the
+        program (status 1) once the learner closes the message. */
+    void sayAlreadyRunning (bool hadLink);
+
     std::unique_ptr<SingleInstance> singleInstance;
 };

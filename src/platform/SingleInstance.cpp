@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <vector>
 #include <fcntl.h>
@@ -15,8 +16,9 @@
 
 namespace
 {
-    /** A folder only this user can open: created with mode 0700, refused when it is a
-        link, another user's or open to others. */
+    const char* const lockFileName = ".instance.lock";
+
+    /** A folder only this user can open: a directory, no link, this user's, closed to others. */
     bool isPrivateFolder (const juce::File& folder)
     {
         struct stat info {};
@@ -27,19 +29,23 @@ namespace
         return S_ISDIR (info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
     }
 
-    /** This user's folder in `base`, created private when it is not there. */
     juce::File ownFolderIn (const juce::File& base)
     {
-        auto folder = base.getChildFile ("kelvora-" + juce::String ((int) ::getuid()));
-        ::mkdir (folder.getFullPathName().toRawUTF8(), 0700);
-        return folder;
+        return base.getChildFile ("kelvora-" + juce::String ((int) ::getuid()));
     }
 
-    juce::File privateFolder()
+    /** $TMPDIR when set, as POSIX has it, else /tmp. */
+    juce::File temporaryBase()
+    {
+        auto named = juce::SystemStats::getEnvironmentVariable ("TMPDIR", {});
+        return named.isNotEmpty() && juce::File::isAbsolutePath (named) ? juce::File (named) : juce::File ("/tmp");
+    }
+
+    juce::File runtimeFolder()
     {
         auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
         const auto usable = runtime.isNotEmpty() && juce::File::isAbsolutePath (runtime) && isPrivateFolder (juce::File (runtime));
-        return ownFolderIn (usable ? juce::File (runtime) : juce::File ("/tmp"));
+        return ownFolderIn (usable ? juce::File (runtime) : temporaryBase());
     }
 
     bool fitsAddress (const juce::File& socketFile)
@@ -123,6 +129,25 @@ namespace
         ::setsockopt (socket, SOL_SOCKET, option, &limit, sizeof (limit));
     }
 
+    /** Whether the process at the other end of a connected socket runs as this user: for
+        a listener, as it was when it began to listen. */
+    bool peerIsThisUser (int socket)
+    {
+        ucred credentials {};
+        socklen_t size = sizeof (credentials);
+        return ::getsockopt (socket, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.uid == ::getuid();
+    }
+
+    /** A socket file of this user's in a private folder: a listener only this user can have made. */
+    bool isOwnSocket (const juce::File& socketFile)
+    {
+        struct stat info {};
+
+        return isPrivateFolder (socketFile.getParentDirectory())
+            && ::lstat (socketFile.getFullPathName().toRawUTF8(), &info) == 0
+            && S_ISSOCK (info.st_mode) && info.st_uid == ::getuid();
+    }
+
     double millisecondsNow()   { return juce::Time::getMillisecondCounterHiRes(); }
 
     /** After a whole message, the listener's answer: the end of the stream when the program
@@ -196,6 +221,7 @@ namespace
     };
 }
 
+
 //==============================================================================
 class SingleInstance::Listener : private juce::Thread
 {
@@ -215,10 +241,25 @@ public:
 
         // Senders not yet accepted see their connection reset, as do those not yet answered.
         ::close (listenSocket);
+        refuseEverything();
+    }
 
-        for (auto& message : waiting)
-            if (auto pending = message.lock())
-                pending->answer (false);
+    /** From now on every message is refused, those waiting for the program's answer too. */
+    void refuseEverything()
+    {
+        std::vector<std::shared_ptr<PendingMessage>> unanswered;
+
+        {
+            const std::lock_guard<std::mutex> hold (waitingLock);
+            refusing = true;
+
+            for (auto& message : waiting)
+                if (auto pending = message.lock())
+                    unanswered.push_back (pending);
+        }
+
+        for (auto& pending : unanswered)
+            pending->answer (false);
     }
 
     /** The whole of one message, from its peer's connection on. */
@@ -232,14 +273,7 @@ private:
     {
         while (! threadShouldExit())
         {
-            waiting.erase (std::remove_if (waiting.begin(), waiting.end(), [] (const auto& message)
-                                           {
-                                               auto pending = message.lock();
-                                               return pending == nullptr || pending->isAnswered();
-                                           }),
-                           waiting.end());
-
-            if (waiting.size() >= maxWaiting)
+            if (waitingCount() >= maxWaiting)
             {
                 wait (10);
                 continue;
@@ -257,13 +291,33 @@ private:
         }
     }
 
-    /** True when the message went on to the program, which then owns the connection. */
+    /** Those not yet answered, once the answered ones are forgotten. */
+    size_t waitingCount()
+    {
+        const std::lock_guard<std::mutex> hold (waitingLock);
+        waiting.erase (std::remove_if (waiting.begin(), waiting.end(), [] (const auto& message)
+                                       {
+                                           auto pending = message.lock();
+                                           return pending == nullptr || pending->isAnswered();
+                                       }),
+                       waiting.end());
+        return waiting.size();
+    }
+
+    bool isRefusing()
+    {
+        const std::lock_guard<std::mutex> hold (waitingLock);
+        return refusing;
+    }
+
+    /** True when the message went on to the program, which then owns the connection. A
+        connection closed unanswered is a refusal: its sender sees it reset. */
     bool serve (int peer)
     {
-        ucred credentials {};
-        socklen_t size = sizeof (credentials);
+        if (isRefusing())
+            return false;
 
-        if (::getsockopt (peer, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || credentials.uid != ::getuid())
+        if (! peerIsThisUser (peer))
         {
             juce::Logger::writeToLog ("Single instance: refused a message from another user");
             return false;
@@ -310,8 +364,19 @@ private:
         }
 
         auto message = juce::String::fromUTF8 (text.get(), (int) length);
-        auto pending = std::make_shared<PendingMessage> (peer);
-        waiting.push_back (pending);
+        std::shared_ptr<PendingMessage> pending;
+
+        {
+            // Either refuseEverything finds it here, or it sees the refusal first.
+            const std::lock_guard<std::mutex> hold (waitingLock);
+
+            if (refusing)
+                return false;
+
+            pending = std::make_shared<PendingMessage> (peer);
+            waiting.push_back (pending);
+        }
+
         std::weak_ptr<std::function<bool (const juce::String&)>> target = delivery;
 
         juce::MessageManager::callAsync ([pending, target, message]
@@ -330,65 +395,74 @@ private:
 
     const int listenSocket;
     std::shared_ptr<std::function<bool (const juce::String&)>> delivery;
+
+    std::mutex waitingLock;
     std::vector<std::weak_ptr<PendingMessage>> waiting;
+    bool refusing = false;
 };
 
 //==============================================================================
-SingleInstance::SingleInstance (const juce::File& applicationDataFolder)
-    : key (juce::String::toHexString ((juce::int64) applicationDataFolder.getFullPathName().hashCode64()))
+SingleInstance::SingleInstance (const juce::File& folder)
+    : dataFolder (folder),
+      key (juce::String::toHexString ((juce::int64) folder.getFullPathName().hashCode64()))
 {
 }
 
 SingleInstance::~SingleInstance()
 {
-    stopListening();
+    if (listener != nullptr)
+    {
+        // The name goes first: from here a sender finds nobody, and then the lock free.
+        ::unlink (listeningAt.getFullPathName().toRawUTF8());
+        listener.reset();
+    }
 
     if (lockHandle >= 0)
-    {
-        getSocketFile().deleteFile();
         ::close (lockHandle);   // releases the lock
-    }
 }
 
-juce::File SingleInstance::getFolder() const      { return privateFolder(); }
+juce::File SingleInstance::getLockFile() const     { return dataFolder.getChildFile (lockFileName); }
 
 juce::File SingleInstance::getSocketFile() const
 {
-    const auto inFolder = getFolder().getChildFile (key + ".sock");
+    const auto inFolder = runtimeFolder().getChildFile (key + ".sock");
 
     if (fitsAddress (inFolder))
         return inFolder;
 
     // Named after the long path, so every start with the same folders finds the same one.
-    return ownFolderIn (juce::File ("/tmp"))
-               .getChildFile (juce::String::toHexString ((juce::int64) inFolder.getFullPathName().hashCode64()) + ".sock");
+    const auto shortName = juce::String::toHexString ((juce::int64) inFolder.getFullPathName().hashCode64()) + ".sock";
+    const auto inTemporary = ownFolderIn (temporaryBase()).getChildFile (shortName);
+    return fitsAddress (inTemporary) ? inTemporary : ownFolderIn (juce::File ("/tmp")).getChildFile (shortName);
 }
 
 void SingleInstance::stopListening()
 {
-    if (listener == nullptr)
-        return;
-
-    // The name goes first: no sender reaches the socket while it closes.
-    ::unlink (getSocketFile().getFullPathName().toRawUTF8());
-    listener.reset();
+    if (listener != nullptr)
+        listener->refuseEverything();
 }
 
 SingleInstance::Role SingleInstance::start (const juce::String& commandLine)
 {
-    const auto folder = getFolder();
+    dataFolder.createDirectory();
 
-    if (! isPrivateFolder (folder))
-    {
-        juce::Logger::writeToLog ("Single instance: " + folder.getFullPathName() + " is not a private folder; running without hand-over");
-        return Role::unavailable;
-    }
+    // Named by the folder itself rather than its path: a start that reaches it through a
+    // link finds the socket of the one that holds its lock.
+    struct stat folderInfo {};
 
-    const auto lockPath = folder.getChildFile (key + ".lock").getFullPathName();
+    if (::stat (dataFolder.getFullPathName().toRawUTF8(), &folderInfo) == 0)
+        key = juce::String::toHexString ((juce::int64) folderInfo.st_dev) + "-" + juce::String::toHexString ((juce::int64) folderInfo.st_ino);
+
+    const auto lockPath = getLockFile().getFullPathName();
     const auto handle = ::open (lockPath.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
 
     if (handle < 0)
+    {
+        // Nothing can be saved there either.
+        juce::Logger::writeToLog ("Single instance: could not open " + lockPath + " (" + juce::String (std::strerror (errno))
+                                  + "); running without the lock");
         return Role::unavailable;
+    }
 
     if (::flock (handle, LOCK_EX | LOCK_NB) != 0)
     {
@@ -417,38 +491,55 @@ SingleInstance::Role SingleInstance::handOver (int lockFile, const juce::String&
 
     // The running instance may still be opening its socket, or be quitting and refuse:
     // then its lock comes free once it has gone, and this start is the next instance.
+    // Where nobody listens at all, the wait is short: the learner is told at once.
     const auto deadline = millisecondsNow() + handOverLimitMs;
+    double nobodySince = -1.0;
 
     for (;;)
     {
-        if (send (getSocketFile(), message, juce::jmax (1, (int) (deadline - millisecondsNow()))))
+        const auto sent = send (getSocketFile(), message, juce::jmax (1, (int) (deadline - millisecondsNow())));
+
+        if (sent == Sent::taken)
             return Role::handedOver;
 
         if (::flock (lockFile, LOCK_EX | LOCK_NB) == 0)
             return Role::primary;
 
-        if (millisecondsNow() >= deadline)
+        const auto now = millisecondsNow();
+
+        if (sent == Sent::refused)
+            nobodySince = -1.0;
+        else if (nobodySince < 0.0)
+            nobodySince = now;
+
+        if (now >= deadline || (nobodySince >= 0.0 && now - nobodySince >= nobodyListensLimitMs))
             break;
 
         juce::Thread::sleep (100);
     }
 
-    juce::Logger::writeToLog ("Single instance: another instance holds the lock but neither took the command line nor ended");
-    return Role::noAnswer;
+    juce::Logger::writeToLog (nobodySince >= 0.0 ? "Single instance: another instance holds the lock and nobody of this user's listens at "
+                                                       + getSocketFile().getFullPathName()
+                                                 : juce::String ("Single instance: another instance holds the lock but neither took the command line nor ended"));
+    return Role::notHandedOver;
 }
 
 void SingleInstance::listen()
 {
-    // Whatever socket file is there was left by an instance that has gone: its lock is free.
     const auto socketFile = getSocketFile();
     const auto socketFolder = socketFile.getParentDirectory();
 
+    // A folder of that name already there stays as it is, and must pass.
+    ::mkdir (socketFolder.getFullPathName().toRawUTF8(), 0700);
+
     if (! isPrivateFolder (socketFolder))
     {
-        juce::Logger::writeToLog ("Single instance: " + socketFolder.getFullPathName() + " is not a private folder; no later start can hand over");
+        juce::Logger::writeToLog ("Single instance: " + socketFolder.getFullPathName()
+                                  + " is not a private folder; no later start can hand its command line over");
         return;
     }
 
+    // Whatever socket file is there was left by an instance that has gone: its lock is free.
     ::unlink (socketFile.getFullPathName().toRawUTF8());
 
     sockaddr_un address;
@@ -465,6 +556,7 @@ void SingleInstance::listen()
         return;
     }
 
+    listeningAt = socketFile;
     listener = std::make_unique<Listener> (socket, [this] (const juce::String& text)
     {
         return onMessage && onMessage (text);
@@ -482,20 +574,31 @@ juce::MemoryBlock SingleInstance::encode (const juce::String& commandLine)
     return block;
 }
 
-bool SingleInstance::send (const juce::File& socketFile, const juce::MemoryBlock& payload, int answerWaitMs)
+SingleInstance::Sent SingleInstance::send (const juce::File& socketFile, const juce::MemoryBlock& payload, int answerWaitMs)
 {
     sockaddr_un address;
+
+    if (! isOwnSocket (socketFile) || ! fillAddress (address, socketFile))
+        return Sent::nobody;
+
     const auto socket = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
 
     if (socket < 0)
-        return false;
+        return Sent::nobody;
 
     setTimeout (socket, SO_SNDTIMEO, 1000);
+    auto sent = Sent::nobody;
 
-    const bool taken = fillAddress (address, socketFile)
-                       && ::connect (socket, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0
-                       && writeFully (socket, payload.getData(), payload.getSize())
-                       && awaitAnswer (socket, answerWaitMs);
+    if (::connect (socket, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0)
+    {
+        if (! peerIsThisUser (socket))
+            juce::Logger::writeToLog ("Single instance: " + socketFile.getFullPathName() + " is another user's; nothing was sent");
+        else if (writeFully (socket, payload.getData(), payload.getSize()) && awaitAnswer (socket, answerWaitMs))
+            sent = Sent::taken;
+        else
+            sent = Sent::refused;
+    }
+
     ::close (socket);
-    return taken;
+    return sent;
 }

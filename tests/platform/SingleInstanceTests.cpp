@@ -11,9 +11,13 @@
 #include <optional>
 #include <thread>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -60,9 +64,9 @@ namespace
         });
     }
 
-    Beside<bool> sendBeside (const juce::File& socketFile, const juce::MemoryBlock& message)
+    Beside<SingleInstance::Sent> sendBeside (const juce::File& socketFile, const juce::MemoryBlock& message)
     {
-        return Beside<bool> ([socketFile, message] { return SingleInstance::send (socketFile, message); });
+        return Beside<SingleInstance::Sent> ([socketFile, message] { return SingleInstance::send (socketFile, message); });
     }
 
     struct Primary
@@ -100,27 +104,47 @@ namespace
         return block;
     }
 
-    /** Points XDG_RUNTIME_DIR elsewhere for the scope. */
-    struct RuntimeFolder
+    /** Sets an environment variable (or, without a folder, unsets it) for the scope. */
+    struct Environment
     {
-        explicit RuntimeFolder (const juce::File& folder)
+        Environment (const char* variableName, std::optional<juce::File> folder) : name (variableName)
         {
-            if (const char* old = std::getenv ("XDG_RUNTIME_DIR"))
+            if (const char* old = std::getenv (name))
                 previous = old;
 
-            ::setenv ("XDG_RUNTIME_DIR", folder.getFullPathName().toRawUTF8(), 1);
+            if (folder.has_value())
+                ::setenv (name, folder->getFullPathName().toRawUTF8(), 1);
+            else
+                ::unsetenv (name);
         }
 
-        ~RuntimeFolder()
+        ~Environment()
         {
             if (previous.has_value())
-                ::setenv ("XDG_RUNTIME_DIR", previous->c_str(), 1);
+                ::setenv (name, previous->c_str(), 1);
             else
-                ::unsetenv ("XDG_RUNTIME_DIR");
+                ::unsetenv (name);
         }
 
+        const char* name;
         std::optional<std::string> previous;
     };
+
+    juce::File privateFolderIn (const juce::File& base, const juce::String& name)
+    {
+        const auto folder = base.getChildFile (name);
+        folder.createDirectory();
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0700);
+        return folder;
+    }
+
+    /** This user's folder for the socket, as the program names it, in `base`. */
+    juce::File ownFolderIn (const juce::File& base)
+    {
+        return base.getChildFile ("kelvora-" + juce::String ((int) ::getuid()));
+    }
+
+    constexpr uid_t otherUser = 65534;
 }
 
 TEST (SingleInstance, ASecondStartHandsItsCommandLineToTheFirst)
@@ -152,7 +176,7 @@ TEST (SingleInstance, TheFolderIsOpenOnlyToThisUser)
     Primary first (appData.get());
 
     struct stat info {};
-    ASSERT_EQ (::lstat (first.instance.getFolder().getFullPathName().toRawUTF8(), &info), 0);
+    ASSERT_EQ (::lstat (first.instance.getSocketFile().getParentDirectory().getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ (info.st_mode & 0777, 0700u);
     EXPECT_EQ (info.st_uid, ::getuid());
 }
@@ -209,11 +233,11 @@ TEST (SingleInstance, MessagesThatAreTooLongOrNotTextAreDropped)
 
         if (c.delivered)
         {
-            ASSERT_TRUE (*sent) << c.what;
+            ASSERT_EQ (*sent, SingleInstance::Sent::taken) << c.what;
         }
 
         // A good message sent after it shows the listener has finished with it.
-        ASSERT_EQ (sendBeside (socketFile, SingleInstance::encode ("kelvora://after")).result(), true);
+        ASSERT_EQ (sendBeside (socketFile, SingleInstance::encode ("kelvora://after")).result(), SingleInstance::Sent::taken);
         ASSERT_TRUE (waitFor ([&] { return first.received.contains ("kelvora://after"); })) << c.what;
         EXPECT_EQ (first.received.size(), c.delivered ? 2 : 1) << c.what;
     }
@@ -258,7 +282,7 @@ TEST (SingleInstance, APeerThatSendsByTheByteNeitherHoldsTheListenerNorTheQuit)
 
     // A whole message from another start still gets through within a few seconds.
     juce::Thread::sleep (200);
-    EXPECT_EQ (sendBeside (first->instance.getSocketFile(), SingleInstance::encode ("kelvora://meanwhile")).result(), true);
+    EXPECT_EQ (sendBeside (first->instance.getSocketFile(), SingleInstance::encode ("kelvora://meanwhile")).result(), SingleInstance::Sent::taken);
     EXPECT_TRUE (waitFor ([&] { return first->received.contains ("kelvora://meanwhile"); }))
         << "the dripping peer held the listener";
 
@@ -302,8 +326,9 @@ TEST (SingleInstance, AStartWhileTheFirstQuitsWaitsForItAndRunsAsTheNextInstance
             first->instance.stopListening();
         }
 
-        // However long the quit takes, the start waits for it.
-        EXPECT_FALSE (waitFor ([&] { return second.isDone(); }, 1)) << c.what;
+        // However long the quit takes, the start waits for it: longer than for a lock
+        // that nobody listens for.
+        EXPECT_FALSE (waitFor ([&] { return second.isDone(); }, SingleInstance::nobodyListensLimitMs / 1000 + 1)) << c.what;
 
         first = nullptr;
         EXPECT_EQ (second.result(), SingleInstance::Role::primary) << c.what;
@@ -326,18 +351,17 @@ TEST (SingleInstance, AQuitCancelledTakesTheLinkItRefusedBefore)
 
 TEST (SingleInstance, ARuntimeFolderTooLongForASocketAddressStillHandsOver)
 {
-    TemporaryFolder appData, runtimeBase;
-    const auto runtime = runtimeBase.get().getChildFile (juce::String::repeatedString ("r", 120));
-    ASSERT_TRUE (runtime.createDirectory());
-    ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
-    RuntimeFolder pointed (runtime);
+    TemporaryFolder appData, runtimeBase, temporary;
+    const auto runtime = privateFolderIn (runtimeBase.get(), juce::String::repeatedString ("r", 120));
+    Environment pointed ("XDG_RUNTIME_DIR", runtime), shortOnes ("TMPDIR", temporary.get());
 
     Primary first (appData.get());
     ASSERT_EQ (first.role, SingleInstance::Role::primary);
-    EXPECT_TRUE (first.instance.getFolder().isAChildOf (runtime)) << "the lock stays in the runtime folder";
+    EXPECT_TRUE (first.instance.getLockFile().isAChildOf (appData.get())) << "the lock is beside the learners' files";
 
     const auto socketFile = first.instance.getSocketFile();
     EXPECT_LT (socketFile.getFullPathName().getNumBytesAsUTF8(), 108u);
+    EXPECT_EQ (socketFile.getParentDirectory(), ownFolderIn (temporary.get())) << "the short name is in $TMPDIR";
     EXPECT_TRUE (socketFile.exists()) << "nobody listens on " << socketFile.getFullPathName();
 
     struct stat info {};
@@ -352,4 +376,255 @@ TEST (SingleInstance, ARuntimeFolderTooLongForASocketAddressStillHandsOver)
     TemporaryFolder otherData;
     Primary beside (otherData.get());
     EXPECT_NE (beside.instance.getSocketFile(), socketFile);
+}
+
+TEST (SingleInstance, NoSecondInstanceRunsWhereTheSocketFolderIsUnusable)
+{
+    enum class Runtime { unset, notPrivate, tooLong, usable };
+    enum class Planted { openToOthers, linkToAPrivateFolder, file, anotherUsersPrivateFolder };
+
+    // The planted folder is the one the socket would be in: in the runtime folder where that
+    // is usable, else in $TMPDIR (the short name's folder, for a runtime path too long).
+    struct Case { const char* what; Runtime runtime; Planted planted; };
+    const Case cases[] = {
+        { "no runtime folder, the temporary one open to others",          Runtime::unset,      Planted::openToOthers },
+        { "a runtime folder open to others, the temporary one too",       Runtime::notPrivate, Planted::openToOthers },
+        { "a runtime path too long, the short name's folder open",        Runtime::tooLong,    Planted::openToOthers },
+        { "a runtime path too long, the short name's folder a link",      Runtime::tooLong,    Planted::linkToAPrivateFolder },
+        { "a runtime path too long, the short name's folder a file",      Runtime::tooLong,    Planted::file },
+        { "a runtime path too long, the short name's folder another's",   Runtime::tooLong,    Planted::anotherUsersPrivateFolder },
+        { "the runtime folder's own folder open to others",               Runtime::usable,     Planted::openToOthers },
+        { "the runtime folder's own folder a link",                       Runtime::usable,     Planted::linkToAPrivateFolder },
+        { "the runtime folder's own folder another's",                    Runtime::usable,     Planted::anotherUsersPrivateFolder },
+    };
+
+    juce::StringArray skipped;
+
+    for (const auto& c : cases)
+    {
+        if (c.planted == Planted::anotherUsersPrivateFolder && ::getuid() != 0)
+        {
+            skipped.add (c.what);
+            continue;
+        }
+
+        TemporaryFolder data, places;
+        const auto temporary = privateFolderIn (places.get(), "tmp");
+        auto runtime = privateFolderIn (places.get(), c.runtime == Runtime::tooLong ? juce::String::repeatedString ("r", 120) : "run");
+
+        if (c.runtime == Runtime::notPrivate)
+            ::chmod (runtime.getFullPathName().toRawUTF8(), 0755);
+
+        Environment shortOnes ("TMPDIR", temporary),
+                    pointed ("XDG_RUNTIME_DIR", c.runtime == Runtime::unset ? std::nullopt : std::optional<juce::File> (runtime));
+
+        const auto planted = ownFolderIn (c.runtime == Runtime::usable ? runtime : temporary);
+        const auto path = planted.getFullPathName();
+
+        switch (c.planted)
+        {
+            case Planted::openToOthers:
+                ASSERT_TRUE (planted.createDirectory());
+                ::chmod (path.toRawUTF8(), 0755);
+                break;
+            case Planted::linkToAPrivateFolder:
+                ASSERT_EQ (::symlink (privateFolderIn (places.get(), "elsewhere").getFullPathName().toRawUTF8(), path.toRawUTF8()), 0);
+                break;
+            case Planted::file:
+                ASSERT_TRUE (planted.replaceWithText ("not a folder"));
+                break;
+            case Planted::anotherUsersPrivateFolder:
+                privateFolderIn (planted.getParentDirectory(), planted.getFileName());
+                ASSERT_EQ (::chown (path.toRawUTF8(), otherUser, otherUser), 0);
+                break;
+        }
+
+        Primary first (data.get());
+        ASSERT_EQ (first.role, SingleInstance::Role::primary) << c.what;
+
+        // While the first holds the data folder's lock, a start with a link runs no second
+        // instance, and says so soon enough to tell the learner.
+        auto second = startBeside (data.get(), "kelvora://lesson?lesson=unusable");
+        EXPECT_EQ (second.result (3), SingleInstance::Role::notHandedOver) << c.what;
+        EXPECT_TRUE (first.received.isEmpty()) << c.what;
+    }
+
+    if (! skipped.isEmpty())
+        GTEST_SKIP() << "needs root to plant another user's folder: " << skipped.joinIntoString ("; ");
+}
+
+namespace
+{
+    /** A listener in a process of another user's, on a socket at the path the program uses:
+        it records every byte any start sends it. */
+    class ForeignListener
+    {
+    public:
+        /** The parts of another user's: its socket folder, its socket file, the listening process. */
+        struct Owned { bool folder, socketFile, process; };
+
+        ForeignListener (const juce::File& socketFile, Owned owned)
+        {
+            const std::string folder = socketFile.getParentDirectory().getFullPathName().toStdString();
+            const std::string path = socketFile.getFullPathName().toStdString();
+            int ready[2];
+
+            if (::pipe2 (received, O_CLOEXEC) != 0 || ::pipe2 (ready, O_CLOEXEC) != 0)
+                return;
+
+            child = ::fork();
+
+            if (child == 0)
+                runChild (folder, path, owned, ready[1]);
+
+            ::close (ready[1]);
+            ::close (received[1]);
+            received[1] = -1;
+            ::fcntl (received[0], F_SETFL, O_NONBLOCK);
+            char byte = 0;
+            listening = child > 0 && ::read (ready[0], &byte, 1) == 1;
+            ::close (ready[0]);
+        }
+
+        ~ForeignListener()
+        {
+            if (child > 0)
+            {
+                ::kill (child, SIGKILL);
+                ::waitpid (child, nullptr, 0);
+            }
+
+            ::close (received[0]);
+        }
+
+        /** The bytes it was sent so far. */
+        size_t bytesReceived()
+        {
+            char buffer[4096];
+            ssize_t got;
+
+            while ((got = ::read (received[0], buffer, sizeof (buffer))) > 0)
+                total += (size_t) got;
+
+            return total;
+        }
+
+        bool listening = false;
+
+    private:
+        /** Only system calls after the fork: the parent's other threads may hold any lock. */
+        [[noreturn]] void runChild (const std::string& folder, const std::string& path, Owned owned, int ready)
+        {
+            ::prctl (PR_SET_PDEATHSIG, SIGKILL);
+            ::close (received[0]);
+
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            std::memcpy (address.sun_path, path.c_str(), path.size());
+            const auto socket = ::socket (AF_UNIX, SOCK_STREAM, 0);
+            ::unlink (path.c_str());
+
+            if (socket < 0 || ::bind (socket, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0
+                || (owned.socketFile && ::chown (path.c_str(), otherUser, otherUser) != 0)
+                || (owned.folder && ::chown (folder.c_str(), otherUser, otherUser) != 0)
+                || (owned.process && (::setgid (otherUser) != 0 || ::setuid (otherUser) != 0))
+                || ::listen (socket, 8) != 0
+                || ::write (ready, "r", 1) != 1)
+                ::_exit (1);
+
+            // Takes whatever comes as a running program would: the whole message, then the end.
+            for (;;)
+            {
+                const auto peer = ::accept (socket, nullptr, nullptr);
+                unsigned char buffer[4096];
+                size_t count = 0, wanted = 4;
+                ssize_t got;
+
+                while (peer >= 0 && count < wanted && (got = ::read (peer, buffer, sizeof (buffer))) > 0)
+                {
+                    if (count == 0 && got >= 4)
+                        wanted = 4 + (((size_t) buffer[0] << 24) | ((size_t) buffer[1] << 16) | ((size_t) buffer[2] << 8) | buffer[3]);
+
+                    count += (size_t) got;
+                    [[maybe_unused]] const auto written = ::write (received[1], buffer, (size_t) got);
+                }
+
+                if (peer >= 0)
+                    ::close (peer);
+            }
+        }
+
+        pid_t child = -1;
+        int received[2] { -1, -1 };
+        size_t total = 0;
+    };
+}
+
+TEST (SingleInstance, NoLinkGoesToAnotherUsersListener)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to listen as another user";
+
+    // Each row leaves one check alone to catch it.
+    struct Case { const char* what; ForeignListener::Owned owned; };
+    const Case cases[] = {
+        { "another user's folder and socket",                      { true,  true,  true  } },
+        { "in this user's folder, a listener of another user's",   { false, false, true  } },
+        { "in this user's folder, a socket file of another's",     { false, true,  false } },
+    };
+
+    for (const auto& c : cases)
+    {
+        TemporaryFolder data, places;
+        Environment pointed ("XDG_RUNTIME_DIR", privateFolderIn (places.get(), "run")),
+                    shortOnes ("TMPDIR", privateFolderIn (places.get(), "tmp"));
+
+        // The first instance holds the lock; the other user's listener has taken its socket's place.
+        Primary first (data.get());
+        ASSERT_EQ (first.role, SingleInstance::Role::primary) << c.what;
+        ForeignListener foreign (first.instance.getSocketFile(), c.owned);
+        ASSERT_TRUE (foreign.listening) << c.what;
+
+        auto second = startBeside (data.get(), "kelvora://lesson?lesson=private");
+        EXPECT_EQ (second.result (3), SingleInstance::Role::notHandedOver) << c.what;
+        EXPECT_EQ (foreign.bytesReceived(), 0u) << c.what;
+    }
+}
+
+TEST (SingleInstance, AStartThatReachesTheDataFolderThroughALinkHandsOverToItsInstance)
+{
+    TemporaryFolder data, places;
+    const auto link = places.file ("linked");
+    ASSERT_TRUE (data.get().createSymbolicLink (link, true));
+
+    Primary first (data.get());
+    ASSERT_EQ (first.role, SingleInstance::Role::primary);
+
+    EXPECT_EQ (startBeside (link, "kelvora://through-a-link").result(), SingleInstance::Role::handedOver);
+    EXPECT_TRUE (waitFor ([&] { return first.received.contains ("kelvora://through-a-link"); }));
+}
+
+TEST (SingleInstance, NothingPlantedAtTheLocksNameIsFollowedOrOverwritten)
+{
+    TemporaryFolder data, places;
+    const auto lockFile = SingleInstance (data.get()).getLockFile();
+    const auto elsewhere = places.file ("elsewhere");
+
+    // A link there is never followed: nothing is made or written at its target, and the
+    // program runs without the lock, as where the folder cannot be written.
+    ASSERT_TRUE (elsewhere.createSymbolicLink (lockFile, true));
+    EXPECT_EQ (Primary (data.get()).role, SingleInstance::Role::unavailable);
+    EXPECT_FALSE (elsewhere.exists());
+
+    ASSERT_TRUE (elsewhere.replaceWithText ("kept"));
+    EXPECT_EQ (Primary (data.get()).role, SingleInstance::Role::unavailable);
+    EXPECT_EQ (elsewhere.loadFileAsString(), "kept");
+
+    // A file there is locked as it is, and keeps what it holds.
+    ASSERT_TRUE (lockFile.deleteFile());
+    ASSERT_TRUE (lockFile.replaceWithText ("kept"));
+    Primary first (data.get());
+    EXPECT_EQ (first.role, SingleInstance::Role::primary);
+    EXPECT_EQ (startBeside (data.get(), "kelvora://planted").result(), SingleInstance::Role::handedOver);
+    EXPECT_EQ (lockFile.loadFileAsString(), "kept");
 }
