@@ -22,7 +22,7 @@ namespace PackFolders
             const juce::File shared (Folders::sharedDataFolder());
             std::vector<Place> list;
 
-            for (const auto* name : { "localDownloadRecord.xml", "downloadAllInfo3.xml", "RemakesVersion.txt", "Audio",
+            for (const auto* name : { "localDownloadRecord.xml", "localDownloadRecord.xml.last", "downloadAllInfo3.xml", "RemakesVersion.txt", "Audio",
                                       "Languages", "Help Videos", "Misc Videos", "Challenges/Reset", "vlc" })
                 list.push_back ({ shared.getChildFile (name), {}, false });
 

@@ -78,6 +78,21 @@ float cutToTenths (float megabytes)
 }
 
 //==============================================================================
+std::function<bool()> RecordStore::writeFails;
+
+namespace
+{
+    bool isRecord (const std::unique_ptr<juce::XmlElement>& xml)
+    {
+        return xml != nullptr && xml->hasTagName ("downloads");
+    }
+}
+
+juce::File RecordStore::lastGoodCopyOf (const juce::File& record)
+{
+    return record.getSiblingFile (record.getFileName() + ".last");
+}
+
 juce::File RecordStore::getLocalDownloadRecordFile()
 {
     const juce::File file (Folders::sharedDataFolder() + "localDownloadRecord.xml");
@@ -85,10 +100,20 @@ juce::File RecordStore::getLocalDownloadRecordFile()
     if (file.exists())
         return file;
 
-    const auto created = file.create();
+    const auto created = file.getParentDirectory().createDirectory();
 
-    if (created.wasOk() && StoreFiles::writeXml (juce::XmlElement ("downloads"), file))
+    // A record that went missing or was set aside comes back as its last save left it:
+    // every pack keeps what it owned.
+    auto copy = StoreFiles::parseOwnXml (lastGoodCopyOf (file));
+    const auto restored = isRecord (copy);
+
+    if (created.wasOk() && StoreFiles::writeXml (restored ? *copy : juce::XmlElement ("downloads"), file))
+    {
+        if (restored)
+            logLine ("the record was missing or damaged; its last good copy took its place");
+
         return file;
+    }
 
     const auto why = created.failed() ? created.getErrorMessage() : juce::String ("cannot write " + file.getFullPathName());
     MyAlertWindow::show (0, juce::translate ("Sorry. There is a File error: "), juce::translate ("Close"),
@@ -100,27 +125,61 @@ juce::File RecordStore::getLocalDownloadRecordFile()
 std::unique_ptr<RecordStore> RecordStore::open()
 {
     auto store = std::make_unique<RecordStore>();
-    store->file = getLocalDownloadRecordFile();
+    const juce::File file (Folders::sharedDataFolder() + "localDownloadRecord.xml");
+    auto read = StoreFiles::readOwnXml (file);
 
-    auto read = StoreFiles::readOwnXml (store->file);
-
-    if (read.xml != nullptr && read.xml->hasTagName ("downloads"))
-        store->root = std::move (read.xml);
-    else
+    // Whole but not a record: set aside as well, so that no save writes over it.
+    if (read.xml != nullptr && ! isRecord (read.xml))
     {
-        if (read.damaged() || read.xml != nullptr)
-            logLine ("the record did not parse and was set aside; it is rebuilt from the disk");
-
-        store->root = std::make_unique<juce::XmlElement> ("downloads");
+        read.xml = nullptr;
+        read.status = StoreFiles::moveAside (file) != juce::File() ? StoreFiles::ReadResult::Status::setAside
+                                                                 : StoreFiles::ReadResult::Status::notSetAside;
     }
 
+    if (read.damaged())
+        logLine ("the record did not parse and was set aside");
+
+    store->file = getLocalDownloadRecordFile();
+
+    if (isRecord (read.xml))
+        store->root = std::move (read.xml);
+    else if (auto replaced = StoreFiles::parseOwnXml (store->file); isRecord (replaced))
+        store->root = std::move (replaced);
+    else
+        store->root = std::make_unique<juce::XmlElement> ("downloads");
+
     return store;
+}
+
+bool RecordStore::write (const juce::XmlElement& xml)
+{
+    if ((writeFails != nullptr && writeFails()) || ! StoreFiles::writeXml (xml, file))
+        return false;
+
+    // A copy that cannot be written leaves the one before it, still whole.
+    if (! StoreFiles::writeXml (xml, lastGoodCopyOf (file)))
+        logLine ("cannot write " + lastGoodCopyOf (file).getFullPathName());
+
+    return true;
 }
 
 bool RecordStore::save()
 {
     const juce::ScopedLock sl (lock);
-    return StoreFiles::writeXml (*root, file);
+    return write (*root);
+}
+
+bool RecordStore::saveChanged (const std::function<void (juce::XmlElement&)>& change)
+{
+    const juce::ScopedLock sl (lock);
+    juce::XmlElement changed (*root);
+    change (changed);
+
+    if (! write (changed))
+        return false;
+
+    change (*root);
+    return true;
 }
 
 //==============================================================================
@@ -316,7 +375,7 @@ void PackRecord::recordInstalledItem (const InstallItem& item)
 
         // A group the catalogue gained after the entry was made (an update) joins the entry.
         if (target == nullptr)
-            target = addRecordGroupFor (item);
+            target = addRecordGroupFor (*entry, catalogueItem, item.dir, item.path);
 
         if (target != nullptr)
         {
@@ -330,13 +389,14 @@ void PackRecord::recordInstalledItem (const InstallItem& item)
     store.save();
 }
 
-juce::XmlElement* PackRecord::addRecordGroupFor (const InstallItem& item)
+juce::XmlElement* PackRecord::addRecordGroupFor (juce::XmlElement& recordEntry, const juce::XmlElement& catalogue,
+                                                const juce::String& dir, const juce::String& path)
 {
     int index = 0;
 
-    for (auto* group : catalogueItem.getChildIterator())
+    for (auto* group : catalogue.getChildIterator())
     {
-        if (group->getStringAttribute ("dir") == item.dir && group->getStringAttribute ("path") == item.path)
+        if (group->getStringAttribute ("dir") == dir && group->getStringAttribute ("path") == path)
         {
             auto* recordGroup = new juce::XmlElement ("installGroup");
 
@@ -344,7 +404,7 @@ juce::XmlElement* PackRecord::addRecordGroupFor (const InstallItem& item)
                 recordGroup->setAttribute (group->getAttributeName (i), group->getAttributeValue (i));
 
             // In catalogue order, as the entry's other groups are.
-            entry->insertChildElement (recordGroup, juce::jmin (index, entry->getNumChildElements()));
+            recordEntry.insertChildElement (recordGroup, juce::jmin (index, recordEntry.getNumChildElements()));
             return recordGroup;
         }
 
@@ -746,14 +806,20 @@ PackStatus PackRecord::computeStatus() const
     return getRecordedSize() <= 0.0f ? notInstalled : status;
 }
 
-void PackRecord::takeCatalogueVersion()
+bool PackRecord::takeCatalogueVersion()
 {
     const juce::ScopedLock sl (store.lock);
 
-    if (entry != nullptr)
-        entry->setAttribute ("version", catalogueItem.getStringAttribute ("version"));
+    if (entry == nullptr)
+        return store.save();
 
-    store.save();
+    const auto version = catalogueItem.getStringAttribute ("version");
+
+    return store.saveChanged ([name = getName(), &version] (juce::XmlElement& root)
+    {
+        if (auto* named = StoreFiles::findNamed (&root, name))
+            named->setAttribute ("version", version);
+    });
 }
 
 void PackRecord::removeEntry()
@@ -810,48 +876,43 @@ juce::XmlElement PackRecord::installChange (const std::vector<InstallItem>& item
 bool PackRecord::commitInstall (const juce::XmlElement& change)
 {
     const juce::ScopedLock sl (store.lock);
-
-    // Groups the catalogue gained after the entry was made (an update) join it in
-    // catalogue order, with the catalogue's attributes.
-    if (entry != nullptr)
-        for (auto* item : change.getChildWithTagNameIterator ("installItem"))
-            if (groupAt (entry, item->getStringAttribute ("dir"), item->getStringAttribute ("path")) == nullptr)
-            {
-                InstallItem joining;
-                joining.dir = item->getStringAttribute ("dir");
-                joining.path = item->getStringAttribute ("path");
-                addRecordGroupFor (joining);
-            }
-
-    const auto saved = applyInstallChange (store, change);
+    const auto saved = store.saveChanged ([this, &change] (juce::XmlElement& root) { applyChange (root, change, &catalogueItem); });
     entry = findEntry();
     return saved;
 }
 
 bool PackRecord::applyInstallChange (RecordStore& store, const juce::XmlElement& change)
 {
-    const juce::ScopedLock sl (store.lock);
-    const auto pack = change.getStringAttribute ("pack");
-
-    if (pack.isEmpty() || store.root == nullptr)
+    if (change.getStringAttribute ("pack").isEmpty() || store.root == nullptr)
         return false;
 
-    auto* entry = StoreFiles::findNamed (store.root.get(), pack);
+    return store.saveChanged ([&change] (juce::XmlElement& root) { applyChange (root, change, nullptr); });
+}
 
-    if (entry == nullptr)
+void PackRecord::applyChange (juce::XmlElement& root, const juce::XmlElement& change, const juce::XmlElement* catalogue)
+{
+    const auto pack = change.getStringAttribute ("pack");
+    auto* recordEntry = StoreFiles::findNamed (&root, pack);
+
+    if (recordEntry == nullptr)
     {
-        entry = store.root->createNewChildElement ("item");
-        entry->setAttribute ("name", pack);
+        recordEntry = root.createNewChildElement ("item");
+        recordEntry->setAttribute ("name", pack);
     }
 
     for (auto* item : change.getChildWithTagNameIterator ("installItem"))
     {
         const auto dir = item->getStringAttribute ("dir"), path = item->getStringAttribute ("path");
-        auto* group = groupAt (entry, dir, path);
+        auto* group = groupAt (recordEntry, dir, path);
+
+        // Groups the catalogue gained after the entry was made (an update) join it in
+        // catalogue order, with the catalogue's attributes.
+        if (group == nullptr && catalogue != nullptr)
+            group = addRecordGroupFor (*recordEntry, *catalogue, dir, path);
 
         if (group == nullptr)
         {
-            group = entry->createNewChildElement ("installGroup");
+            group = recordEntry->createNewChildElement ("installGroup");
             group->setAttribute ("dir", dir);
             group->setAttribute ("path", path);
         }
@@ -868,9 +929,7 @@ bool PackRecord::applyInstallChange (RecordStore& store, const juce::XmlElement&
     }
 
     if (change.hasAttribute ("version"))
-        entry->setAttribute ("version", change.getStringAttribute ("version"));
-
-    return store.save();
+        recordEntry->setAttribute ("version", change.getStringAttribute ("version"));
 }
 
 void PackRecord::recoverInterruptedInstalls()

@@ -32,15 +32,33 @@ struct RecordStore
         root when missing; a failure shows the file-error alert. */
     static juce::File getLocalDownloadRecordFile();
 
-    /** Reads the record; one that does not parse is set aside and a fresh root is
-        used (the rows' reconciliation finds again what the program installed itself). */
+    /** Beside the record, what its last save wrote: a record that is damaged later is
+        replaced by it. */
+    static juce::File lastGoodCopyOf (const juce::File& record);
+
+    /** Reads the record. One that does not parse (or is not a record) is set aside and
+        its last good copy is used; without a good copy a fresh root is used (the rows'
+        reconciliation finds again what the program installed itself). */
     static std::unique_ptr<RecordStore> open();
 
+    /** Writes the root, then its last good copy; false when the record could not be
+        written. */
     bool save();
+
+    /** Writes the root as `change` leaves it; only once that is on disk does the root in
+        memory take the change. `change` must do the same to any copy of the root. False,
+        with the root as it was, when it could not be written. */
+    bool saveChanged (const std::function<void (juce::XmlElement& root)>& change);
 
     juce::File file;
     std::unique_ptr<juce::XmlElement> root;
     juce::CriticalSection lock;
+
+    /** Tests answer true to make every write of the record fail. Empty in the program. */
+    static std::function<bool()> writeFails;
+
+private:
+    bool write (const juce::XmlElement& xml);
 };
 
 /** One pack's part of the record, against its catalogue item: the record entry, sizes,
@@ -101,8 +119,9 @@ public:
     bool hasOnlyPreinstalledCoreLessons() const;
     PackStatus computeStatus() const;
 
-    /** After a finished update: the entry takes the catalogue's version. */
-    void takeCatalogueVersion();
+    /** After a finished update: the entry takes the catalogue's version. False, with the
+        entry as it was, when the record could not be written. */
+    bool takeCatalogueVersion();
 
     /** A paused pack that holds nothing loses its entry. */
     void removeEntry();
@@ -116,8 +135,8 @@ public:
         records exactly what this run would have. */
     juce::XmlElement installChange (const std::vector<InstallItem>& items, bool withCatalogueVersion) const;
 
-    /** Writes an install change into the record and saves it; false when it could not
-        be saved. */
+    /** Writes an install change into the record and saves it; false, with the record in
+        memory as it was, when it could not be saved. */
     bool commitInstall (const juce::XmlElement& change);
 
     /** The same for any record store, by the pack the change names: a start after a crash. */
@@ -161,7 +180,9 @@ private:
     juce::String heldBy (const juce::String& token, const juce::File& target) const;
 
     juce::XmlElement* recordGroupFor (const juce::XmlElement& catalogueGroup, bool pathFirst) const;
-    juce::XmlElement* addRecordGroupFor (const InstallItem& item);
+    static juce::XmlElement* addRecordGroupFor (juce::XmlElement& recordEntry, const juce::XmlElement& catalogue,
+                                                const juce::String& dir, const juce::String& path);
+    static void applyChange (juce::XmlElement& root, const juce::XmlElement& change, const juce::XmlElement* catalogue);
     std::vector<Claim> otherPacksClaims() const;
     static std::vector<Claim> claimsOf (const juce::XmlElement& entry);
     juce::String claimRefusal (const juce::File& folder, const juce::File& target) const;

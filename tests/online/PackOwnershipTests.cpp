@@ -432,3 +432,70 @@ TEST (PackOwnership, TheCourseDownloadedAgainAfterItsRemovalNeitherCountsNorWrit
     EXPECT_EQ (nightLesson(), before);
     EXPECT_EQ (w.row ("Night Drive").getStatus(), installed);
 }
+
+TEST (PackOwnership, ARecordCutShortIsReplacedByItsLastGoodCopyAndEveryPackKeepsWhatItOwns)
+{
+    DownloadRig home;
+    ASSERT_TRUE (home.started);
+
+    // Night Drive downloaded from the window, as a learner gets it.
+    {
+        DownloadRig::Window w (home.catalogue());
+        auto& night = w.row ("Night Drive");
+        night.buttonClicked (&night.primaryButton);
+        ASSERT_TRUE (runUntil ([&] { return w.idle ("Night Drive"); }, 60000));
+        ASSERT_EQ (night.getStatus(), installed);
+    }
+
+    const juce::StringArray places { "Challenges/Night Drive", "Demonstrations/Night Drive",
+                                     "Challenges/The Orlimar/23 Echo Space/02 Night Drive, Slow Echo",
+                                     "Demonstrations/The Orlimar/23 Echo Space/02 Night Drive, Slow Echo" };
+    const auto nightDrive = [&]
+    {
+        juce::StringArray lines;
+
+        for (const auto& place : places)
+        {
+            lines.add (place + (home.shared (place).isDirectory() ? "" : " missing"));
+            lines.addArray (contentListing (home.shared (place)));
+        }
+
+        return lines;
+    };
+
+    const auto installedFiles = nightDrive();
+    ASSERT_FALSE (installedFiles.joinIntoString ("\n").contains ("missing"));
+
+    // The record cut to its first 400 bytes.
+    const auto file = RecordStore::getLocalDownloadRecordFile();
+    juce::MemoryBlock head;
+    ASSERT_TRUE (file.loadFileAsData (head));
+    ASSERT_GT (head.getSize(), 400u);
+    head.setSize (400);
+    ASSERT_TRUE (file.replaceWithData (head.getData(), head.getSize()));
+
+    DownloadRig::Window w (home.catalogue());
+    auto& night = w.row ("Night Drive");
+    auto& core = w.row (PackRecord::corePack);
+    EXPECT_EQ (night.getStatus(), installed);
+    EXPECT_EQ (juce::File (Folders::sharedDataFolder()).findChildFiles (juce::File::findFiles, false, "*.bad").size(), 1);
+
+    // The core's remove keeps Night Drive's lessons.
+    core.buttonClicked (&core.trashButton);
+    ASSERT_TRUE (runUntil ([&] { return w.idle (PackRecord::corePack); }, 20000));
+    EXPECT_EQ (nightDrive(), installedFiles);
+
+    // Night Drive is removed from the window, and downloaded again.
+    night.buttonClicked (&night.trashButton);
+    ASSERT_TRUE (runUntil ([&] { return w.idle ("Night Drive"); }, 20000));
+    EXPECT_EQ (night.getStatus(), notInstalled);
+
+    for (const auto& place : places)
+        EXPECT_FALSE (home.shared (place).exists()) << place;
+
+    night.buttonClicked (&night.primaryButton);
+    ASSERT_TRUE (runUntil ([&] { return w.idle ("Night Drive"); }, 60000));
+    EXPECT_EQ (night.getStatus(), installed);
+    EXPECT_EQ (nightDrive(), installedFiles);
+    EXPECT_TRUE (openAlerts().empty());
+}

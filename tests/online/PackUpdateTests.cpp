@@ -262,6 +262,58 @@ TEST (PackUpdate, AnUpdateThatAddsAGroupIsRecordedAndItsRemovalKeepsTheCoreLesso
     EXPECT_TRUE (update.home.shared ("Challenges/The Orlimar/Master.xml").existsAsFile());
 }
 
+TEST (PackUpdate, ARecordThatCannotBeWrittenKeepsTheOldVersionInMemoryAndOnDiskAndTheUpdateOffered)
+{
+    struct Case
+    {
+        const char* name;
+        bool newLesson;   // else the update changes the version alone
+    };
+
+    const Case cases[] = { { "an update with a new lesson", true }, { "an update of the version alone", false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Update update;
+        ASSERT_TRUE (update.home.started);
+
+        if (c.newLesson)
+            serve (update.home, zipOf (finaleEntries()));
+        else
+            StoreFiles::findNamed (update.catalogue.get(), "Night Drive")->removeChildElement (update.group, true);
+
+        Window w (*update.catalogue);
+        auto& row = w.nightDrive();
+        ASSERT_EQ (row.getStatus(), updateAvailable);
+        const auto recordBefore = RecordStore::getLocalDownloadRecordFile().loadFileAsString();
+        const auto inMemory = [&row] { return StoreFiles::findNamed (row.store.root.get(), "Night Drive")->getStringAttribute ("version"); };
+
+        RecordStore::writeFails = [] { return true; };
+        row.buttonClicked (&row.primaryButton);
+        const bool ended = runUntil ([&] { return ! row.isBusy(); }, 60000);
+        RecordStore::writeFails = nullptr;
+        ASSERT_TRUE (ended);
+        dismissAlerts();
+
+        EXPECT_EQ (row.secondaryLabel.getText(), "Could not be installed");
+        EXPECT_TRUE (row.secondaryLabel.isVisible());
+        EXPECT_EQ (row.getStatus(), updateAvailable);
+        EXPECT_TRUE (row.primaryButton.isEnabled());
+        EXPECT_EQ (inMemory(), "1");
+        EXPECT_EQ (RecordStore::getLocalDownloadRecordFile().loadFileAsString(), recordBefore);
+        EXPECT_FALSE (update.home.shared (finaleLevel + "/" + finale).exists());
+
+        // Offered again, the update installs once the record can be written.
+        row.buttonClicked (&row.primaryButton);
+        ASSERT_TRUE (runUntil ([&] { return ! row.isBusy(); }, 60000));
+        EXPECT_EQ (row.getStatus(), installed);
+        EXPECT_EQ (inMemory(), "2");
+        EXPECT_EQ (recordedVersion(), "2");
+        EXPECT_EQ (recordsFinale(), c.newLesson);
+    }
+}
+
 TEST (PackUpdate, AnUpdateWhoseMiddleItemFailsLeavesThePackByteForByteAtItsVersion)
 {
     const juce::String prelude ("05 Night Drive Prelude"), coda ("07 Night Drive Coda");
