@@ -27,15 +27,15 @@ std::function<juce::int64 (const juce::File&)> DownloadItemComponent::freeBytesP
 class DownloadItemComponent::Remover : public juce::Thread
 {
 public:
-    explicit Remover (juce::Array<juce::File> filesToDelete)
-        : juce::Thread ("Pack Removal"), files (std::move (filesToDelete)) {}
+    explicit Remover (PackRecord::Removal toDelete)
+        : juce::Thread ("Pack Removal"), removal (std::move (toDelete)) {}
 
     ~Remover() override { waitForThreadToExit (-1); }
 
 private:
-    void run() override { PackRecord::deleteFiles (files); }
+    void run() override { PackRecord::deleteFiles (removal); }
 
-    juce::Array<juce::File> files;
+    PackRecord::Removal removal;
 };
 
 /** Tells the event webhook that a download started; its answer is ignored. */

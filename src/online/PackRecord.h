@@ -116,6 +116,7 @@ public:
     float getCatalogueSize() const;
     float getRecordedSize() const;
     float getRemainingSize() const;
+    /** The core course's entry lists only lessons that come with the program. */
     bool hasOnlyPreinstalledCoreLessons() const;
     PackStatus computeStatus() const;
 
@@ -147,14 +148,29 @@ public:
         keep to the log. */
     static void recoverInterruptedInstalls();
 
-    /** What removing the pack deletes: the items its own record lists (and their
-        copies), each at the place placeFor allows; anything else is left out and logged.
-        The core course keeps the lessons that come with the program, and in its folders
-        every entry another pack's record lists. */
-    juce::Array<juce::File> planRemoval (juce::StringArray& refused) const;
+    /** What a removal deletes, each with the token's folder it lies in, which no step
+        of its way may leave through a symbolic link: files one by one, then folders that
+        this leaves empty, deepest first; and whole trees only for items recorded without
+        what they wrote (installed with the program, or recorded by an earlier version). */
+    struct Removal
+    {
+        struct Place
+        {
+            juce::File file, top;
+        };
 
-    /** Deletes the planned files, following no symbolic link. Any thread. */
-    static void deleteFiles (const juce::Array<juce::File>& files);
+        std::vector<Place> files, folders, trees;
+    };
+
+    /** What removing the pack deletes: the files its record lists as written by its
+        downloads (and those of their copies), each at the place placeFor allows;
+        anything else is left out and logged. The core course keeps every lesson that
+        comes with the program (the local item list names it) and removes only what it
+        downloaded; no pack's removal takes what another pack's record lists. */
+    Removal planRemoval (juce::StringArray& refused) const;
+
+    /** Deletes what was planned, following no symbolic link. Any thread. */
+    static void deleteFiles (const Removal& removal);
 
     /** The record's side of a removal, once the files are gone; the pack's own group
         folders go too when nothing is left in them. */
@@ -172,6 +188,8 @@ private:
         bool core = false;
     };
 
+    static juce::String journalPlaceRefusal (RecordStore& store, const juce::XmlElement* change, const juce::File& destination,
+                                             const juce::String& leaf);
     juce::XmlElement* findEntry() const;
     void buildCoreEntry();
     void reconcile();
@@ -186,7 +204,13 @@ private:
     std::vector<Claim> otherPacksClaims() const;
     static std::vector<Claim> claimsOf (const juce::XmlElement& entry);
     juce::String claimRefusal (const juce::File& folder, const juce::File& target) const;
-    static void planCoreRemoval (const juce::File& file, const std::vector<Claim>& others, juce::Array<juce::File>& targets);
+    static void planCoreRemoval (const juce::File& file, const std::vector<Claim>& others, std::vector<Removal::Place>& trees,
+                                 const juce::File& top);
+    static bool listsWhatItWrote (const juce::XmlElement& recordedItem);
+    static juce::String planWritten (const juce::XmlElement& recordedItem, const juce::File& target, const juce::File& top,
+                                     const std::function<juce::String (const juce::File&)>& othersPlace, Removal& removal);
+    static void planUnlisted (const juce::String& token, const juce::File& target, const juce::File& top, bool core,
+                              const std::vector<Claim>& others, Removal& removal, juce::StringArray& refused);
     static bool names (const juce::File& file, const Claim& claim);
     static bool liesIn (const juce::File& file, const Claim& claim);
     static bool holdsOwnEntries (const juce::File& target, const std::vector<Claim>& others);
