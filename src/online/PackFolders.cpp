@@ -24,8 +24,9 @@ namespace PackFolders
             const juce::File shared (Folders::sharedDataFolder());
             std::vector<Place> list;
 
-            for (const auto* name : { "localDownloadRecord.xml", "localDownloadRecord.xml.last", "downloadAllInfo3.xml", "RemakesVersion.txt", "Audio",
-                                      "Languages", "Help Videos", "Misc Videos", "Challenges/Reset", "vlc" })
+            for (const auto* name : { "localDownloadRecord.xml", "localDownloadRecord.xml.last", "downloadAllInfo3.xml",
+                                      "RemakesVersion.txt", "Audio", "Languages", "Help Videos", "Misc Videos", "Challenges/Reset",
+                                      "vlc" })
                 list.push_back ({ shared.getChildFile (name), {}, false });
 
             for (const auto* name : { "Challenges", "Demonstrations" })

@@ -499,7 +499,8 @@ namespace PackInstaller
         juce::String linkOnTheWayTo (const juce::File& folder, const juce::Array<Part>& parts)
         {
             for (const auto& part : parts)
-                if (const auto top = part.staging.getParentDirectory(); folder.isAChildOf (top) && PackFolders::passesThroughLink (folder, top))
+                if (const auto top = part.staging.getParentDirectory();
+                    folder.isAChildOf (top) && PackFolders::passesThroughLink (folder, top))
                     return "a step of the way to " + folder.getFullPathName() + " is a symbolic link";
 
             return {};

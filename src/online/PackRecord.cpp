@@ -118,7 +118,7 @@ juce::File RecordStore::getLocalDownloadRecordFile()
 
     // A record that went missing or was set aside comes back as its last save left it:
     // every pack keeps what it owned.
-    auto copy = StoreFiles::parseOwnXml (lastGoodCopyOf (file));
+    auto copy = StoreFiles::readOwnXml (lastGoodCopyOf (file)).xml;
     const auto restored = isRecord (copy);
 
     if (created.wasOk() && StoreFiles::writeXml (restored ? *copy : juce::XmlElement ("downloads"), file))
@@ -976,6 +976,11 @@ juce::String PackRecord::journalPlaceRefusal (RecordStore& store, const juce::Xm
         return PackFolders::isKeptFor (target, leaf) ? juce::String() : notOwn ({});
 
     const auto pack = change->getStringAttribute ("pack");
+
+    if (pack.isEmpty())
+        return notOwn (pack);
+
+    // The pack's record as it stands, for the places other packs hold.
     juce::XmlElement standIn ("item");
     standIn.setAttribute ("name", pack);
     PackRecord record (store, standIn);
@@ -984,9 +989,6 @@ juce::String PackRecord::journalPlaceRefusal (RecordStore& store, const juce::Xm
         const juce::ScopedLock sl (store.lock);
         record.entry = record.findEntry();
     }
-
-    if (pack.isEmpty())
-        return notOwn (pack);
 
     // The part is one item's place, or its copy's, judged by the rule of its install.
     for (auto* item : change->getChildWithTagNameIterator ("installItem"))
@@ -1031,10 +1033,6 @@ void PackRecord::recoverInterruptedInstalls()
         },
         &notes);
 
-    const auto log = Folders::userDocuments().getChildFile ("Kelvora").getChildFile ("Log.txt");
-    log.getParentDirectory().createDirectory();
-    juce::FileLogger logger (log, "Staging");
-
     for (const auto& staging : kept)
     {
         // A journal set aside at this start has its line, with the reason, already.
@@ -1050,6 +1048,13 @@ void PackRecord::recoverInterruptedInstalls()
                                     + staging.getChildFile ("replaced").getFullPathName();
         notes.add (line);
     }
+
+    if (notes.isEmpty())
+        return;
+
+    const auto log = Folders::userDocuments().getChildFile ("Kelvora").getChildFile ("Log.txt");
+    log.getParentDirectory().createDirectory();
+    juce::FileLogger logger (log, "Staging");
 
     for (const auto& line : notes)
     {
