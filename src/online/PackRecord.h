@@ -106,7 +106,8 @@ public:
 
     /** For each file an install of this pack would write: the other pack whose record
         lists that place (the core course's levels aside, whose own lessons
-        installPlaceFor keeps), or empty. Reads the record once, when made. */
+        installPlaceFor keeps), or empty; such files are left where they are. Reads the
+        record once, when made. */
     std::function<juce::String (const juce::File& target)> otherPacksPlaces() const;
 
     /** Why the catalogue's groups and items may not all be this pack's; empty when they may. */
