@@ -2,7 +2,10 @@
 // that names another pack's folder or lesson is refused, and removing it deletes nothing
 // of the other pack's. A pack owns only what its own downloads wrote: the learner's
 // files, the core course's lessons and other packs' lessons are never counted, replaced
-// or removed as its own, nor are those of the core course's removal.
+// or removed as its own, nor are those of the core course's removal. A remove takes the
+// files a download wrote, one by one; the course's remove keeps all that ships. A damaged
+// record comes back from its last good copy, and a start holds every journal of an
+// install cut short to the install's own rules.
 #include "app/DemoContent.h"
 #include "online/ArchiveRig.h"
 #include "online/PackInstaller.h"
