@@ -27,15 +27,15 @@ std::function<juce::int64 (const juce::File&)> DownloadItemComponent::freeBytesP
 class DownloadItemComponent::Remover : public juce::Thread
 {
 public:
-    explicit Remover (juce::Array<juce::File> filesToDelete)
-        : juce::Thread ("Pack Removal"), files (std::move (filesToDelete)) {}
+    explicit Remover (PackRecord::Removal toDelete)
+        : juce::Thread ("Pack Removal"), removal (std::move (toDelete)) {}
 
     ~Remover() override { waitForThreadToExit (-1); }
 
 private:
-    void run() override { PackRecord::deleteFiles (files); }
+    void run() override { PackRecord::deleteFiles (removal); }
 
-    juce::Array<juce::File> files;
+    PackRecord::Removal removal;
 };
 
 /** Tells the event webhook that a download started; its answer is ignored. */
@@ -476,6 +476,12 @@ void DownloadItemComponent::showRefusedCatalogueAlert()
                          {}, nullptr);
 }
 
+void DownloadItemComponent::showCouldNotBeInstalled()
+{
+    secondaryLabel.setText (juce::translate ("Could not be installed"), juce::dontSendNotification);
+    secondaryLabel.setVisible (true);
+}
+
 void DownloadItemComponent::sendWebhook()
 {
     const auto address = ServiceSettings::address (ServiceSettings::webhookAddress);
@@ -620,10 +626,7 @@ void DownloadItemComponent::progressTick()
         pauseButton.setActiveState (2);
 
         if (downloader->installFailed)
-        {
-            secondaryLabel.setText (juce::translate ("Could not be installed"), juce::dontSendNotification);
-            secondaryLabel.setVisible (true);
-        }
+            showCouldNotBeInstalled();
 
         MyAlertWindow::show (0, juce::translate ("One or more items in the download didn't make it"), juce::translate ("Close"),
                              juce::translate ("Please press the Continue button to retry the missing items"), {}, nullptr);
@@ -701,14 +704,18 @@ bool DownloadItemComponent::allItemsInstalled() const
 
 void DownloadItemComponent::finishDownloadRun()
 {
-    // A paused or failed update still offers the update.
-    if (startedAsUpdate && endState == "finished" && allItemsInstalled())
-        record.takeCatalogueVersion();
+    // A paused or failed update still offers the update, and so does one whose version
+    // could not be recorded.
+    const bool versionNotRecorded = startedAsUpdate && endState == "finished" && allItemsInstalled()
+                                    && ! record.takeCatalogueVersion();
 
     startedAsUpdate = false;
     setWindowButtonsEnabled (true);
     downloadWindowOpened = true;
     updateStatus (true);
+
+    if (versionNotRecorded)
+        showCouldNotBeInstalled();
 
     for (auto* group : catalogueItem.getChildIterator())
     {

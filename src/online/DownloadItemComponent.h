@@ -114,6 +114,7 @@ private:
     static void setEnabledLook (juce::Button& button, bool enabled);
     void sendWebhook();
     void showRefusedCatalogueAlert();
+    void showCouldNotBeInstalled();
     void logEvent (const juce::String& name, const juce::StringPairArray& parameters) const;
     bool allItemsInstalled() const;
 

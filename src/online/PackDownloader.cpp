@@ -445,22 +445,39 @@ bool PackDownloader::moveOver (const std::vector<Staged>& staged)
 
     for (const auto& s : staged)
     {
-        move.add (s.staging, s.place.folder);
+        const auto& item = items[s.index];
+        const auto leaf = s.place.target.getFileName();
+
+        // Asked again right before anything moves: the learner or another pack may have
+        // put something at the place while the archive arrived.
+        const auto placeNow = [this, item, target = s.place.target, copy = s.copyPlace.target] (bool ofCopy) -> juce::String
+        {
+            const auto now = ofCopy ? record.copyPlaceFor (item) : record.installPlaceFor (item);
+
+            if (now.target == juce::File())
+                return now.refused;
+
+            return now.target == (ofCopy ? copy : target) ? juce::String() : "the place of " + item.name + " has changed";
+        };
+
+        move.add (s.staging, s.place.folder, leaf, [placeNow] { return placeNow (false); }, (int) moved.size());
 
         if (s.copyStaging != juce::File())
-            move.add (s.copyStaging, s.copyPlace.folder);
+            move.add (s.copyStaging, s.copyPlace.folder, leaf, [placeNow] { return placeNow (true); });
 
-        moved.push_back (items[s.index]);
+        moved.push_back (item);
     }
 
-    const auto change = record.installChange (moved, wholeUpdate);
-    move.setRecordChange (change);
-    move.refuseTargets (record.otherPacksPlaces());
-    const auto outcome = move.run (&stopFlag, [this, &change]
+    move.setRecordChange (record.installChange (moved, wholeUpdate));
+    move.skipTargets (record.otherPacksPlaces());
+    const auto outcome = move.run (&stopFlag, [this] (const juce::XmlElement& change)
     {
         log ("recordDownload");
         return record.commitInstall (change);
     });
+
+    for (const auto& line : move.getSkipped())
+        log (line);
 
     for (const auto& line : move.end (outcome))
     {

@@ -19,8 +19,10 @@
     of any item leaves the installed pack as it was and records nothing. An item's
     "copyTo" copy is its own file or folder, staged beside the copy's place and moved
     over with it. Nothing goes where the pack's record does not allow it
-    (PackRecord::installPlaceFor, copyPlaceFor), and a move-over is recorded in the same
-    step that makes it whole (PackInstaller::MoveOver).
+    (PackRecord::installPlaceFor, copyPlaceFor, asked when the item is fetched and again
+    right before it moves), what an archive carries where another pack's record lists a
+    lesson stays where it is, and a move-over is recorded, with the files it wrote, in
+    the same step that makes it whole (PackInstaller::MoveOver).
 
     Every body is bounded (archiveCapFor) and stops when the disk's free space falls
     under PackInstaller::freeSpaceFloorBytes.

@@ -2,6 +2,8 @@
 #include "patch/PresetFolders.h"
 #include "platform/Folders.h"
 
+#include <sys/stat.h>
+
 namespace PackFolders
 {
     namespace
@@ -22,8 +24,9 @@ namespace PackFolders
             const juce::File shared (Folders::sharedDataFolder());
             std::vector<Place> list;
 
-            for (const auto* name : { "localDownloadRecord.xml", "downloadAllInfo3.xml", "RemakesVersion.txt", "Audio",
-                                      "Languages", "Help Videos", "Misc Videos", "Challenges/Reset", "vlc" })
+            for (const auto* name : { "localDownloadRecord.xml", "localDownloadRecord.xml.last", "downloadAllInfo3.xml",
+                                      "RemakesVersion.txt", "Audio", "Languages", "Help Videos", "Misc Videos", "Challenges/Reset",
+                                      "vlc" })
                 list.push_back ({ shared.getChildFile (name), {}, false });
 
             for (const auto* name : { "Challenges", "Demonstrations" })
@@ -187,6 +190,15 @@ namespace PackFolders
         return false;
     }
 
+    bool isKeptFor (const juce::File& folder, const juce::String& pack)
+    {
+        for (const auto& place : places())
+            if (place.owner.isNotEmpty() && place.owner == pack && folder == place.file)
+                return true;
+
+        return false;
+    }
+
     bool isKeptLessonFolder (const juce::String& name)
     {
         static const juce::StringArray kept { "01 Your Basic Sound", "02 Brightness", "03 Volume, Press and Release",
@@ -196,8 +208,9 @@ namespace PackFolders
 
     bool passesThroughLink (const juce::File& file, const juce::File& top)
     {
+        // lstat: the link itself, whatever it points at or whether it points anywhere.
         for (auto f = file; f.isAChildOf (top); f = f.getParentDirectory())
-            if (f.isSymbolicLink())
+            if (struct stat info {}; ::lstat (f.getFullPathName().toRawUTF8(), &info) == 0 && S_ISLNK (info.st_mode))
                 return true;
 
         return false;

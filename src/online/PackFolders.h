@@ -56,6 +56,10 @@ namespace PackFolders
         (the core course's): a removal must then take the pack's items one by one. */
     bool isInsideAnotherPacksFolder (const juce::File& folder, const juce::String& pack);
 
+    /** Whether `folder` is one the program keeps for the pack named `pack` (the core
+        course's folders, the Remakes pack's). */
+    bool isKeptFor (const juce::File& folder, const juce::String& pack);
+
     /** The core pack's lesson folders (and its Master) that come with the program and
         survive its removal. */
     bool isKeptLessonFolder (const juce::String& name);

@@ -6,12 +6,14 @@
 #include <juce_cryptography/juce_cryptography.h>
 
 #include <map>
+#include <sys/stat.h>
 
 namespace PackInstaller
 {
     std::function<bool (const juce::File&)> moveFails;
     std::function<bool (const juce::File&)> restoreFails;
     std::function<void (Step, int)> stepObserver;
+    std::function<void (const juce::File&)> journalWritten;
 
     namespace
     {
@@ -19,6 +21,8 @@ namespace PackInstaller
         constexpr const char* unpackedFolder = "unpacked";
         constexpr const char* replacedFolder = "replaced";
         constexpr const char* journalName = "journal.xml";
+        constexpr const char* journalCopyName = "journal-copy.xml";
+        constexpr const char* setAsideFolder = "set-aside";
         constexpr const char* movedMarkName = "moved";
         constexpr const char* lockName = ".lock";
         constexpr int chunkBytes = 65536;
@@ -190,19 +194,57 @@ namespace PackInstaller
         }
 
         //==============================================================================
+        /** Which file this is, as a rename keeps it: its device and inode. Empty for
+            anything but a plain file (a link is not followed). */
+        juce::String identityOf (const juce::File& file)
+        {
+            struct stat info {};
+
+            if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+                return {};
+
+            return juce::String ((juce::uint64) info.st_dev) + ":" + juce::String ((juce::uint64) info.st_ino);
+        }
+
+        /** Whether anything, a dangling link too, stands at that path. */
+        bool standsThere (const juce::File& file)
+        {
+            struct stat info {};
+            return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
+        }
+
         /** One staged item of a move-over, as its journal names it: paths inside the
-            staging folder's "unpacked" folder. */
+            staging folder's "unpacked" folder, each below `leaf`, the files with their
+            identity. */
         struct Part
         {
             juce::File staging, destination;
-            juce::StringArray files, folders;
+            juce::String leaf;
+            int recordItem = -1;
+            juce::StringArray files, folders, identities;
         };
 
-        /** One file of a move-over: where it waits, where it goes, and where the file it
-            replaces waits meanwhile. */
+        /** One file of a move-over: where it waits, where it goes, where the file it
+            replaces waits meanwhile, which file it is, and whether its place was taken
+            when the move-over was planned. */
         struct PlannedFile
         {
-            juce::File staged, target, backup;
+            juce::File staging, staged, target, backup;
+            juce::String identity;
+            bool placeTaken = false;
+
+            /** Why a step of one of its ways is a symbolic link: to its place from the
+                folder its staging folder is in, and within its staging folder. */
+            juce::String linkOnTheWay() const
+            {
+                const auto top = staging.getParentDirectory();
+
+                for (const auto& [path, from] : { std::pair { target, top }, { staged, staging }, { backup, staging } })
+                    if (PackFolders::passesThroughLink (path, from))
+                        return "a step of the way to " + path.getFullPathName() + " is a symbolic link";
+
+                return {};
+            }
         };
 
         struct Plan
@@ -227,11 +269,12 @@ namespace PackInstaller
 
                 // A replaced file waits in its own staging folder, under its path from the
                 // folder the staging folder sits in.
-                for (const auto& file : part.files)
+                for (int i = 0; i < part.files.size(); ++i)
                 {
-                    const auto target = part.destination.getChildFile (file);
-                    plan.files.add ({ unpacked.getChildFile (file), target,
-                                      part.staging.getChildFile (replacedFolder).getChildFile (target.getRelativePathFrom (top)) });
+                    const auto target = part.destination.getChildFile (part.files[i]);
+                    plan.files.add ({ part.staging, unpacked.getChildFile (part.files[i]), target,
+                                      part.staging.getChildFile (replacedFolder).getChildFile (target.getRelativePathFrom (top)),
+                                      part.identities[i], false });
                 }
             }
 
@@ -274,63 +317,157 @@ namespace PackInstaller
             return locks;
         }
 
-        juce::File journalOf (const juce::File& staging)   { return staging.getChildFile (journalName); }
-        juce::File movedMarkOf (const juce::File& staging) { return staging.getChildFile (movedMarkName); }
+        juce::File journalOf (const juce::File& staging)     { return staging.getChildFile (journalName); }
+        juce::File journalCopyOf (const juce::File& staging) { return staging.getChildFile (journalCopyName); }
+        juce::File movedMarkOf (const juce::File& staging)   { return staging.getChildFile (movedMarkName); }
+        juce::File setAsideOf (const juce::File& staging)    { return staging.getChildFile (setAsideFolder); }
 
-        std::unique_ptr<juce::XmlElement> journalXml (const juce::Array<Part>& parts, const Plan& plan,
-                                                       const juce::XmlElement* recordChange)
+        bool hasJournal (const juce::File& staging)
         {
-            auto journal = std::make_unique<juce::XmlElement> ("moveOver");
+            return journalOf (staging).existsAsFile() || journalCopyOf (staging).existsAsFile();
+        }
+
+        void deleteJournal (const juce::File& staging)
+        {
+            journalOf (staging).deleteFile();
+            journalCopyOf (staging).deleteFile();
+        }
+
+        //==============================================================================
+        int entriesBelow (const juce::XmlElement& element)
+        {
+            int count = 0;
+
+            for (auto* child : element.getChildIterator())
+                count += 1 + entriesBelow (*child);
+
+            return count;
+        }
+
+        juce::String checksumOf (const juce::XmlElement& journal)
+        {
+            juce::String text;
+
+            for (auto* child : journal.getChildIterator())
+                text << child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) << "\n";
+
+            return juce::SHA256 (text.toUTF8()).toHexString();
+        }
+
+        bool isWhole (const juce::XmlElement* journal)
+        {
+            return journal != nullptr && journal->hasTagName ("moveOver")
+                   && journal->getIntAttribute ("count", -1) == entriesBelow (*journal)
+                   && journal->getStringAttribute ("sha256") == checksumOf (*journal);
+        }
+
+        /** The first whole one of the journal and its copy, or null. */
+        std::unique_ptr<juce::XmlElement> readWholeJournal (const juce::File& staging)
+        {
+            for (const auto& file : { journalOf (staging), journalCopyOf (staging) })
+                if (auto xml = StoreFiles::parseOwnXml (file); isWhole (xml.get()))
+                    return xml;
+
+            return nullptr;
+        }
+
+        juce::XmlElement journalXml (const juce::Array<Part>& parts, const Plan& plan, const juce::XmlElement* recordChange)
+        {
+            juce::XmlElement journal ("moveOver");
 
             for (const auto& part : parts)
             {
-                auto* element = journal->createNewChildElement ("part");
+                auto* element = journal.createNewChildElement ("part");
                 element->setAttribute ("staging", part.staging.getFullPathName());
                 element->setAttribute ("destination", part.destination.getFullPathName());
+                element->setAttribute ("leaf", part.leaf);
+                element->setAttribute ("recordItem", part.recordItem);
 
-                for (const auto& file : part.files)
-                    element->createNewChildElement ("file")->setAttribute ("path", file);
+                for (int i = 0; i < part.files.size(); ++i)
+                {
+                    auto* file = element->createNewChildElement ("file");
+                    file->setAttribute ("path", part.files[i]);
+                    file->setAttribute ("id", part.identities[i]);
+                }
 
                 for (const auto& folder : part.folders)
                     element->createNewChildElement ("folder")->setAttribute ("path", folder);
             }
 
             for (const auto& folder : plan.newFolders)
-                journal->createNewChildElement ("newFolder")->setAttribute ("path", folder.getFullPathName());
+                journal.createNewChildElement ("newFolder")->setAttribute ("path", folder.getFullPathName());
 
             if (recordChange != nullptr)
-                journal->createNewChildElement ("record")->addChildElement (new juce::XmlElement (*recordChange));
+                journal.createNewChildElement ("record")->addChildElement (new juce::XmlElement (*recordChange));
 
             return journal;
         }
 
-        /** A journal read back at a start: only staging folders among `tops`, destinations
-            beside them and plain relative paths are taken; anything else makes it unusable. */
-        bool readJournal (const juce::XmlElement& journal, const juce::Array<juce::File>& tops, juce::Array<Part>& parts,
-                          Plan& plan)
+        /** Lists what each part moves in the record change's item it belongs to, in place
+            of whatever the change listed before. */
+        void listInRecordChange (juce::XmlElement& change, const juce::Array<Part>& parts)
         {
-            const auto inATop = [&tops] (const juce::File& f)
+            for (const auto& part : parts)
             {
-                return std::any_of (tops.begin(), tops.end(), [&f] (const juce::File& top) { return f == top || f.isAChildOf (top); });
-            };
+                auto* item = change.getChildElement (part.recordItem);
 
+                if (part.recordItem < 0 || item == nullptr || ! item->hasTagName ("installItem"))
+                    continue;
+
+                item->deleteAllChildElements();
+
+                for (const auto& file : part.files)
+                    item->createNewChildElement ("file")->setAttribute ("path", file);
+
+                for (const auto& folder : part.folders)
+                    item->createNewChildElement ("folder")->setAttribute ("path", folder);
+            }
+        }
+
+        /** A path of a part: plain, relative, and the part's leaf or below it. */
+        bool isBelowLeaf (const juce::String& path, const juce::String& leaf)
+        {
+            return path.isNotEmpty() && PackFolders::isSafeRelativePath (path) && (path == leaf || path.startsWith (leaf + "/"));
+        }
+
+        /** A journal read back at a start: staging folders among `tops`, destinations
+            beside them, plain paths below each part's leaf, an identity for each file,
+            and new folders on the way to a part's leaf or inside it. Why it is not, or empty. */
+        juce::String readJournal (const juce::XmlElement& journal, const juce::Array<juce::File>& tops, juce::Array<Part>& parts,
+                                  Plan& plan)
+        {
             for (auto* element : journal.getChildWithTagNameIterator ("part"))
             {
-                Part part { juce::File (element->getStringAttribute ("staging")), juce::File (element->getStringAttribute ("destination")), {}, {} };
+                Part part { juce::File (element->getStringAttribute ("staging")), juce::File (element->getStringAttribute ("destination")),
+                            element->getStringAttribute ("leaf"), element->getIntAttribute ("recordItem", -1), {}, {}, {} };
                 const auto top = part.staging.getParentDirectory();
 
                 if (! part.staging.getFileName().startsWith (stagingPrefix) || ! tops.contains (top)
                     || ! (part.destination == top || part.destination.isAChildOf (top)))
-                    return false;
+                    return "a staging folder or destination lies elsewhere";
+
+                if (part.leaf.isEmpty() || part.leaf.containsChar ('/') || ! PackFolders::isSafeRelativePath (part.leaf))
+                    return "a part names no item";
 
                 for (auto* child : element->getChildIterator())
                 {
                     const auto path = child->getStringAttribute ("path");
 
-                    if (path.isEmpty() || ! PackFolders::isSafeRelativePath (path))
-                        return false;
+                    if (! isBelowLeaf (path, part.leaf))
+                        return "\"" + path + "\" lies outside " + part.destination.getChildFile (part.leaf).getFullPathName();
 
-                    (child->hasTagName ("file") ? part.files : part.folders).add (path);
+                    if (child->hasTagName ("file"))
+                    {
+                        if (child->getStringAttribute ("id").isEmpty())
+                            return "\"" + path + "\" is not told which file it is";
+
+                        part.files.add (path);
+                        part.identities.add (child->getStringAttribute ("id"));
+                    }
+                    else
+                    {
+                        part.folders.add (path);
+                    }
                 }
 
                 parts.add (part);
@@ -341,14 +478,62 @@ namespace PackInstaller
             for (auto* element : journal.getChildWithTagNameIterator ("newFolder"))
             {
                 const juce::File folder (element->getStringAttribute ("path"));
+                const auto onTheWay = std::any_of (parts.begin(), parts.end(), [&folder] (const Part& p)
+                {
+                    const auto leaf = p.destination.getChildFile (p.leaf);
+                    return folder.isAChildOf (p.staging.getParentDirectory())
+                           && (leaf == folder || leaf.isAChildOf (folder) || folder.isAChildOf (leaf));
+                });
 
-                if (! inATop (folder))
-                    return false;
+                if (! onTheWay)
+                    return "the new folder " + folder.getFullPathName() + " is on no part's way";
 
                 plan.newFolders.add (folder);
             }
 
-            return ! parts.isEmpty();
+            return parts.isEmpty() ? juce::String ("it names nothing") : juce::String();
+        }
+
+        /** Why a step of the way to `folder`, from the folder of the staging folder it
+            lies beside, is a symbolic link, or empty. */
+        juce::String linkOnTheWayTo (const juce::File& folder, const juce::Array<Part>& parts)
+        {
+            for (const auto& part : parts)
+                if (const auto top = part.staging.getParentDirectory();
+                    folder.isAChildOf (top) && PackFolders::passesThroughLink (folder, top))
+                    return "a step of the way to " + folder.getFullPathName() + " is a symbolic link";
+
+            return {};
+        }
+
+        /** Why a step of a path the plan touches is a symbolic link, or empty. */
+        juce::String linkOnTheWay (const juce::Array<Part>& parts, const Plan& plan)
+        {
+            for (const auto& part : parts)
+                if (part.staging.isSymbolicLink())
+                    return "the staging folder " + part.staging.getFullPathName() + " is a symbolic link";
+
+            for (const auto& file : plan.files)
+                if (const auto why = file.linkOnTheWay(); why.isNotEmpty())
+                    return why;
+
+            for (const auto* folders : { &plan.folders, &plan.newFolders })
+                for (const auto& folder : *folders)
+                    if (const auto why = linkOnTheWayTo (folder, parts); why.isNotEmpty())
+                        return why;
+
+            return {};
+        }
+
+        /** A file that has left its staging folder must be the one the journal names
+            wherever it stands: anything else at its place is not the install's. */
+        juce::String notTheInstallsFile (const Plan& plan)
+        {
+            for (const auto& file : plan.files)
+                if (! standsThere (file.staged) && standsThere (file.target) && identityOf (file.target) != file.identity)
+                    return file.target.getFullPathName() + " is not the file the install moved there";
+
+            return {};
         }
 
         /** Moves one planned file, keeping the file it replaces as its backup. */
@@ -362,10 +547,10 @@ namespace PackInstaller
         }
 
         /** Takes back whatever part of the plan has moved, the last file first: a file no
-            longer waiting in its staging folder has moved and goes back there, and a file's
-            backup goes back where it stood. Folders the move-over made go when empty. False
-            when something could not be put back. Safe to repeat, also after a crash half
-            way through. */
+            longer waiting in its staging folder has moved and goes back there, when what
+            stands at its place is still that file; a file's backup goes back where it
+            stood. Folders the move-over made go when empty. False when something could not
+            be put back. Safe to repeat, also after a crash half way through. */
         bool takeBack (const Plan& plan)
         {
             bool complete = true;
@@ -374,13 +559,13 @@ namespace PackInstaller
             {
                 const auto& file = plan.files.getReference (i);
 
-                if (! file.staged.exists() && file.target.existsAsFile()
+                if (! standsThere (file.staged) && file.identity.isNotEmpty() && identityOf (file.target) == file.identity
                     && ! (file.staged.getParentDirectory().createDirectory() && file.target.moveFileTo (file.staged))
                     && ! file.target.deleteFile())
                     complete = false;
 
                 if (file.backup.existsAsFile()
-                    && (file.target.exists() || (restoreFails != nullptr && restoreFails (file.target))
+                    && (standsThere (file.target) || (restoreFails != nullptr && restoreFails (file.target))
                         || ! file.backup.moveFileTo (file.target)))
                     complete = false;
             }
@@ -397,30 +582,66 @@ namespace PackInstaller
             return complete;
         }
 
-        /** At a start: finishes the move-over `journal` describes. Answers the staging
-            folders it names, each removed or, when something could not be put back or
-            recorded, kept with its journal for the next start to try again. */
-        juce::Array<juce::File> recoverJournal (const juce::File& journal, const juce::Array<juce::File>& tops,
-                                                const RecordWriter& writeRecord, juce::Array<juce::File>& kept)
+        /** Keeps the journal and its copy out of later starts' way, in the staging folder,
+            which is then kept. */
+        juce::String setAside (const juce::File& staging, const juce::String& why)
         {
-            const auto staging = journal.getParentDirectory();
+            const auto aside = setAsideOf (staging);
+            aside.createDirectory();
+
+            for (const auto& file : { journalOf (staging), journalCopyOf (staging), movedMarkOf (staging) })
+                if (file.existsAsFile())
+                    file.moveFileTo (aside.getChildFile (file.getFileName()));
+
+            return "the journal of an install cut short was set aside (" + why + "); nothing was moved, and it is kept in "
+                   + staging.getFullPathName();
+        }
+
+        /** At a start: finishes the move-over the journal in `staging` describes. Answers
+            the staging folders it names, each removed or, when something could not be put
+            back or recorded, kept with its journal for the next start to try again. A
+            journal that is not whole or breaks the install's rules is set aside. */
+        juce::Array<juce::File> recoverJournal (const juce::File& staging, const juce::Array<juce::File>& tops,
+                                                const RecordWriter& writeRecord, const PlaceCheck& checkPlace,
+                                                juce::Array<juce::File>& kept, juce::StringArray* notes)
+        {
             juce::Array<Part> parts;
             Plan plan;
-            auto xml = StoreFiles::parseOwnXml (journal);
+            auto xml = readWholeJournal (staging);
 
-            // A journal cut short was never acted on: nothing moves before it is whole.
-            if (xml == nullptr || ! xml->hasTagName ("moveOver"))
-                return {};
-
-            // Only a journal in the first staging folder it names is this folder's own,
-            // and moves are taken back only while every staged tree is there to tell which
-            // files moved.
-            const auto unpackedGone = [&parts] { return std::any_of (parts.begin(), parts.end(), [] (const Part& p)
-                                                 { return ! p.staging.getChildFile (unpackedFolder).isDirectory(); }); };
-
-            if (! readJournal (*xml, tops, parts, plan) || parts.getReference (0).staging != staging
-                || (! movedMarkOf (staging).existsAsFile() && unpackedGone()))
+            const auto why = [&]() -> juce::String
             {
+                if (xml == nullptr)
+                    return "it is not whole";
+
+                if (const auto read = readJournal (*xml, tops, parts, plan); read.isNotEmpty())
+                    return read;
+
+                // Only a journal in the first staging folder it names is this folder's own.
+                if (parts.getReference (0).staging != staging)
+                    return "it belongs to another staging folder";
+
+                const auto* recordElement = xml->getChildByName ("record");
+                const auto* change = recordElement != nullptr ? recordElement->getFirstChildElement() : nullptr;
+
+                if (checkPlace != nullptr)
+                    for (const auto& part : parts)
+                        if (const auto refused = checkPlace (change, part.destination, part.leaf); refused.isNotEmpty())
+                            return refused;
+
+                if (const auto link = linkOnTheWay (parts, plan); link.isNotEmpty())
+                    return link;
+
+                return notTheInstallsFile (plan);
+            }();
+
+            if (why.isNotEmpty())
+            {
+                const auto line = setAside (staging, why);
+
+                if (notes != nullptr)
+                    notes->add (line);
+
                 kept.add (staging);
                 return { staging };
             }
@@ -434,9 +655,14 @@ namespace PackInstaller
 
             if (movedMarkOf (staging).existsAsFile())
             {
-                const auto* change = xml->getChildByName ("record");
-                done = change == nullptr || change->getFirstChildElement() == nullptr
-                       || (writeRecord != nullptr && writeRecord (*change->getFirstChildElement()));
+                auto* recordElement = xml->getChildByName ("record");
+                auto* change = recordElement != nullptr ? recordElement->getFirstChildElement() : nullptr;
+
+                // What the record gains is what the parts moved, whatever the change lists.
+                if (change != nullptr)
+                    listInRecordChange (*change, parts);
+
+                done = change == nullptr || (writeRecord != nullptr && writeRecord (*change));
             }
             else
             {
@@ -485,7 +711,7 @@ namespace PackInstaller
         {
             // The journal goes first: a start after a crash half way through must not take
             // back a move-over from what is left of it.
-            journalOf (staging).deleteFile();
+            deleteJournal (staging);
             movedMarkOf (staging).deleteFile();
 
             if (! backupsKept || ! holdsAnyFile (staging.getChildFile (replacedFolder)))
@@ -518,7 +744,8 @@ namespace PackInstaller
         return line;
     }
 
-    juce::Array<juce::File> recoverStaging (const juce::Array<juce::File>& folders, const RecordWriter& writeRecord)
+    juce::Array<juce::File> recoverStaging (const juce::Array<juce::File>& folders, const RecordWriter& writeRecord,
+                                            const PlaceCheck& checkPlace, juce::StringArray* notes)
     {
         juce::Array<juce::File> kept, handled;
 
@@ -527,9 +754,8 @@ namespace PackInstaller
 
         for (const auto& folder : folders)
             for (const auto& staging : folder.findChildFiles (juce::File::findDirectories, false, stagingPrefix + "*"))
-                if (! staging.isSymbolicLink() && ! handled.contains (staging) && ! running (staging)
-                    && journalOf (staging).existsAsFile())
-                    handled.addArray (recoverJournal (journalOf (staging), folders, writeRecord, kept));
+                if (! staging.isSymbolicLink() && ! handled.contains (staging) && ! running (staging) && hasJournal (staging))
+                    handled.addArray (recoverJournal (staging, folders, writeRecord, checkPlace, kept, notes));
 
         for (const auto& folder : folders)
         {
@@ -540,7 +766,7 @@ namespace PackInstaller
 
                 if (staging.isSymbolicLink())
                     staging.deleteFile();
-                else if (holdsAnyFile (staging.getChildFile (replacedFolder)))
+                else if (holdsAnyFile (staging.getChildFile (replacedFolder)) || setAsideOf (staging).isDirectory())
                     kept.addIfNotAlreadyThere (staging);
                 else
                     staging.deleteRecursively (false);
@@ -553,6 +779,29 @@ namespace PackInstaller
     juce::Array<juce::File> removeLeftoverStaging (const juce::File& folder)
     {
         return recoverStaging ({ folder }, nullptr);
+    }
+
+    bool writeJournal (const juce::File& staging, juce::XmlElement journal)
+    {
+        journal.removeAttribute ("count");
+        journal.removeAttribute ("sha256");
+        journal.setAttribute ("count", entriesBelow (journal));
+        journal.setAttribute ("sha256", checksumOf (journal));
+
+        for (const auto& file : { journalOf (staging), journalCopyOf (staging) })
+        {
+            if (! StoreFiles::writeXml (journal, file))
+                return false;
+
+            if (journalWritten != nullptr)
+                journalWritten (file);
+
+            // A write may report success and leave less than it was given.
+            if (! isWhole (StoreFiles::parseOwnXml (file).get()))
+                return false;
+        }
+
+        return true;
     }
 
     juce::Result checkEntries (juce::ZipFile& zip, juce::int64 archiveBytes, const juce::String& leaf, const Limits& limits,
@@ -693,9 +942,10 @@ namespace PackInstaller
     }
 
     //==============================================================================
-    void MoveOver::add (const juce::File& staging, const juce::File& destination)
+    void MoveOver::add (const juce::File& staging, const juce::File& destination, const juce::String& leaf,
+                        std::function<juce::String()> recheck, int recordItem)
     {
-        items.add ({ staging, destination });
+        items.add ({ staging, destination, leaf, std::move (recheck), recordItem });
     }
 
     void MoveOver::setRecordChange (const juce::XmlElement& change)
@@ -703,15 +953,24 @@ namespace PackInstaller
         recordChange = std::make_unique<juce::XmlElement> (change);
     }
 
-    void MoveOver::refuseTargets (std::function<juce::String (const juce::File&)> refusal)
+    void MoveOver::skipTargets (std::function<juce::String (const juce::File&)> skip)
     {
-        targetRefusal = std::move (refusal);
+        skipTarget = std::move (skip);
     }
 
-    Outcome MoveOver::run (const std::atomic<bool>* stop, const std::function<bool()>& commit)
+    Outcome MoveOver::run (const std::atomic<bool>* stop, const std::function<bool (const juce::XmlElement&)>& commit)
     {
+        skipped.clear();
+
         if (items.isEmpty())
             return {};
+
+        // The places were judged when the items were asked for; things may have come to
+        // stand there since.
+        for (const auto& item : items)
+            if (item.recheck != nullptr)
+                if (const auto why = item.recheck(); why.isNotEmpty())
+                    return { juce::Result::fail (why), false };
 
         juce::Array<Part> parts;
 
@@ -727,7 +986,21 @@ namespace PackInstaller
 
             for (const auto& found : juce::RangedDirectoryIterator (unpacked, true, "*", juce::File::findFilesAndDirectories,
                                                                        juce::File::FollowSymlinks::no))
-                (found.isDirectory() ? stagedFolders : stagedFiles).add (found.getFile());
+            {
+                const auto staged = found.getFile();
+                const auto target = item.destination.getChildFile (staged.getRelativePathFrom (unpacked));
+
+                if (const auto why = skipTarget != nullptr ? skipTarget (target) : juce::String(); why.isNotEmpty())
+                {
+                    // Once for what the archive carries there, not for each file below it.
+                    if (skipTarget (target.getParentDirectory()).isEmpty())
+                        skipped.add (why + "; it is left as it is");
+
+                    continue;
+                }
+
+                (found.isDirectory() ? stagedFolders : stagedFiles).add (staged);
+            }
 
             // Sorted, a folder comes before what it holds.
             stagedFolders.sort();
@@ -736,10 +1009,13 @@ namespace PackInstaller
             if (auto fits = checkFit (stagedFolders, stagedFiles, unpacked, item.destination); fits.failed())
                 return { fits, false };
 
-            Part part { item.staging, item.destination, {}, {} };
+            Part part { item.staging, item.destination, item.leaf, item.recordItem, {}, {}, {} };
 
             for (const auto& file : stagedFiles)
+            {
                 part.files.add (file.getRelativePathFrom (unpacked));
+                part.identities.add (identityOf (file));
+            }
 
             for (const auto& folder : stagedFolders)
                 part.folders.add (folder.getRelativePathFrom (unpacked));
@@ -750,10 +1026,11 @@ namespace PackInstaller
         auto plan = planOf (parts);
         plan.newFolders = missingFolders (plan);
 
-        if (targetRefusal != nullptr)
-            for (const auto& file : plan.files)
-                if (const auto why = targetRefusal (file.target); why.isNotEmpty())
-                    return { juce::Result::fail (why), false };
+        for (auto& file : plan.files)
+            file.placeTaken = standsThere (file.target);
+
+        if (recordChange != nullptr)
+            listInRecordChange (*recordChange, parts);
 
         const auto staging = items.getReference (0).staging;
 
@@ -761,16 +1038,19 @@ namespace PackInstaller
         {
             if (takeBack (plan))
             {
-                journalOf (staging).deleteFile();
+                deleteJournal (staging);
                 return { juce::Result::fail (what + "; nothing was changed"), false };
             }
 
             return { juce::Result::fail (what + "; not everything could be put back"), true };
         };
 
-        // Nothing moves before the journal that can take it back is on disk.
-        if (! StoreFiles::writeXml (*journalXml (parts, plan, recordChange.get()), journalOf (staging)))
+        // Nothing moves before the journal that can take it back is on disk, whole.
+        if (! writeJournal (staging, journalXml (parts, plan, recordChange.get())))
+        {
+            deleteJournal (staging);
             return { juce::Result::fail ("cannot write the journal in " + staging.getFullPathName()), false };
+        }
 
         for (int i = 0; i < plan.files.size(); ++i)
         {
@@ -779,21 +1059,34 @@ namespace PackInstaller
             if (! carryOn (Step::moveOver, i, stop))
                 return fail ("stopped");
 
+            // Right before the write: no step of the way is a link, and nothing has come to
+            // stand at a place that was free.
+            if (const auto why = file.linkOnTheWay(); why.isNotEmpty())
+                return fail (why);
+
+            if (! file.placeTaken && standsThere (file.target))
+                return fail (file.target.getFullPathName() + " came to stand there while the install ran");
+
             if (! file.target.getParentDirectory().createDirectory() || ! moveInto (file))
                 return fail ("cannot move into " + file.target.getFullPathName());
         }
 
         // Folders the archives name but leave empty still belong to the install.
         for (const auto& folder : plan.folders)
+        {
+            if (const auto why = linkOnTheWayTo (folder, parts); why.isNotEmpty())
+                return fail (why);
+
             if (! folder.createDirectory())
                 return fail ("cannot create " + folder.getFullPathName());
+        }
 
         if (! movedMarkOf (staging).create())
             return fail ("cannot mark the journal in " + staging.getFullPathName());
 
         carryOn (Step::commit, 0, nullptr);
 
-        if (commit != nullptr && ! commit())
+        if (commit != nullptr && ! commit (recordChange != nullptr ? *recordChange : juce::XmlElement ("install")))
         {
             movedMarkOf (staging).deleteFile();
             return fail ("the installed-pack record could not be written");
@@ -813,7 +1106,7 @@ namespace PackInstaller
         // Taken back, the journal is of no more use; moved, it stays until the other
         // staging folders are gone, so that a crash meanwhile still finishes the record.
         if (! outcome.wasOk())
-            journalOf (items.getReference (0).staging).deleteFile();
+            deleteJournal (items.getReference (0).staging);
 
         for (int i = items.size(); --i >= 0;)
             if (const auto line = endStaging (items.getReference (i).staging, outcome.backupsKept); line.isNotEmpty())
@@ -829,7 +1122,7 @@ namespace PackInstaller
             return { unpacked, false };
 
         MoveOver move;
-        move.add (staging, destination);
+        move.add (staging, destination, leaf);
         return move.run (stop);
     }
 }

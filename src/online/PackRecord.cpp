@@ -7,6 +7,8 @@
 #include "users/StoreFiles.h"
 
 #include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -49,6 +51,18 @@ namespace
         return nullptr;
     }
 
+    /** Whether the core course's item comes with the program: the local item list names
+        it for the course (`shipped`, its entry there); without the list, by the kept
+        lesson folders' names. */
+    bool isShippedCoreItem (const juce::XmlElement* shipped, const juce::String& dir, const juce::String& path,
+                            const juce::String& name)
+    {
+        if (shipped == nullptr)
+            return PackFolders::isKeptLessonFolder (name);
+
+        return findItemNamed (groupAt (shipped, dir, path), name) != nullptr;
+    }
+
     /** Where a recorded copy lies: its token's folder and the name it was copied as. */
     juce::File copyOf (const juce::XmlElement& recordedItem, const juce::String& pack, juce::String* why = nullptr)
     {
@@ -78,6 +92,21 @@ float cutToTenths (float megabytes)
 }
 
 //==============================================================================
+std::function<bool()> RecordStore::writeFails;
+
+namespace
+{
+    bool isRecord (const std::unique_ptr<juce::XmlElement>& xml)
+    {
+        return xml != nullptr && xml->hasTagName ("downloads");
+    }
+}
+
+juce::File RecordStore::lastGoodCopyOf (const juce::File& record)
+{
+    return record.getSiblingFile (record.getFileName() + ".last");
+}
+
 juce::File RecordStore::getLocalDownloadRecordFile()
 {
     const juce::File file (Folders::sharedDataFolder() + "localDownloadRecord.xml");
@@ -85,10 +114,20 @@ juce::File RecordStore::getLocalDownloadRecordFile()
     if (file.exists())
         return file;
 
-    const auto created = file.create();
+    const auto created = file.getParentDirectory().createDirectory();
 
-    if (created.wasOk() && StoreFiles::writeXml (juce::XmlElement ("downloads"), file))
+    // A record that went missing or was set aside comes back as its last save left it:
+    // every pack keeps what it owned.
+    auto copy = StoreFiles::readOwnXml (lastGoodCopyOf (file)).xml;
+    const auto restored = isRecord (copy);
+
+    if (created.wasOk() && StoreFiles::writeXml (restored ? *copy : juce::XmlElement ("downloads"), file))
+    {
+        if (restored)
+            logLine ("the record was missing or damaged; its last good copy took its place");
+
         return file;
+    }
 
     const auto why = created.failed() ? created.getErrorMessage() : juce::String ("cannot write " + file.getFullPathName());
     MyAlertWindow::show (0, juce::translate ("Sorry. There is a File error: "), juce::translate ("Close"),
@@ -100,27 +139,61 @@ juce::File RecordStore::getLocalDownloadRecordFile()
 std::unique_ptr<RecordStore> RecordStore::open()
 {
     auto store = std::make_unique<RecordStore>();
-    store->file = getLocalDownloadRecordFile();
+    const juce::File file (Folders::sharedDataFolder() + "localDownloadRecord.xml");
+    auto read = StoreFiles::readOwnXml (file);
 
-    auto read = StoreFiles::readOwnXml (store->file);
-
-    if (read.xml != nullptr && read.xml->hasTagName ("downloads"))
-        store->root = std::move (read.xml);
-    else
+    // Whole but not a record: set aside as well, so that no save writes over it.
+    if (read.xml != nullptr && ! isRecord (read.xml))
     {
-        if (read.damaged() || read.xml != nullptr)
-            logLine ("the record did not parse and was set aside; it is rebuilt from the disk");
-
-        store->root = std::make_unique<juce::XmlElement> ("downloads");
+        read.xml = nullptr;
+        read.status = StoreFiles::moveAside (file) != juce::File() ? StoreFiles::ReadResult::Status::setAside
+                                                                 : StoreFiles::ReadResult::Status::notSetAside;
     }
 
+    if (read.damaged())
+        logLine ("the record did not parse and was set aside");
+
+    store->file = getLocalDownloadRecordFile();
+
+    if (isRecord (read.xml))
+        store->root = std::move (read.xml);
+    else if (auto replaced = StoreFiles::parseOwnXml (store->file); isRecord (replaced))
+        store->root = std::move (replaced);
+    else
+        store->root = std::make_unique<juce::XmlElement> ("downloads");
+
     return store;
+}
+
+bool RecordStore::write (const juce::XmlElement& xml)
+{
+    if ((writeFails != nullptr && writeFails()) || ! StoreFiles::writeXml (xml, file))
+        return false;
+
+    // A copy that cannot be written leaves the one before it, still whole.
+    if (! StoreFiles::writeXml (xml, lastGoodCopyOf (file)))
+        logLine ("cannot write " + lastGoodCopyOf (file).getFullPathName());
+
+    return true;
 }
 
 bool RecordStore::save()
 {
     const juce::ScopedLock sl (lock);
-    return StoreFiles::writeXml (*root, file);
+    return write (*root);
+}
+
+bool RecordStore::saveChanged (const std::function<void (juce::XmlElement&)>& change)
+{
+    const juce::ScopedLock sl (lock);
+    juce::XmlElement changed (*root);
+    change (changed);
+
+    if (! write (changed))
+        return false;
+
+    change (*root);
+    return true;
 }
 
 //==============================================================================
@@ -316,7 +389,7 @@ void PackRecord::recordInstalledItem (const InstallItem& item)
 
         // A group the catalogue gained after the entry was made (an update) joins the entry.
         if (target == nullptr)
-            target = addRecordGroupFor (item);
+            target = addRecordGroupFor (*entry, catalogueItem, item.dir, item.path);
 
         if (target != nullptr)
         {
@@ -330,13 +403,14 @@ void PackRecord::recordInstalledItem (const InstallItem& item)
     store.save();
 }
 
-juce::XmlElement* PackRecord::addRecordGroupFor (const InstallItem& item)
+juce::XmlElement* PackRecord::addRecordGroupFor (juce::XmlElement& recordEntry, const juce::XmlElement& catalogue,
+                                                const juce::String& dir, const juce::String& path)
 {
     int index = 0;
 
-    for (auto* group : catalogueItem.getChildIterator())
+    for (auto* group : catalogue.getChildIterator())
     {
-        if (group->getStringAttribute ("dir") == item.dir && group->getStringAttribute ("path") == item.path)
+        if (group->getStringAttribute ("dir") == dir && group->getStringAttribute ("path") == path)
         {
             auto* recordGroup = new juce::XmlElement ("installGroup");
 
@@ -344,7 +418,7 @@ juce::XmlElement* PackRecord::addRecordGroupFor (const InstallItem& item)
                 recordGroup->setAttribute (group->getAttributeName (i), group->getAttributeValue (i));
 
             // In catalogue order, as the entry's other groups are.
-            entry->insertChildElement (recordGroup, juce::jmin (index, entry->getNumChildElements()));
+            recordEntry.insertChildElement (recordGroup, juce::jmin (index, recordEntry.getNumChildElements()));
             return recordGroup;
         }
 
@@ -687,11 +761,16 @@ bool PackRecord::hasOnlyPreinstalledCoreLessons() const
     if (entry == nullptr || entry->getStringAttribute ("name") != corePack)
         return false;
 
-    for (auto* group : entry->getChildIterator())
-        if (group->getStringAttribute ("path") == "Demonstrations/The Orlimar")
-            return findItemNamed (group, "05 Brightness, Press and Release") == nullptr;
+    const auto local = readLocalList();
+    const auto* shipped = StoreFiles::findNamed (local.get(), corePack);
 
-    return false;
+    for (auto* group : entry->getChildIterator())
+        for (auto* item : group->getChildIterator())
+            if (! isShippedCoreItem (shipped, group->getStringAttribute ("dir"), group->getStringAttribute ("path"),
+                                     item->getStringAttribute ("name")))
+                return false;
+
+    return true;
 }
 
 PackStatus PackRecord::computeStatus() const
@@ -746,14 +825,20 @@ PackStatus PackRecord::computeStatus() const
     return getRecordedSize() <= 0.0f ? notInstalled : status;
 }
 
-void PackRecord::takeCatalogueVersion()
+bool PackRecord::takeCatalogueVersion()
 {
     const juce::ScopedLock sl (store.lock);
 
-    if (entry != nullptr)
-        entry->setAttribute ("version", catalogueItem.getStringAttribute ("version"));
+    if (entry == nullptr)
+        return store.save();
 
-    store.save();
+    const auto version = catalogueItem.getStringAttribute ("version");
+
+    return store.saveChanged ([name = getName(), &version] (juce::XmlElement& root)
+    {
+        if (auto* named = StoreFiles::findNamed (&root, name))
+            named->setAttribute ("version", version);
+    });
 }
 
 void PackRecord::removeEntry()
@@ -797,6 +882,12 @@ juce::XmlElement PackRecord::installChange (const std::vector<InstallItem>& item
         installed->setAttribute ("url", item.url);
         installed->setAttribute ("size", juce::String (item.size));
 
+        // Where it goes, for a start after a crash to hold the journal to.
+        installed->setAttribute ("leaf", PackFolders::leafOf (item.name, item.fileExtension));
+
+        if (item.makeDir.isNotEmpty())
+            installed->setAttribute ("makeDir", item.makeDir);
+
         if (item.copyTo.isNotEmpty())
         {
             installed->setAttribute ("copyTo", item.copyTo);
@@ -810,48 +901,43 @@ juce::XmlElement PackRecord::installChange (const std::vector<InstallItem>& item
 bool PackRecord::commitInstall (const juce::XmlElement& change)
 {
     const juce::ScopedLock sl (store.lock);
-
-    // Groups the catalogue gained after the entry was made (an update) join it in
-    // catalogue order, with the catalogue's attributes.
-    if (entry != nullptr)
-        for (auto* item : change.getChildWithTagNameIterator ("installItem"))
-            if (groupAt (entry, item->getStringAttribute ("dir"), item->getStringAttribute ("path")) == nullptr)
-            {
-                InstallItem joining;
-                joining.dir = item->getStringAttribute ("dir");
-                joining.path = item->getStringAttribute ("path");
-                addRecordGroupFor (joining);
-            }
-
-    const auto saved = applyInstallChange (store, change);
+    const auto saved = store.saveChanged ([this, &change] (juce::XmlElement& root) { applyChange (root, change, &catalogueItem); });
     entry = findEntry();
     return saved;
 }
 
 bool PackRecord::applyInstallChange (RecordStore& store, const juce::XmlElement& change)
 {
-    const juce::ScopedLock sl (store.lock);
-    const auto pack = change.getStringAttribute ("pack");
-
-    if (pack.isEmpty() || store.root == nullptr)
+    if (change.getStringAttribute ("pack").isEmpty() || store.root == nullptr)
         return false;
 
-    auto* entry = StoreFiles::findNamed (store.root.get(), pack);
+    return store.saveChanged ([&change] (juce::XmlElement& root) { applyChange (root, change, nullptr); });
+}
 
-    if (entry == nullptr)
+void PackRecord::applyChange (juce::XmlElement& root, const juce::XmlElement& change, const juce::XmlElement* catalogue)
+{
+    const auto pack = change.getStringAttribute ("pack");
+    auto* recordEntry = StoreFiles::findNamed (&root, pack);
+
+    if (recordEntry == nullptr)
     {
-        entry = store.root->createNewChildElement ("item");
-        entry->setAttribute ("name", pack);
+        recordEntry = root.createNewChildElement ("item");
+        recordEntry->setAttribute ("name", pack);
     }
 
     for (auto* item : change.getChildWithTagNameIterator ("installItem"))
     {
         const auto dir = item->getStringAttribute ("dir"), path = item->getStringAttribute ("path");
-        auto* group = groupAt (entry, dir, path);
+        auto* group = groupAt (recordEntry, dir, path);
+
+        // Groups the catalogue gained after the entry was made (an update) join it in
+        // catalogue order, with the catalogue's attributes.
+        if (group == nullptr && catalogue != nullptr)
+            group = addRecordGroupFor (*recordEntry, *catalogue, dir, path);
 
         if (group == nullptr)
         {
-            group = entry->createNewChildElement ("installGroup");
+            group = recordEntry->createNewChildElement ("installGroup");
             group->setAttribute ("dir", dir);
             group->setAttribute ("path", path);
         }
@@ -865,12 +951,60 @@ bool PackRecord::applyInstallChange (RecordStore& store, const juce::XmlElement&
         for (const auto* attribute : { "name", "url", "size", "copyTo", "copyName" })
             if (item->hasAttribute (attribute))
                 recorded->setAttribute (attribute, item->getStringAttribute (attribute));
+
+        // What the download wrote, which is all its removal may take.
+        for (auto* written : item->getChildIterator())
+            if (written->hasTagName ("file") || written->hasTagName ("folder"))
+                recorded->addChildElement (new juce::XmlElement (*written));
     }
 
     if (change.hasAttribute ("version"))
-        entry->setAttribute ("version", change.getStringAttribute ("version"));
+        recordEntry->setAttribute ("version", change.getStringAttribute ("version"));
+}
 
-    return store.save();
+juce::String PackRecord::journalPlaceRefusal (RecordStore& store, const juce::XmlElement* change, const juce::File& destination,
+                                              const juce::String& leaf)
+{
+    const auto target = destination.getChildFile (leaf);
+    const auto notOwn = [&target] (const juce::String& pack)
+    {
+        return target.getFullPathName() + " is not a place of " + (pack.isEmpty() ? juce::String ("a pack") : "\"" + pack + "\"");
+    };
+
+    // An install that records nothing fills a folder kept for it by its name (the Remakes pack).
+    if (change == nullptr)
+        return PackFolders::isKeptFor (target, leaf) ? juce::String() : notOwn ({});
+
+    const auto pack = change->getStringAttribute ("pack");
+
+    if (pack.isEmpty())
+        return notOwn (pack);
+
+    // The pack's record as it stands, for the places other packs hold.
+    juce::XmlElement standIn ("item");
+    standIn.setAttribute ("name", pack);
+    PackRecord record (store, standIn);
+
+    {
+        const juce::ScopedLock sl (store.lock);
+        record.entry = record.findEntry();
+    }
+
+    // The part is one item's place, or its copy's, judged by the rule of its install.
+    for (auto* item : change->getChildWithTagNameIterator ("installItem"))
+    {
+        const auto place = record.placeFor (item->getStringAttribute ("dir"), item->getStringAttribute ("path"),
+                                            item->getStringAttribute ("makeDir"), item->getStringAttribute ("leaf"));
+
+        if (place.target != juce::File() && place.folder == destination && place.target == target)
+            return {};
+
+        if (const auto copy = copyOf (*item, pack); copy != juce::File() && copy == target && copy.getParentDirectory() == destination
+                                                    && record.claimRefusal (destination, copy).isEmpty())
+            return {};
+    }
+
+    return notOwn (pack);
 }
 
 void PackRecord::recoverInterruptedInstalls()
@@ -881,25 +1015,50 @@ void PackRecord::recoverInterruptedInstalls()
         if (const auto path = PackFolders::resolveDirToken (token); path.isNotEmpty() && juce::File (path).isDirectory())
             folders.addIfNotAlreadyThere (juce::File (path));
 
-    std::unique_ptr<RecordStore> store;   // read only when a finished move-over must be recorded
-
-    const auto kept = PackInstaller::recoverStaging (folders, [&store] (const juce::XmlElement& change)
+    std::unique_ptr<RecordStore> store;   // read only when a journal must be judged or recorded
+    const auto opened = [&store]() -> RecordStore&
     {
         if (store == nullptr)
             store = RecordStore::open();
 
-        return applyInstallChange (*store, change);
-    });
+        return *store;
+    };
+
+    juce::StringArray notes;
+    const auto kept = PackInstaller::recoverStaging (
+        folders, [&opened] (const juce::XmlElement& change) { return applyInstallChange (opened(), change); },
+        [&opened] (const juce::XmlElement* change, const juce::File& destination, const juce::String& leaf)
+        {
+            return journalPlaceRefusal (opened(), change, destination, leaf);
+        },
+        &notes);
 
     for (const auto& staging : kept)
     {
-        const auto line = staging.getChildFile ("journal.xml").existsAsFile()
+        // A journal set aside at this start has its line, with the reason, already.
+        if (notes.joinIntoString ("\n").contains (staging.getFullPathName()))
+            continue;
+
+        const auto line = staging.getChildFile ("set-aside").isDirectory()
+                              ? "the journal of an install cut short could not be trusted; nothing was moved, and it is kept in "
+                                    + staging.getFullPathName()
+                          : staging.getChildFile ("journal.xml").existsAsFile()
                               ? "an install cut short could not be finished or taken back; it is kept in " + staging.getFullPathName()
                               : "an install could not put back every file it replaced; they are kept in "
                                     + staging.getChildFile ("replaced").getFullPathName();
-        const auto log = Folders::userDocuments().getChildFile ("Kelvora").getChildFile ("Log.txt");
-        log.getParentDirectory().createDirectory();
-        juce::FileLogger (log, "Staging").logMessage (line);
+        notes.add (line);
+    }
+
+    if (notes.isEmpty())
+        return;
+
+    const auto log = Folders::userDocuments().getChildFile ("Kelvora").getChildFile ("Log.txt");
+    log.getParentDirectory().createDirectory();
+    juce::FileLogger logger (log, "Staging");
+
+    for (const auto& line : notes)
+    {
+        logger.logMessage (line);
         logLine (line);
     }
 }
@@ -918,7 +1077,8 @@ bool PackRecord::holdsOwnEntries (const juce::File& target, const std::vector<Cl
     return false;
 }
 
-void PackRecord::planCoreRemoval (const juce::File& file, const std::vector<Claim>& others, juce::Array<juce::File>& targets)
+void PackRecord::planCoreRemoval (const juce::File& file, const std::vector<Claim>& others, std::vector<Removal::Place>& trees,
+                                  const juce::File& top)
 {
     // Another pack's entry stays, and so does a folder that holds one: of that folder,
     // only the course's own entries go.
@@ -935,29 +1095,92 @@ void PackRecord::planCoreRemoval (const juce::File& file, const std::vector<Clai
     {
         for (const auto& child : juce::RangedDirectoryIterator (file, false, "*", juce::File::findFilesAndDirectories,
                                                                  juce::File::FollowSymlinks::no))
-            planCoreRemoval (child.getFile(), others, targets);
+            planCoreRemoval (child.getFile(), others, trees, top);
 
         return;
     }
 
-    targets.add (file);
+    trees.push_back ({ file, top });
 }
 
-juce::Array<juce::File> PackRecord::planRemoval (juce::StringArray& refused) const
+bool PackRecord::listsWhatItWrote (const juce::XmlElement& recordedItem)
+{
+    return recordedItem.getChildByName ("file") != nullptr || recordedItem.getChildByName ("folder") != nullptr;
+}
+
+juce::String PackRecord::planWritten (const juce::XmlElement& recordedItem, const juce::File& target, const juce::File& top,
+                                      const std::function<juce::String (const juce::File&)>& othersPlace, Removal& removal)
+{
+    const auto folder = target.getParentDirectory();
+    const auto leaf = target.getFileName();
+    juce::String leafInList;
+
+    for (auto* written : recordedItem.getChildIterator())
+    {
+        const auto path = written->getStringAttribute ("path");
+        const auto first = path.upToFirstOccurrenceOf ("/", false, false);
+
+        // Every path lies in the item's own file or folder, named alike throughout.
+        if (path.isEmpty() || ! PackFolders::isSafeRelativePath (path) || (leafInList.isNotEmpty() && first != leafInList))
+            return "its list of files names \"" + path + "\"";
+
+        leafInList = first;
+    }
+
+    // A copy bears its own name; below it, the same paths.
+    const auto placeOf = [&] (const juce::String& path) { return folder.getChildFile (leaf + path.substring (leafInList.length())); };
+
+    juce::Array<juce::File> folders;
+
+    for (auto* written : recordedItem.getChildIterator())
+    {
+        const auto place = placeOf (written->getStringAttribute ("path"));
+
+        if (const auto why = othersPlace (place); why.isNotEmpty())
+        {
+            logLine ("removal of " + place.getFullPathName() + " skipped: " + why);
+            continue;
+        }
+
+        if (written->hasTagName ("file"))
+        {
+            removal.files.push_back ({ place, top });
+
+            for (auto f = place.getParentDirectory(); f == target || f.isAChildOf (target); f = f.getParentDirectory())
+                folders.addIfNotAlreadyThere (f);
+        }
+        else if (written->hasTagName ("folder"))
+        {
+            folders.addIfNotAlreadyThere (place);
+        }
+    }
+
+    for (const auto& f : folders)
+        removal.folders.push_back ({ f, top });
+
+    return {};
+}
+
+PackRecord::Removal PackRecord::planRemoval (juce::StringArray& refused) const
 {
     const juce::ScopedLock sl (store.lock);
-    juce::Array<juce::File> targets;
+    Removal removal;
 
     if (entry == nullptr)
-        return targets;
+        return removal;
 
     const auto pack = entry->getStringAttribute ("name");
     const bool core = pack == corePack;
+    const auto local = core ? readLocalList() : nullptr;
+    const auto* shipped = StoreFiles::findNamed (local.get(), corePack);
+    const auto others = otherPacksClaims();
+    const auto othersPlace = otherPacksPlaces();
 
     for (auto* group : entry->getChildIterator())
     {
         const auto token = group->getStringAttribute ("dir");
         const auto path = group->getStringAttribute ("path");
+        const juce::File top (PackFolders::resolveDirToken (token));
         juce::String why;
         const auto folder = PackFolders::groupFolder (token, path, pack, &why);
 
@@ -967,22 +1190,9 @@ juce::Array<juce::File> PackRecord::planRemoval (juce::StringArray& refused) con
             continue;
         }
 
-        if (core)
+        if (core && path != "Demonstrations/The Orlimar" && path != "Challenges/The Orlimar")
         {
-            if (path != "Demonstrations/The Orlimar" && path != "Challenges/The Orlimar")
-            {
-                refused.add ("the core pack's group \"" + path + "\"");
-                continue;
-            }
-
-            const auto others = otherPacksClaims();
-
-            for (const auto& child : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories,
-                                                                     juce::File::FollowSymlinks::no))
-                if (! PackFolders::isKeptLessonFolder (child.getFile().getFileNameWithoutExtension())
-                    && ! PackFolders::isKeptLessonFolder (child.getFile().getFileName()))
-                    planCoreRemoval (child.getFile(), others, targets);
-
+            refused.add ("the core pack's group \"" + path + "\"");
             continue;
         }
 
@@ -990,10 +1200,22 @@ juce::Array<juce::File> PackRecord::planRemoval (juce::StringArray& refused) con
         for (auto* item : group->getChildIterator())
         {
             const auto name = item->getStringAttribute ("name");
+
+            // The course's lessons that come with the program stay.
+            if (core && isShippedCoreItem (shipped, token, path, name))
+                continue;
+
             const auto* listed = catalogueItemFor (*group, name);
+            const auto makeDir = listed != nullptr ? listed->getStringAttribute ("makeDir") : juce::String();
             juce::StringArray leaves;
 
-            if (listed != nullptr)
+            if (listsWhatItWrote (*item))
+            {
+                // Its own files, one by one, under the name they were written with.
+                const auto* first = item->getFirstChildElement();
+                leaves.add (first->getStringAttribute ("path").upToFirstOccurrenceOf ("/", false, false));
+            }
+            else if (listed != nullptr)
             {
                 leaves.add (leafOf (*listed));
             }
@@ -1007,23 +1229,34 @@ juce::Array<juce::File> PackRecord::planRemoval (juce::StringArray& refused) con
 
             for (const auto& leaf : leaves)
             {
-                const auto place = placeFor (token, path, listed != nullptr ? listed->getStringAttribute ("makeDir") : juce::String(), leaf);
+                const auto place = placeFor (token, path, makeDir, leaf);
 
                 if (place.target == juce::File())
                     refused.add ("\"" + name + "\" (" + place.refused + ")");
+                else if (listsWhatItWrote (*item))
+                {
+                    if (why = planWritten (*item, place.target, top, othersPlace, removal); why.isNotEmpty())
+                        refused.add ("\"" + name + "\" (" + why + ")");
+                }
                 else
-                    targets.addIfNotAlreadyThere (place.target);
+                    planUnlisted (token, place.target, top, core, others, removal, refused);
             }
 
             // Its copy, where the record says the download put it.
             if (item->hasAttribute ("copyTo"))
             {
                 const auto copy = copyOf (*item, pack, &why);
+                const juce::File copyTop (PackFolders::resolveDirToken (item->getStringAttribute ("copyTo")));
 
                 if (copy == juce::File())
                     refused.add ("the copy of \"" + name + "\" (" + why + ")");
+                else if (listsWhatItWrote (*item))
+                {
+                    if (why = planWritten (*item, copy, copyTop, othersPlace, removal); why.isNotEmpty())
+                        refused.add ("the copy of \"" + name + "\" (" + why + ")");
+                }
                 else
-                    targets.addIfNotAlreadyThere (copy);
+                    planUnlisted (item->getStringAttribute ("copyTo"), copy, copyTop, false, others, removal, refused);
             }
         }
     }
@@ -1031,7 +1264,29 @@ juce::Array<juce::File> PackRecord::planRemoval (juce::StringArray& refused) con
     for (const auto& what : refused)
         logLine ("removal of \"" + getName() + "\" skips " + what);
 
-    return targets;
+    return removal;
+}
+
+void PackRecord::planUnlisted (const juce::String& token, const juce::File& target, const juce::File& top, bool core,
+                               const std::vector<Claim>& others, Removal& removal, juce::StringArray& refused)
+{
+    // Recorded without what it wrote (installed with the program, or by an earlier
+    // version): in the pack's folders of the shared data folder it goes whole. In the
+    // learner's folders only a file goes: a folder there may hold the learner's own.
+    if (token != "library")
+    {
+        if (target.isDirectory() && ! target.isSymbolicLink())
+            refused.add (target.getFullPathName() + " (recorded without the files it holds, which may be the learner's)");
+        else
+            removal.files.push_back ({ target, top });
+
+        return;
+    }
+
+    if (core)
+        planCoreRemoval (target, others, removal.trees, top);
+    else
+        removal.trees.push_back ({ target, top });
 }
 
 const juce::XmlElement* PackRecord::catalogueItemFor (const juce::XmlElement& recordGroup, const juce::String& name) const
@@ -1044,13 +1299,37 @@ const juce::XmlElement* PackRecord::catalogueItemFor (const juce::XmlElement& re
     return nullptr;
 }
 
-void PackRecord::deleteFiles (const juce::Array<juce::File>& files)
+void PackRecord::deleteFiles (const Removal& removal)
 {
-    for (const auto& file : files)
-        if (file.isSymbolicLink())
-            file.deleteFile();   // the link, never what it points at
+    const auto lstatOf = [] (const juce::File& f, struct stat& info) { return ::lstat (f.getFullPathName().toRawUTF8(), &info) == 0; };
+
+    // Never through a link on the way: what lies beyond it is not the pack's.
+    for (const auto& [file, top] : removal.files)
+        if (struct stat info {}; ! PackFolders::passesThroughLink (file.getParentDirectory(), top) && lstatOf (file, info)
+                                 && ! S_ISDIR (info.st_mode))
+            ::unlink (file.getFullPathName().toRawUTF8());
+
+    // A folder goes only when that leaves nothing else, the deepest first.
+    auto folders = removal.folders;
+    std::sort (folders.begin(), folders.end(), [] (const Removal::Place& a, const Removal::Place& b)
+    {
+        return a.file.getFullPathName().length() > b.file.getFullPathName().length();
+    });
+
+    for (const auto& [folder, top] : folders)
+        if (struct stat info {}; ! PackFolders::passesThroughLink (folder, top) && lstatOf (folder, info) && S_ISDIR (info.st_mode))
+            ::rmdir (folder.getFullPathName().toRawUTF8());   // fails, as it should, on a folder that is not empty
+
+    for (const auto& [tree, top] : removal.trees)
+    {
+        if (PackFolders::passesThroughLink (tree.getParentDirectory(), top))
+            continue;
+
+        if (tree.isSymbolicLink())
+            tree.deleteFile();   // the link, never what it points at
         else
-            file.deleteRecursively (false);
+            tree.deleteRecursively (false);
+    }
 }
 
 void PackRecord::forgetRemoved()
@@ -1062,9 +1341,13 @@ void PackRecord::forgetRemoved()
 
     if (entry->getStringAttribute ("name") == corePack)
     {
+        const auto local = readLocalList();
+        const auto* shipped = StoreFiles::findNamed (local.get(), corePack);
+
         for (auto* group : entry->getChildIterator())
             for (int i = group->getNumChildElements(); --i >= 0;)
-                if (! PackFolders::isKeptLessonFolder (group->getChildElement (i)->getStringAttribute ("name")))
+                if (! isShippedCoreItem (shipped, group->getStringAttribute ("dir"), group->getStringAttribute ("path"),
+                                         group->getChildElement (i)->getStringAttribute ("name")))
                     group->removeChildElement (group->getChildElement (i), true);
 
         store.save();

@@ -32,15 +32,33 @@ struct RecordStore
         root when missing; a failure shows the file-error alert. */
     static juce::File getLocalDownloadRecordFile();
 
-    /** Reads the record; one that does not parse is set aside and a fresh root is
-        used (the rows' reconciliation finds again what the program installed itself). */
+    /** Beside the record, what its last save wrote: a record that is damaged later is
+        replaced by it. */
+    static juce::File lastGoodCopyOf (const juce::File& record);
+
+    /** Reads the record. One that does not parse (or is not a record) is set aside and
+        its last good copy is used; without a good copy a fresh root is used (the rows'
+        reconciliation finds again what the program installed itself). */
     static std::unique_ptr<RecordStore> open();
 
+    /** Writes the root, then its last good copy; false when the record could not be
+        written. */
     bool save();
+
+    /** Writes the root as `change` leaves it; only once that is on disk does the root in
+        memory take the change. `change` must do the same to any copy of the root. False,
+        with the root as it was, when it could not be written. */
+    bool saveChanged (const std::function<void (juce::XmlElement& root)>& change);
 
     juce::File file;
     std::unique_ptr<juce::XmlElement> root;
     juce::CriticalSection lock;
+
+    /** Tests answer true to make every write of the record fail. Empty in the program. */
+    static std::function<bool()> writeFails;
+
+private:
+    bool write (const juce::XmlElement& xml);
 };
 
 /** One pack's part of the record, against its catalogue item: the record entry, sizes,
@@ -88,7 +106,8 @@ public:
 
     /** For each file an install of this pack would write: the other pack whose record
         lists that place (the core course's levels aside, whose own lessons
-        installPlaceFor keeps), or empty. Reads the record once, when made. */
+        installPlaceFor keeps), or empty; such files are left where they are. Reads the
+        record once, when made. */
     std::function<juce::String (const juce::File& target)> otherPacksPlaces() const;
 
     /** Why the catalogue's groups and items may not all be this pack's; empty when they may. */
@@ -98,11 +117,13 @@ public:
     float getCatalogueSize() const;
     float getRecordedSize() const;
     float getRemainingSize() const;
+    /** The core course's entry lists only lessons that come with the program. */
     bool hasOnlyPreinstalledCoreLessons() const;
     PackStatus computeStatus() const;
 
-    /** After a finished update: the entry takes the catalogue's version. */
-    void takeCatalogueVersion();
+    /** After a finished update: the entry takes the catalogue's version. False, with the
+        entry as it was, when the record could not be written. */
+    bool takeCatalogueVersion();
 
     /** A paused pack that holds nothing loses its entry. */
     void removeEntry();
@@ -116,8 +137,8 @@ public:
         records exactly what this run would have. */
     juce::XmlElement installChange (const std::vector<InstallItem>& items, bool withCatalogueVersion) const;
 
-    /** Writes an install change into the record and saves it; false when it could not
-        be saved. */
+    /** Writes an install change into the record and saves it; false, with the record in
+        memory as it was, when it could not be saved. */
     bool commitInstall (const juce::XmlElement& change);
 
     /** The same for any record store, by the pack the change names: a start after a crash. */
@@ -128,14 +149,29 @@ public:
         keep to the log. */
     static void recoverInterruptedInstalls();
 
-    /** What removing the pack deletes: the items its own record lists (and their
-        copies), each at the place placeFor allows; anything else is left out and logged.
-        The core course keeps the lessons that come with the program, and in its folders
-        every entry another pack's record lists. */
-    juce::Array<juce::File> planRemoval (juce::StringArray& refused) const;
+    /** What a removal deletes, each with the token's folder it lies in, which no step
+        of its way may leave through a symbolic link: files one by one, then folders that
+        this leaves empty, deepest first; and whole trees only for items recorded without
+        what they wrote (installed with the program, or recorded by an earlier version). */
+    struct Removal
+    {
+        struct Place
+        {
+            juce::File file, top;
+        };
 
-    /** Deletes the planned files, following no symbolic link. Any thread. */
-    static void deleteFiles (const juce::Array<juce::File>& files);
+        std::vector<Place> files, folders, trees;
+    };
+
+    /** What removing the pack deletes: the files its record lists as written by its
+        downloads (and those of their copies), each at the place placeFor allows;
+        anything else is left out and logged. The core course keeps every lesson that
+        comes with the program (the local item list names it) and removes only what it
+        downloaded; no pack's removal takes what another pack's record lists. */
+    Removal planRemoval (juce::StringArray& refused) const;
+
+    /** Deletes what was planned, following no symbolic link. Any thread. */
+    static void deleteFiles (const Removal& removal);
 
     /** The record's side of a removal, once the files are gone; the pack's own group
         folders go too when nothing is left in them. */
@@ -153,6 +189,8 @@ private:
         bool core = false;
     };
 
+    static juce::String journalPlaceRefusal (RecordStore& store, const juce::XmlElement* change, const juce::File& destination,
+                                             const juce::String& leaf);
     juce::XmlElement* findEntry() const;
     void buildCoreEntry();
     void reconcile();
@@ -161,11 +199,19 @@ private:
     juce::String heldBy (const juce::String& token, const juce::File& target) const;
 
     juce::XmlElement* recordGroupFor (const juce::XmlElement& catalogueGroup, bool pathFirst) const;
-    juce::XmlElement* addRecordGroupFor (const InstallItem& item);
+    static juce::XmlElement* addRecordGroupFor (juce::XmlElement& recordEntry, const juce::XmlElement& catalogue,
+                                                const juce::String& dir, const juce::String& path);
+    static void applyChange (juce::XmlElement& root, const juce::XmlElement& change, const juce::XmlElement* catalogue);
     std::vector<Claim> otherPacksClaims() const;
     static std::vector<Claim> claimsOf (const juce::XmlElement& entry);
     juce::String claimRefusal (const juce::File& folder, const juce::File& target) const;
-    static void planCoreRemoval (const juce::File& file, const std::vector<Claim>& others, juce::Array<juce::File>& targets);
+    static void planCoreRemoval (const juce::File& file, const std::vector<Claim>& others, std::vector<Removal::Place>& trees,
+                                 const juce::File& top);
+    static bool listsWhatItWrote (const juce::XmlElement& recordedItem);
+    static juce::String planWritten (const juce::XmlElement& recordedItem, const juce::File& target, const juce::File& top,
+                                     const std::function<juce::String (const juce::File&)>& othersPlace, Removal& removal);
+    static void planUnlisted (const juce::String& token, const juce::File& target, const juce::File& top, bool core,
+                              const std::vector<Claim>& others, Removal& removal, juce::StringArray& refused);
     static bool names (const juce::File& file, const Claim& claim);
     static bool liesIn (const juce::File& file, const Claim& claim);
     static bool holdsOwnEntries (const juce::File& target, const std::vector<Claim>& others);

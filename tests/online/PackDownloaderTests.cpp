@@ -219,9 +219,10 @@ TEST (PackDownloader, ACataloguePathOutsideThePacksFoldersIsRefused)
 
     // Removal refuses the same paths and an unknown token.
     juce::StringArray refused;
-    const auto targets = record.planRemoval (refused);
-    for (const auto& target : targets)
-        EXPECT_TRUE (target.isAChildOf (home.shared())) << target.getFullPathName();
+    const auto removal = record.planRemoval (refused);
+    for (const auto* places : { &removal.files, &removal.folders, &removal.trees })
+        for (const auto& place : *places)
+            EXPECT_TRUE (place.file.isAChildOf (home.shared())) << place.file.getFullPathName();
     EXPECT_EQ (refused.size(), 2) << refused.joinIntoString (", ");
 }
 

@@ -216,3 +216,76 @@ TEST (PackInstaller, AStartRemovesWhatADeadInstallLeftButNotAnInstallStillRunnin
     PackInstaller::endStaging (running, false);
     EXPECT_FALSE (running.exists());
 }
+
+TEST (PackInstaller, AMoveOverStopsWhenItsWayChangesUnderItAndTakesBackWhatItMoved)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (Install&, const juce::File& outside)> change;   ///< before the third file moves
+        juce::String error;
+    };
+
+    const Case cases[] = {
+        { "a file comes to stand at a place that was free",
+          [] (Install& install, const juce::File&) { install.write ("Lesson/b/1", "someone's own"); },
+          "came to stand there" },
+        { "a folder on the way becomes a symbolic link",
+          [] (Install& install, const juce::File& outside)
+          {
+              ASSERT_TRUE (outside.createSymbolicLink (install.destination.getChildFile ("Lesson/b"), false));
+          },
+          "symbolic link" },
+        { "a journal written short, read back",
+          [] (Install&, const juce::File&) {},
+          "cannot write the journal" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Install install;
+        const auto outside = install.home.file ("outside");
+        ASSERT_TRUE (outside.getChildFile ("0").create().wasOk());
+        ASSERT_TRUE (outside.getChildFile ("0").replaceWithText ("outside"));
+
+        const bool shortJournal = juce::String (c.name).contains ("journal");
+        PackInstaller::journalWritten = [shortJournal] (const juce::File& journal)
+        {
+            if (shortJournal)
+                journal.replaceWithText (journal.loadFileAsString().substring (0, 200));
+        };
+
+        // Nothing may be written beyond a link, not even for a while.
+        int outsideLater = 1;
+
+        PackInstaller::stepObserver = [&] (PackInstaller::Step step, int index)
+        {
+            if (step == PackInstaller::Step::moveOver && index == 2)
+                c.change (install, outside);
+
+            if (step == PackInstaller::Step::moveOver && index == 3)
+                outsideLater = outside.getNumberOfChildFiles (juce::File::findFilesAndDirectories);
+        };
+
+        const auto before = contentListing (install.home.get());
+        const auto result = install.run (zipOf ({ { "Lesson/a/1", bytes ("a1") }, { "Lesson/a/2", bytes ("a2") },
+                                                  { "Lesson/b/1", bytes ("b1") }, { "Lesson/b/2", bytes ("b2") } }),
+                                         "Lesson");
+        PackInstaller::stepObserver = nullptr;
+        PackInstaller::journalWritten = nullptr;
+
+        EXPECT_TRUE (result.failed());
+        EXPECT_TRUE (result.getErrorMessage().contains (c.error)) << result.getErrorMessage();
+        EXPECT_EQ (outside.getChildFile ("0").loadFileAsString(), "outside");
+        EXPECT_EQ (outside.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+        EXPECT_EQ (outsideLater, 1);
+        EXPECT_FALSE (install.destination.getChildFile ("Lesson/a/1").exists());
+
+        // Nothing else changed but what came to stand there.
+        for (const auto& line : changes (before, contentListing (install.home.get())))
+        {
+            EXPECT_TRUE (line.startsWith ("+ pack/Lesson/b") || line == "+ pack/Lesson/" || line == "+ pack/") << line;
+        }
+    }
+}

@@ -240,13 +240,13 @@ TEST (PackRecord, RemovalTakesOnlyThePacksFilesAndKeepsTheCoreLessonsThatShip)
     EXPECT_FALSE (bright.hasEntry());
     EXPECT_EQ (core.computeStatus(), installed);
 
+    // The whole course comes with the program: its removal takes none of it.
+    const auto course = listing (home.shared ("Challenges/The Orlimar"));
     PackRecord::deleteFiles (core.planRemoval (refused));
     core.forgetRemoved();
 
-    EXPECT_TRUE (home.shared ("Challenges/The Orlimar/01 Your Basic Sound").isDirectory());
-    EXPECT_TRUE (home.shared ("Challenges/The Orlimar/Master.xml").existsAsFile());
-    EXPECT_TRUE (home.shared ("Demonstrations/The Orlimar/01 Your Basic Sound").isDirectory());
-    EXPECT_FALSE (home.shared ("Challenges/The Orlimar/11 Moving the Filter").exists());
+    EXPECT_EQ (listing (home.shared ("Challenges/The Orlimar")), course);
+    EXPECT_TRUE (home.shared ("Demonstrations/The Orlimar/33 Final Round").isDirectory());
     EXPECT_TRUE (core.hasEntry());
-    EXPECT_EQ (core.computeStatus(), notInstalled);
+    EXPECT_EQ (core.computeStatus(), installed);
 }

@@ -1,97 +1,11 @@
-#include "online/ArchiveRig.h"
-#include "online/DownloadComponent.h"
-#include "online/PackInstaller.h"
-#include "support/DownloadRig.h"
-#include "support/SourceTree.h"
+#include "online/UpdateRig.h"
 
 #include <csignal>
 #include <unistd.h>
 
 using namespace ArchiveRig;
 using namespace OnlineRig;
-
-namespace
-{
-    const juce::String finale ("06 Night Drive Finale");
-    const juce::String finaleLevel ("Challenges/The Orlimar/33 Final Round");
-    const juce::String finaleAddress ("/packs/Challenges/V2/The Orlimar/33 Final Round/06 Night Drive Finale.zip");
-
-    /** The download window on the desktop, over a copy of the catalogue. */
-    struct Window : DownloadRig::Window
-    {
-        explicit Window (const juce::XmlElement& catalogue)
-            : DownloadRig::Window (std::make_unique<juce::XmlElement> (catalogue)) {}
-
-        DownloadItemComponent& nightDrive() { return row ("Night Drive"); }
-    };
-
-    /** Night Drive installed at version 1, and a catalogue whose version 2 adds a group:
-        one more lesson in a level of the core course. */
-    struct Update
-    {
-        Update()
-        {
-            home.installedByItsDownload ("Night Drive");
-
-            catalogue = home.catalogue();
-            auto* nightDrive = StoreFiles::findNamed (catalogue.get(), "Night Drive");
-            nightDrive->setAttribute ("version", "2");
-            group = nightDrive->createNewChildElement ("installGroup");
-            group->setAttribute ("dir", "library");
-            group->setAttribute ("path", finaleLevel);
-            auto* item = group->createNewChildElement ("installItem");
-            item->setAttribute ("name", finale);
-            item->setAttribute ("size", "0.1");
-
-            // Every failure from the content server's first address is final.
-            home.server.setSwitch ("/scripts/app/packRetriever.php", { 500, ContentServer::Body::normal, false, {} });
-        }
-
-        DownloadRig home;
-        std::unique_ptr<juce::XmlElement> catalogue;
-        juce::XmlElement* group = nullptr;
-    };
-
-    /** The finale lesson as a pack would send it: its index and twenty more files. */
-    std::vector<std::pair<juce::String, juce::MemoryBlock>> finaleEntries()
-    {
-        std::vector<std::pair<juce::String, juce::MemoryBlock>> entries { { finale + "/Index.xml", bytes ("<challenge/>") } };
-
-        for (int i = 1; i <= 20; ++i)
-            entries.push_back ({ finale + "/f" + juce::String (i).paddedLeft ('0', 2), bytes ("file " + juce::String (i)) });
-
-        return entries;
-    }
-
-    void serve (DownloadRig& home, const juce::MemoryBlock& body, ContentServer::Body how = ContentServer::Body::normal)
-    {
-        home.server.setSwitch (finaleAddress, { 200, how, true, body });
-    }
-
-    std::unique_ptr<juce::XmlElement> savedRecord()
-    {
-        return juce::parseXML (RecordStore::getLocalDownloadRecordFile());
-    }
-
-    juce::String recordedVersion()
-    {
-        const auto record = savedRecord();
-        const auto* entry = StoreFiles::findNamed (record.get(), "Night Drive");
-        return entry != nullptr ? entry->getStringAttribute ("version") : "no entry";
-    }
-
-    bool recordsFinale()
-    {
-        const auto record = savedRecord();
-
-        if (const auto* entry = StoreFiles::findNamed (record.get(), "Night Drive"))
-            for (auto* group : entry->getChildIterator())
-                if (group->getChildByAttribute ("name", finale) != nullptr)
-                    return true;
-
-        return false;
-    }
-}
+using namespace UpdateRig;
 
 TEST (PackUpdate, HostileUpdatesLeaveTheInstalledPackByteForByteWithOneAlertEach)
 {
@@ -260,6 +174,58 @@ TEST (PackUpdate, AnUpdateThatAddsAGroupIsRecordedAndItsRemovalKeepsTheCoreLesso
     EXPECT_TRUE (update.home.shared (finaleLevel + "/04 Last Patch/Index.xml").existsAsFile());
     EXPECT_TRUE (update.home.shared ("Challenges/The Orlimar/23 Echo Space/01 Delay Time").isDirectory());
     EXPECT_TRUE (update.home.shared ("Challenges/The Orlimar/Master.xml").existsAsFile());
+}
+
+TEST (PackUpdate, ARecordThatCannotBeWrittenKeepsTheOldVersionInMemoryAndOnDiskAndTheUpdateOffered)
+{
+    struct Case
+    {
+        const char* name;
+        bool newLesson;   // else the update changes the version alone
+    };
+
+    const Case cases[] = { { "an update with a new lesson", true }, { "an update of the version alone", false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Update update;
+        ASSERT_TRUE (update.home.started);
+
+        if (c.newLesson)
+            serve (update.home, zipOf (finaleEntries()));
+        else
+            StoreFiles::findNamed (update.catalogue.get(), "Night Drive")->removeChildElement (update.group, true);
+
+        Window w (*update.catalogue);
+        auto& row = w.nightDrive();
+        ASSERT_EQ (row.getStatus(), updateAvailable);
+        const auto recordBefore = RecordStore::getLocalDownloadRecordFile().loadFileAsString();
+        const auto inMemory = [&row] { return StoreFiles::findNamed (row.store.root.get(), "Night Drive")->getStringAttribute ("version"); };
+
+        RecordStore::writeFails = [] { return true; };
+        row.buttonClicked (&row.primaryButton);
+        const bool ended = runUntil ([&] { return ! row.isBusy(); }, 60000);
+        RecordStore::writeFails = nullptr;
+        ASSERT_TRUE (ended);
+        dismissAlerts();
+
+        EXPECT_EQ (row.secondaryLabel.getText(), "Could not be installed");
+        EXPECT_TRUE (row.secondaryLabel.isVisible());
+        EXPECT_EQ (row.getStatus(), updateAvailable);
+        EXPECT_TRUE (row.primaryButton.isEnabled());
+        EXPECT_EQ (inMemory(), "1");
+        EXPECT_EQ (RecordStore::getLocalDownloadRecordFile().loadFileAsString(), recordBefore);
+        EXPECT_FALSE (update.home.shared (finaleLevel + "/" + finale).exists());
+
+        // Offered again, the update installs once the record can be written.
+        row.buttonClicked (&row.primaryButton);
+        ASSERT_TRUE (runUntil ([&] { return ! row.isBusy(); }, 60000));
+        EXPECT_EQ (row.getStatus(), installed);
+        EXPECT_EQ (inMemory(), "2");
+        EXPECT_EQ (recordedVersion(), "2");
+        EXPECT_EQ (recordsFinale(), c.newLesson);
+    }
 }
 
 TEST (PackUpdate, AnUpdateWhoseMiddleItemFailsLeavesThePackByteForByteAtItsVersion)
@@ -456,43 +422,6 @@ TEST (PackUpdate, APausedUpdateKeepsItsRecordAndResumesAsOneUpdate)
 }
 
 //==============================================================================
-namespace
-{
-    /** Where the child process of the crash test kills itself: "moveOver:<file>" or
-        "commit:<0 all moved, 1 recorded>"; the folders come from the parent's environment. */
-    constexpr const char* killAtVariable = "KELVORA_TEST_KILL_AT";
-    constexpr const char* serverVariable = "KELVORA_TEST_SERVER";
-    constexpr const char* catalogueVariable = "KELVORA_TEST_CATALOGUE";
-    constexpr const char* reachedVariable = "KELVORA_TEST_REACHED";
-
-    /** The folders the child works in: the parent's, handed over beside the test run's own. */
-    const char* const folderVariables[] = { "KELVORA_SHARED_DIR", "KELVORA_DOCUMENTS_DIR", "KELVORA_APPDATA_DIR" };
-    const juce::String handedOver ("KELVORA_TEST_PARENT_");
-
-    /** The finale with many files: a move-over long enough to be cut anywhere. */
-    std::vector<std::pair<juce::String, juce::MemoryBlock>> largeFinale (int files)
-    {
-        std::vector<std::pair<juce::String, juce::MemoryBlock>> entries { { finale + "/Index.xml", bytes ("<challenge/>") } };
-
-        for (int i = 0; i < files; ++i)
-            entries.push_back ({ finale + "/Presets/p" + juce::String (i).paddedLeft ('0', 5), bytes ("preset " + juce::String (i)) });
-
-        return entries;
-    }
-
-    /** The shared folder's files but the record and the log, which every window rewrites. */
-    juce::StringArray packFiles (const DownloadRig& home)
-    {
-        juce::StringArray lines;
-
-        for (const auto& line : contentListing (home.shared()))
-            if (! line.startsWith ("localDownloadRecord.xml"))
-                lines.add (line);
-
-        return lines;
-    }
-}
-
 // Runs only as the crash test's child: it updates Night Drive and kills itself where told.
 TEST (PackUpdateChild, DISABLED_UpdatesNightDriveAndIsKilledWhereTold)
 {
@@ -558,35 +487,8 @@ TEST (PackUpdate, AnUpdateKilledAnywhereInItsMoveOverIsWholeAtOneVersionAfterThe
         ASSERT_TRUE (update.home.started);
         serve (update.home, archive);
 
-        const auto catalogueFile = update.home.root().getChildFile ("catalogue.xml");
-        ASSERT_TRUE (update.catalogue->writeTo (catalogueFile));
-        const auto reached = update.home.root().getChildFile ("reached");
         const auto versionOne = packFiles (update.home);
-
-        ::setenv (killAtVariable, c.killAt.toRawUTF8(), 1);
-        ::setenv (serverVariable, update.home.server.getBaseUrl().toRawUTF8(), 1);
-        ::setenv (catalogueVariable, catalogueFile.getFullPathName().toRawUTF8(), 1);
-        ::setenv (reachedVariable, reached.getFullPathName().toRawUTF8(), 1);
-
-        for (const auto* variable : folderVariables)
-            ::setenv ((handedOver + variable).toRawUTF8(), juce::SystemStats::getEnvironmentVariable (variable, {}).toRawUTF8(), 1);
-
-        juce::ChildProcess child;
-        ASSERT_TRUE (child.start ({ juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-                                    "--gtest_also_run_disabled_tests", "--gtest_filter=PackUpdateChild.*" }, 0));
-        const auto ended = child.waitForProcessToFinish (120000);
-
-        for (const auto* variable : { killAtVariable, serverVariable, catalogueVariable, reachedVariable })
-            ::unsetenv (variable);
-
-        for (const auto* variable : folderVariables)
-            ::unsetenv ((handedOver + variable).toRawUTF8());
-
-        if (! ended)
-            child.kill();
-
-        ASSERT_TRUE (ended);
-        ASSERT_TRUE (reached.existsAsFile()) << "the child was not killed at " << c.killAt;
+        ASSERT_TRUE (killedUpdate (update, c.killAt));
 
         // The next start finishes or takes back what the child left.
         PackRecord::recoverInterruptedInstalls();
