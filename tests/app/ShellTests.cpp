@@ -486,7 +486,9 @@ TEST (Shell, AnUnreadableSettingsFileIsKeptWithOneAlertAndTheFirstRunFollows)
     ASSERT_NE (languagePage, nullptr);
     EXPECT_EQ (languagePage->getUserComponent()->page, (int) UserComponent::languagePage);
     EXPECT_EQ (alert->getAlertContent().titleLabel.getText(), "The settings file could not be read");
-    EXPECT_TRUE (alert->getAlertContent().messageText.getText().contains (keptCopy.getFullPathName()));
+    // A path longer than a line is cut in its middle; the kept file's name always shows.
+    EXPECT_TRUE (alert->getAlertContent().messageText.getText().contains (keptCopy.getFileName()))
+        << alert->getAlertContent().messageText.getText();
 
     const auto log = Folders::userDocuments().getChildFile ("Kelvora/StartupLog.txt").loadFileAsString();
     EXPECT_LT (log.indexOf ("triggerAsync firsttime"), log.indexOf ("firstTime"));

@@ -78,7 +78,7 @@ cleanup() {
     [ -n "${pid:-}" ] && kill -9 "$pid" 2>/dev/null
     [ -n "${server_pid:-}" ] && kill "$server_pid" 2>/dev/null
     [ -n "$silent_pid" ] && kill "$silent_pid" 2>/dev/null
-    rm -rf "${tmp:-}" "$work" "/tmp/kelvora-server-$$.log"
+    rm -rf "${tmp:-}" "$work" "${TMPDIR:-/tmp}/kelvora-server-$$.log"
 }
 
 case "$row" in

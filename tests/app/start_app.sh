@@ -52,7 +52,7 @@ start_app() {
     pid=""
     # Never leave an instance behind: the app allows one instance per machine. This trap
     # replaces the caller's, so it also stops the caller's server (server_pid) if there is one.
-    trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; [ -n "${server_pid:-}" ] && kill "$server_pid" 2>/dev/null; rm -rf "$tmp" /tmp/kelvora-server-$$.log' EXIT
+    trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; [ -n "${server_pid:-}" ] && kill "$server_pid" 2>/dev/null; rm -rf "$tmp" "${TMPDIR:-/tmp}/kelvora-server-$$.log"' EXIT
     export HOME="$tmp/home" KELVORA_DOCUMENTS_DIR="$tmp/docs" KELVORA_APPDATA_DIR="$tmp/appdata" KELVORA_SHARED_DIR="$tmp/shared"
     mkdir -p "$HOME"
     # ALSA reaches PulseAudio (when there is one) through the user's configuration.
@@ -82,7 +82,7 @@ start_app() {
 start_content_server() {
     local content
     content=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../content" && pwd)
-    server_log=/tmp/kelvora-server-$$.log
+    server_log=${TMPDIR:-/tmp}/kelvora-server-$$.log
     "$server" --content "$content" --port 0 "$@" > "$server_log" 2>&1 &
     server_pid=$!
     for _ in $(seq 100); do grep -q KELVORA_SERVER_URL "$server_log" && break; sleep 0.1; done

@@ -441,6 +441,7 @@ TEST (SingleInstance, NoSecondInstanceRunsWhereTheSocketFolderIsUnusable)
 
         Primary first (data.get());
         ASSERT_EQ (first.role, SingleInstance::Role::primary) << c.what;
+        ASSERT_EQ (first.instance.getSocketFile().getParentDirectory(), planted) << c.what << ": nothing is planted where the socket would be";
 
         // While the first holds the data folder's lock, a start with a link runs no second
         // instance, and says so soon enough to tell the learner.

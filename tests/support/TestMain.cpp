@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <unistd.h>
 
 namespace
 {
@@ -28,9 +29,9 @@ namespace
 
     juce::File makeTemporaryHome()
     {
+        // Short: a socket's address must fit in 108 bytes, and the tests' folders nest in it.
         auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                        .getChildFile ("kelvora-tests-" + juce::String (juce::Time::currentTimeMillis())
-                                       + "-" + juce::String (juce::Random::getSystemRandom().nextInt (1000000)));
+                        .getNonexistentChildFile ("kelvora-tests-" + juce::String ((int) ::getpid()), "", false);
 
         for (auto sub : { "home", "documents", "appdata", "shared", "config", "data" })
             root.getChildFile (sub).createDirectory();
