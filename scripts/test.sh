@@ -26,6 +26,9 @@ pids=()
 cleanup() {
     XDG_RUNTIME_DIR="$runtime" pulseaudio --kill >/dev/null 2>&1 || true
     for pid in "${pids[@]}"; do kill "$pid" >/dev/null 2>&1 || true; done
+    # A test killed mid-way can leave a folder it made read-only or immutable.
+    chattr -R -i "$runtime" >/dev/null 2>&1 || true
+    chmod -R u+w "$runtime" >/dev/null 2>&1 || true
     rm -rf "$runtime"
 }
 trap cleanup EXIT
