@@ -603,7 +603,8 @@ namespace PackInstaller
             journal that is not whole or breaks the install's rules is set aside. */
         juce::Array<juce::File> recoverJournal (const juce::File& staging, const juce::Array<juce::File>& tops,
                                                 const RecordWriter& writeRecord, const PlaceCheck& checkPlace,
-                                                juce::Array<juce::File>& kept, juce::StringArray* notes)
+                                                juce::Array<juce::File>& kept,
+                                                std::map<juce::File, juce::String>* setAsideNow)
         {
             juce::Array<Part> parts;
             Plan plan;
@@ -639,8 +640,8 @@ namespace PackInstaller
             {
                 const auto line = setAside (staging, why);
 
-                if (notes != nullptr)
-                    notes->add (line);
+                if (setAsideNow != nullptr)
+                    (*setAsideNow)[staging] = line;
 
                 kept.add (staging);
                 return { staging };
@@ -745,7 +746,8 @@ namespace PackInstaller
     }
 
     juce::Array<juce::File> recoverStaging (const juce::Array<juce::File>& folders, const RecordWriter& writeRecord,
-                                            const PlaceCheck& checkPlace, juce::StringArray* notes)
+                                            const PlaceCheck& checkPlace,
+                                            std::map<juce::File, juce::String>* setAsideNow)
     {
         juce::Array<juce::File> kept, handled;
 
@@ -755,7 +757,7 @@ namespace PackInstaller
         for (const auto& folder : folders)
             for (const auto& staging : folder.findChildFiles (juce::File::findDirectories, false, stagingPrefix + "*"))
                 if (! staging.isSymbolicLink() && ! handled.contains (staging) && ! running (staging) && hasJournal (staging))
-                    handled.addArray (recoverJournal (staging, folders, writeRecord, checkPlace, kept, notes));
+                    handled.addArray (recoverJournal (staging, folders, writeRecord, checkPlace, kept, setAsideNow));
 
         for (const auto& folder : folders)
         {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 
 /** Unpacks downloaded pack archives without trusting them: every entry is checked
     before anything is written, each entry is written with a byte cap into a staging
@@ -91,10 +92,11 @@ namespace PackInstaller
         had moved, every move taken back when not), sets aside every journal that is not
         whole or breaks the install's rules (`checkPlace` judges its places), then removes
         every staging folder whose "replaced" folder holds no file and that holds no
-        journal set aside; answers the folders kept, and adds a line to `notes` for each
-        journal set aside. */
+        journal set aside; answers the folders kept, and puts in `setAsideNow` the line that
+        says why, for each staging folder whose journal it set aside. */
     juce::Array<juce::File> recoverStaging (const juce::Array<juce::File>& folders, const RecordWriter& writeRecord,
-                                            const PlaceCheck& checkPlace = {}, juce::StringArray* notes = nullptr);
+                                            const PlaceCheck& checkPlace = {},
+                                            std::map<juce::File, juce::String>* setAsideNow = nullptr);
 
     /** The same for one folder, for a move-over that records nothing. */
     juce::Array<juce::File> removeLeftoverStaging (const juce::File& folder);

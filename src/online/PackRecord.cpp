@@ -1024,20 +1024,25 @@ void PackRecord::recoverInterruptedInstalls()
         return *store;
     };
 
-    juce::StringArray notes;
+    std::map<juce::File, juce::String> setAsideNow;
     const auto kept = PackInstaller::recoverStaging (
         folders, [&opened] (const juce::XmlElement& change) { return applyInstallChange (opened(), change); },
         [&opened] (const juce::XmlElement* change, const juce::File& destination, const juce::String& leaf)
         {
             return journalPlaceRefusal (opened(), change, destination, leaf);
         },
-        &notes);
+        &setAsideNow);
+
+    juce::StringArray notes;
 
     for (const auto& staging : kept)
     {
         // A journal set aside at this start has its line, with the reason, already.
-        if (notes.joinIntoString ("\n").contains (staging.getFullPathName()))
+        if (const auto noted = setAsideNow.find (staging); noted != setAsideNow.end())
+        {
+            notes.add (noted->second);
             continue;
+        }
 
         const auto line = staging.getChildFile ("set-aside").isDirectory()
                               ? "the journal of an install cut short could not be trusted; nothing was moved, and it is kept in "
