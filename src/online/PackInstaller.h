@@ -17,7 +17,8 @@
     the first move, a journal in the first staging folder (and a copy of it beside it)
     names every file, where it goes, which file it is (its device and inode: a rename keeps
     them) and what the installed-pack record gains with it. The journal is sealed with its
-    count of entries and a checksum, and read back before anything moves. Once every file
+    count of entries and a checksum, which a start checks: a journal cut short by a kill
+    is never taken for a whole one. Once every file
     is in place a mark beside the journal says so, and only then is the record written. A
     failure or a stop takes back every move, keeping each file it replaced in its staging
     folder's "replaced" folder until then, and takes back only a file that is still the
@@ -205,10 +206,6 @@ namespace PackInstaller
     /** Tests watch the slow steps through this: it is called on the installing thread
         before each chunk or file of each step. Empty in the program. */
     extern std::function<void (Step, int index)> stepObserver;
-
-    /** Tests see each journal file right after it is written, before it is read back, to
-        cut it short as a write that reported success might have. Empty in the program. */
-    extern std::function<void (const juce::File& journal)> journalWritten;
 
     /** Reports one chunk or file of a step to the observer; then whether to stop. */
     bool carryOn (Step step, int index, const std::atomic<bool>* stop);

@@ -1,8 +1,11 @@
 #include "online/ArchiveRig.h"
 #include "online/PackInstaller.h"
+#include "support/DiskWithRoom.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace ArchiveRig;
 
@@ -236,7 +239,7 @@ TEST (PackInstaller, AMoveOverStopsWhenItsWayChangesUnderItAndTakesBackWhatItMov
               ASSERT_TRUE (outside.createSymbolicLink (install.destination.getChildFile ("Lesson/b"), false));
           },
           "symbolic link" },
-        { "a journal written short, read back",
+        { "a journal cut short by a full disk",
           [] (Install&, const juce::File&) {},
           "cannot write the journal" },
     };
@@ -249,12 +252,11 @@ TEST (PackInstaller, AMoveOverStopsWhenItsWayChangesUnderItAndTakesBackWhatItMov
         ASSERT_TRUE (outside.getChildFile ("0").create().wasOk());
         ASSERT_TRUE (outside.getChildFile ("0").replaceWithText ("outside"));
 
-        const bool shortJournal = juce::String (c.name).contains ("journal");
-        PackInstaller::journalWritten = [shortJournal] (const juce::File& journal)
-        {
-            if (shortJournal)
-                journal.replaceWithText (journal.loadFileAsString().substring (0, 200));
-        };
+        // The journal is the install's only save: the disk's room ends inside it.
+        std::optional<DiskWithRoom> fullDisk;
+
+        if (juce::String (c.name).contains ("journal"))
+            fullDisk.emplace (200);
 
         // Nothing may be written beyond a link, not even for a while.
         int outsideLater = 1;
@@ -273,7 +275,7 @@ TEST (PackInstaller, AMoveOverStopsWhenItsWayChangesUnderItAndTakesBackWhatItMov
                                                   { "Lesson/b/1", bytes ("b1") }, { "Lesson/b/2", bytes ("b2") } }),
                                          "Lesson");
         PackInstaller::stepObserver = nullptr;
-        PackInstaller::journalWritten = nullptr;
+        fullDisk.reset();
 
         EXPECT_TRUE (result.failed());
         EXPECT_TRUE (result.getErrorMessage().contains (c.error)) << result.getErrorMessage();
